@@ -1,0 +1,8 @@
+#include "core/EventHandlerFunction.h"
+
+namespace Messaging
+{
+
+HandlerFunction::~HandlerFunction() = default;
+
+} // namespace Messaging

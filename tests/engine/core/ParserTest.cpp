@@ -1,0 +1,285 @@
+#include "core/Parser.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <json/writer.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Scrambled(std::string text)
+{
+    Parser::Scramble(text);
+    return text;
+}
+
+// Longer than two key lengths, with nesting, unicode and every value kind.
+Json::Value SampleDocument()
+{
+    Json::Value document;
+    document["level"] = "Forest \xC3\xA9 lane";
+    document["coins"] = 1234;
+    document["time"] = 98.25;
+    document["done"] = true;
+    document["nothing"] = Json::Value();
+    document["doors"].append("north");
+    document["doors"].append("south");
+    document["player"]["position"].append(1.5);
+    document["player"]["position"].append(-2);
+    document["player"]["note"] = std::string(90, 'x');
+    return document;
+}
+
+std::string ParseErrorText(const std::string& what, const std::string& path)
+{
+    return "RUNTIME_ERROR-> Parser::ParseFile: Unable to " + what + " the file \"" + path + "\" correctly.\n";
+}
+
+class ParserTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        mDir = fs::temp_directory_path() /
+               (std::string("larkspur_parser_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+    }
+    void TearDown() override { fs::remove_all(mDir); }
+
+    std::string PathOf(const std::string& name) const { return (mDir / name).string(); }
+
+    fs::path mDir;
+};
+
+TEST_F(ParserTest, ScrambledSaveReadsBackEqualThroughTheWrittenPath)
+{
+    const Json::Value document = SampleDocument();
+    ASSERT_TRUE(Parser::SaveToFile(PathOf("slot.json"), document, true));
+
+    EXPECT_FALSE(fs::exists(PathOf("slot.json")));
+    ASSERT_TRUE(fs::exists(PathOf("slot.kvs")));
+    EXPECT_EQ(Parser::ParseFile(PathOf("slot.kvs")), document);
+    // The scrambled form is not readable as plain JSON.
+    EXPECT_EQ(ReadBytes(PathOf("slot.kvs")).find("Forest"), std::string::npos);
+}
+
+TEST_F(ParserTest, ScrambledFileIsTheCompactTextShiftedByTheKeyFromPositionZero)
+{
+    const Json::Value document = SampleDocument();
+    const std::string text = Json::FastWriter().write(document);
+    ASSERT_GT(text.size(), 2 * Parser::SCRAMBLE_KEY_LENGTH);
+
+    const auto& key = Parser::getScrambleKey();
+    // Two files in a row: the key position must restart for the second one.
+    for (const char* name : {"first.kvs", "second.kvs"})
+    {
+        ASSERT_TRUE(Parser::SaveToFile(PathOf(name), document, true));
+        const std::string bytes = ReadBytes(PathOf(name));
+        ASSERT_EQ(bytes.size(), text.size()) << name;
+        EXPECT_EQ(bytes.back(), static_cast<char>('\n' - key[(text.size() - 1) % 70])) << name;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+        {
+            const auto expected =
+                static_cast<unsigned char>(static_cast<unsigned char>(text[i]) - (key[i % 70] & 0xFF));
+            ASSERT_EQ(static_cast<unsigned char>(bytes[i]), expected) << name << " byte " << i;
+        }
+    }
+}
+
+// Save slots written by earlier builds must stay readable: this file was scrambled with the shipped key.
+TEST_F(ParserTest, KeyStillReadsTheStoredReferenceSlot)
+{
+    const std::string path = std::string(LARKSPUR_TEST_DATA_DIR) + "/parser/reference_slot.kvs";
+    Json::Value expected;
+    expected["slot"] = 1;
+    expected["scene"] = "Level_Moss_Garden";
+    expected["collected"].append("key");
+    expected["collected"].append("feather");
+    expected["note"] = "the key position wraps after seventy characters, so this text is long enough";
+    EXPECT_EQ(Parser::ParseFile(path), expected);
+}
+
+TEST_F(ParserTest, ScrambledPathReplacesOnlyTheFileNameExtension)
+{
+    struct Case
+    {
+        const char* given;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Saved_Slot1.json", "Saved_Slot1.kvs"},
+        {"slot.kvs", "slot.kvs"},
+        {"slot.kvs.bak", "slot.kvs.bak"},               // contains the marker: kept
+        {"saves.kvs/slot.json", "saves.kvs/slot.json"}, // the marker counts anywhere in the path
+        {"dir.d/slot", "dir.d/slot.kvs"},
+        {"C:\\games.d\\slot", "C:\\games.d\\slot.kvs"},
+        {"a.b/c.d\\slot.old.json", "a.b/c.d\\slot.old.kvs"},
+        {"slot", "slot.kvs"},
+        {"dir/.config", "dir/.config.kvs"},
+        {"", ".kvs"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parser::getScrambledPath(c.given), c.written) << c.given;
+}
+
+TEST_F(ParserTest, ScrambledSaveInDottedFolderStaysInThatFolder)
+{
+    fs::create_directories(mDir / "dir.d");
+    ASSERT_TRUE(Parser::SaveToFile(PathOf("dir.d/slot"), SampleDocument(), true));
+
+    EXPECT_TRUE(fs::exists(PathOf("dir.d/slot.kvs")));
+    EXPECT_FALSE(fs::exists(PathOf("dir.kvs")));
+    EXPECT_EQ(Parser::ParseFile(PathOf("dir.d/slot.kvs")), SampleDocument());
+}
+
+TEST_F(ParserTest, ParseFailuresRaiseTheRuntimeErrorText)
+{
+    const std::string plainJson = "{\"a\": 1}\n";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool create;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"missing.json", "", false, "open"},
+        {"missing.kvs", "", false, "open"},
+        {"empty.kvs", "", true, "parse"},
+        {"plain_named.kvs", plainJson, true, "parse"},                 // plain text restored as if scrambled
+        {"scrambled_named.json", Scrambled(plainJson), true, "parse"}, // scrambled text read as plain
+        {"broken.json", "{\"a\": ", true, "parse"},
+        {"deep.json", std::string(5000, '['), true, "parse"}, // JsonCpp's own nesting-limit exception
+        {"deep.kvs", Scrambled(std::string(5000, '{')), true, "parse"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = PathOf(c.name);
+        if (c.create)
+            WriteBytes(path, c.bytes);
+        try
+        {
+            Parser::ParseFile(path);
+            ADD_FAILURE() << c.name << " parsed";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(error.what(), ParseErrorText(c.what, path)) << c.name;
+        }
+    }
+}
+
+TEST_F(ParserTest, PlainSaveIsIndentedAndReadsBackEqual)
+{
+    const Json::Value document = SampleDocument();
+    ASSERT_TRUE(Parser::SaveToFile(PathOf("level.json"), document, false));
+
+    const std::string text = ReadBytes(PathOf("level.json"));
+    EXPECT_EQ(text, Json::StyledWriter().write(document));
+    EXPECT_NE(text.find("\n   "), std::string::npos);
+    EXPECT_EQ(Parser::ParseFile(PathOf("level.json")), document);
+
+    ASSERT_TRUE(Parser::SaveToFile(PathOf("empty.json"), Json::Value(Json::objectValue), false));
+    EXPECT_EQ(ReadBytes(PathOf("empty.json")), "{}\n");
+}
+
+TEST_F(ParserTest, SaveIntoMissingFolderLogsErrorLeavesNoFileAndFails)
+{
+    for (const bool scrambled : {true, false})
+    {
+        const std::string path = PathOf("missing/Saved_Slot1.json");
+        ::testing::internal::CaptureStdout();
+        const bool saved = Parser::SaveToFile(path, SampleDocument(), scrambled);
+        const std::string log = ::testing::internal::GetCapturedStdout();
+
+        EXPECT_FALSE(saved);
+        // The path as the caller gave it, before any change of extension; an empty line follows.
+        EXPECT_NE(
+            log.find("ERROR Parser::SaveToFile: Could not open the file \"" + path + "\" for writing.\n\n"),
+            std::string::npos)
+            << log;
+        EXPECT_FALSE(fs::exists(mDir / "missing"));
+    }
+}
+
+TEST_F(ParserTest, SaveReplacesThePreviousFileWithoutLeftovers)
+{
+    Json::Value first;
+    first["version"] = 1;
+    first["padding"] = std::string(500, 'p');
+    Json::Value second;
+    second["version"] = 2;
+
+    for (const bool scrambled : {true, false})
+    {
+        const std::string path = PathOf(scrambled ? "slot.kvs" : "slot.json");
+        ASSERT_TRUE(Parser::SaveToFile(path, first, scrambled));
+        ASSERT_TRUE(Parser::SaveToFile(path, second, scrambled)); // shorter: nothing of the first may remain
+        EXPECT_EQ(Parser::ParseFile(path), second);
+    }
+    for (const auto& entry : fs::directory_iterator(mDir))
+        EXPECT_TRUE(entry.path().filename() == "slot.kvs" || entry.path().filename() == "slot.json")
+            << entry.path();
+}
+
+TEST_F(ParserTest, FailedReplaceKeepsTheTargetAndReportsFailure)
+{
+    // A folder in the way of the target: the text is written, but cannot take the target's place.
+    fs::create_directories(mDir / "slot.kvs" / "inside");
+    ::testing::internal::CaptureStdout();
+    const bool saved = Parser::SaveToFile(PathOf("slot.kvs"), SampleDocument(), true);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(log.find("ERROR Parser::SaveToFile: "), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_directory(mDir / "slot.kvs" / "inside"));
+    EXPECT_FALSE(fs::exists(PathOf("slot.kvs.tmp")));
+}
+
+TEST_F(ParserTest, ReadScrambledFileRestoresTextUpToTheFirstZero)
+{
+    struct Case
+    {
+        const char* name;
+        std::string stored;
+        bool create;
+        std::string expected;
+    };
+    const std::string source =
+        "#version 330 core\nvoid main() { gl_Position = vec4(0.0); } // " + std::string(80, '-') + "\n";
+    const Case cases[] = {
+        {"shader.vert.kvs", Scrambled(source), true, source},
+        {"cut.kvs", Scrambled(std::string("abc") + '\0' + "def"), true, "abc"},
+        {"empty.kvs", "", true, ""},
+        {"missing.kvs", "", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.create)
+            WriteBytes(PathOf(c.name), c.stored);
+        EXPECT_EQ(Parser::ReadScrambledFile(PathOf(c.name)), c.expected) << c.name;
+    }
+}
+} // namespace
