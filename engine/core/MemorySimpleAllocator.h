@@ -96,7 +96,8 @@ private:
 // A pool of equally sized blocks. Blocks come from pages taken from the heap (or, in heap mode, each block
 // is its own heap allocation); freed blocks are reused last in, first out. Free links and page links are
 // pointer-sized, so an object is at least one pointer long. In debug mode blocks are filled with the
-// patterns below and Free checks the address, double frees and the pad bytes, raising OAException.
+// patterns below and Free checks the address, double frees and the pad bytes, raising OAException (a refused
+// free changes nothing). Objects in use and free objects are derived from the other counters when read.
 // Not thread-safe: owned and used by one thread (the memory manager's pools live on the main thread).
 // When LARKSPUR_POOLS_ON_HEAP is defined every pool runs in heap mode, so sanitizers see each block.
 class SimpleAllocator

@@ -1,0 +1,230 @@
+// World speed: loading a space of 10,000 archetype instances (three components each, with property
+// overrides) from JSON text, next to the bare JSON parse of the same text; and one frame of game-logic
+// updates over 10,000 components. The document is generated when the program starts.
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <benchmark/benchmark.h>
+
+#include "core/Factory.h"
+#include "core/Memory.h"
+#include "core/Messaging.h"
+#include "core/Property.h"
+#include "core/PropertySystem.h"
+#include "core/TypeSerializer.h"
+#include "world/Archetype.h"
+#include "world/Component.h"
+#include "world/Entity.h"
+#include "world/EntityReference.h"
+#include "world/EntitySystem.h"
+#include "world/GameLogicCmp.h"
+#include "world/GameLogicSystem.h"
+#include "world/ResourceManager.h"
+#include "world/Space.h"
+#include "world/Transform3D.h"
+
+#include "support/SpaceTestAccess.h"
+
+namespace
+{
+constexpr int kEntities = 10000;
+constexpr int kComponents = 10000;
+
+// Three small components of the kind a level is made of: a mover (game logic), a health value and a
+// label. Each has one registered property that the space document overrides.
+class BenchMoverCmp : public GameLogicCmp
+{
+public:
+    RTTI_DECLARE_TYPE;
+    PROPERTIES_DECLARE;
+    BenchMoverCmp() : GameLogicCmp(Gameplay) {}
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "BenchMoverCmp"; }
+    void Load(const Json::Value& value) override { TypeSerializer::Load(value["speed"], speed); }
+    void Update(float dt) override { position += speed * dt; }
+    float speed = 1.0f;
+    float position = 0.0f;
+};
+
+class BenchHealthCmp : public Component
+{
+public:
+    RTTI_DECLARE_TYPE;
+    PROPERTIES_DECLARE;
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "BenchHealthCmp"; }
+    void Load(const Json::Value& value) override { TypeSerializer::Load(value["health"], health); }
+    int health = 3;
+};
+
+class BenchLabelCmp : public Component
+{
+public:
+    RTTI_DECLARE_TYPE;
+    PROPERTIES_DECLARE;
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "BenchLabelCmp"; }
+    void Load(const Json::Value& value) override { TypeSerializer::Load(value["text"], text); }
+    Memory::String text;
+};
+} // namespace
+
+RTTI_DEFINE_TYPE(BenchMoverCmp, "class BenchMoverCmp", GameLogicCmp);
+RTTI_DEFINE_TYPE(BenchHealthCmp, "class BenchHealthCmp", Component);
+RTTI_DEFINE_TYPE(BenchLabelCmp, "class BenchLabelCmp", Component);
+PROPERTIES_BEGIN(BenchMoverCmp)
+PROPERTY("speed", speed);
+PROPERTIES_END
+PROPERTIES_BEGIN(BenchHealthCmp)
+PROPERTY("health", health);
+PROPERTIES_END
+PROPERTIES_BEGIN(BenchLabelCmp)
+PROPERTY("text", text);
+PROPERTIES_END
+
+namespace
+{
+const char* const kArchetype = R"({"entity": {
+    "name": "bench_object",
+    "transform": {"translation": [0, 0, 0], "scale": [1, 1, 1]},
+    "cmps": {"BenchMoverCmp": {"speed": 1.0}, "BenchHealthCmp": {"health": 3}, "BenchLabelCmp": {"text": "x"}}
+}})";
+
+// One space entry: 10,000 instances, each renamed, given a file identifier and a position, and with
+// two of its three components overridden.
+std::string MakeSpaceText()
+{
+    std::ostringstream text;
+    text << "{\"name\": \"bench\", \"archetype\": \"bench_root.arche\", \"objects\": [\n";
+    for (int i = 0; i < kEntities; ++i)
+    {
+        text << (i ? ",\n" : "") << "{\"archetype\": \"bench_object.arche\", \"properties\": {"
+             << "\"class Entity\": {\"name\": \"object_" << i << "\", \"id\": " << i
+             << ", \"transform\": {\"translation\": [" << i % 100 << ", " << i / 100 << ", 0]}}, "
+             << "\"class BenchMoverCmp\": {\"speed\": " << (i % 7) * 0.5 << "}, "
+             << "\"class BenchHealthCmp\": {\"health\": " << i % 5 << "}}}";
+    }
+    text << "\n]}";
+    return text.str();
+}
+
+// The engine modules a space needs, started once for the whole program.
+struct World
+{
+    std::string spaceText;
+
+    World()
+    {
+        Memory::MemoryManager::Initialize();
+        Messaging::EventDispatcher::InitializeInstance();
+        Messaging::detail::EventSystem::InitializeInstance();
+        ISingleton<Factory>::InitializeInstance();
+        ISingleton<ResourceManager>::InitializeInstance();
+        ISingleton<PropertySystem>::InitializeInstance();
+        Component::_Register_Properties_Checker();
+        Entity::_Register_Properties_Checker();
+        Transform3D::_Register_Properties_Checker();
+        EntityReference::_Register_Properties_Checker();
+        BenchMoverCmp::_Register_Properties_Checker();
+        BenchHealthCmp::_Register_Properties_Checker();
+        BenchLabelCmp::_Register_Properties_Checker();
+        Factory& factory = ISingleton<Factory>::getInstance();
+        factory.AddCreator<BenchMoverCmp>("BenchMoverCmp");
+        factory.AddCreator<BenchHealthCmp>("BenchHealthCmp");
+        factory.AddCreator<BenchLabelCmp>("BenchLabelCmp");
+        ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<GameLogicSystem>::InitializeInstance();
+
+        AddArchetype("bench_object.arche", kArchetype);
+        AddArchetype("bench_root.arche", R"({"entity": {"name": "root"}})");
+        spaceText = MakeSpaceText();
+    }
+
+    static void AddArchetype(const char* name, const char* document)
+    {
+        Json::Value value;
+        Json::Reader().parse(document, value);
+        auto archetype = Memory::MakeShared<Archetype>();
+        archetype->Load(value);
+        ISingleton<ResourceManager>::getInstance().AddResource<Archetype>(name, archetype);
+    }
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+void BM_ParseSpaceText(benchmark::State& state)
+{
+    const std::string& text = TheWorld().spaceText;
+    for (auto _ : state)
+    {
+        Json::Value document;
+        Json::Reader reader;
+        benchmark::DoNotOptimize(reader.parse(text, document));
+        benchmark::DoNotOptimize(document);
+        state.PauseTiming(); // freeing the document is not part of the parse
+        document = Json::Value();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseSpaceText)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSpace10000(benchmark::State& state)
+{
+    const std::string& text = TheWorld().spaceText;
+    for (auto _ : state)
+    {
+        Json::Value document;
+        Json::Reader reader;
+        reader.parse(text, document);
+        std::shared_ptr<Space> space = Memory::MakeShared<Space>();
+        Space::IdentifierMap identifiers;
+        SpaceTestAccess::Load(*space, document, identifiers);
+        benchmark::DoNotOptimize(space->getRoot()->getChildNum());
+
+        state.PauseTiming(); // taking the space apart again is not part of the load
+        if (space->getRoot()->getChildNum() != static_cast<std::size_t>(kEntities))
+            state.SkipWithError("the space did not load every entity");
+        space->DestroyAllObjects();
+        SpaceTestAccess::ClearDestroyedEntities(*space);
+        space.reset();
+        document = Json::Value();
+        state.ResumeTiming();
+    }
+    state.counters["entities"] = kEntities;
+}
+BENCHMARK(BM_LoadSpace10000)->Unit(benchmark::kMillisecond);
+
+void BM_GameLogicFrame10000(benchmark::State& state)
+{
+    TheWorld();
+    GameLogicSystem& logic = GameLogicSystem::getInstance();
+    std::vector<std::shared_ptr<BenchMoverCmp>> components;
+    components.reserve(kComponents);
+    for (int i = 0; i < kComponents; ++i)
+    {
+        components.push_back(Memory::MakeShared<BenchMoverCmp>());
+        components.back()->speed = static_cast<float>(i % 7);
+        logic.Register(components.back());
+    }
+    for (auto _ : state)
+        logic.Update(1.0f / 60.0f);
+    benchmark::DoNotOptimize(components.front()->position);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kComponents);
+    for (const auto& cmp : components)
+        logic.Unregister(cmp);
+}
+BENCHMARK(BM_GameLogicFrame10000)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();

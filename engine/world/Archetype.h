@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <json/value.h>
+
+#include "core/IBase.h"
+#include "core/RTTI.h"
+
+class Entity;
+
+// Archetype: a prototype entity stored in its own ".arche" file ({"entity": entity document}) and
+// instantiated by name. The content of the archetype resources the resource manager makes for every
+// ".arche" file of the data folder; loaded on first use and unloaded by the entity system's shutdown.
+// The prototype is never initialised: only its clones live in spaces. Copies share the prototype.
+// Main thread only.
+class Archetype : public IBase, public IPersistable
+{
+public:
+    RTTI_DECLARE_TYPE;
+
+    // A new prototype, loaded from the member "entity" (absent: an empty, unnamed prototype).
+    void Load(const Json::Value& value) override;
+    Json::Value Save() override;
+
+    // A deep copy of the prototype: ids invalid, not registered, in no space, not initialised. Empty
+    // when no prototype was loaded.
+    std::shared_ptr<Entity> Instantiate() const;
+
+    // The archetype of that resource name, loaded on demand, instantiated; empty when there is none (the
+    // resource manager's warning) or when it is one of the archetypes being built right now (an archetype
+    // that contains itself, directly or through others: logged as an ERROR for `place`).
+    static std::shared_ptr<Entity> InstantiateByName(const std::string& name, const char* place);
+
+    // Marks an archetype resource as being built for the lifetime of the object (cycle detection).
+    class BuildScope
+    {
+    public:
+        explicit BuildScope(const std::string& name);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    };
+    static bool isBeingBuilt(const std::string& name);
+
+private:
+    friend class Entity;
+
+    const std::shared_ptr<Entity>& getArchetypeEntity() const { return mPrototype; }
+
+    std::shared_ptr<Entity> mPrototype;
+};

@@ -1,0 +1,107 @@
+#pragma once
+// Shared set-up of the entity tests: memory, event bus, factory (with the probe components), property
+// system with the world's property tables, resource manager and entity system, the archetype fixtures
+// of tests/data/entities scanned, and capture of the console's output.
+
+#include <memory>
+#include <string>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <gtest/gtest.h>
+
+#include "core/Factory.h"
+#include "core/Memory.h"
+#include "core/Messaging.h"
+#include "core/PropertySystem.h"
+#include "world/Component.h"
+#include "world/Entity.h"
+#include "world/EntityReference.h"
+#include "world/EntitySystem.h"
+#include "world/ResourceManager.h"
+#include "world/Transform3D.h"
+
+#include "support/EntityTestAccess.h"
+#include "support/ProbeCmp.h"
+
+class EntityWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Memory::MemoryManager::Initialize();
+        Messaging::EventDispatcher::InitializeInstance();
+        Messaging::detail::EventSystem::InitializeInstance();
+        ISingleton<Factory>::InitializeInstance();
+        ISingleton<ResourceManager>::InitializeInstance();
+        ISingleton<PropertySystem>::InitializeInstance();
+        Component::_Register_Properties_Checker();
+        Entity::_Register_Properties_Checker();
+        Transform3D::_Register_Properties_Checker();
+        EntityReference::_Register_Properties_Checker();
+        RegisterProbeCmp();
+        ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<ResourceManager>::getInstance().ScanAndCreateResources(
+            (std::string(LARKSPUR_TEST_DATA_DIR) + "/entities").c_str());
+        ProbeCmp::Journal().clear();
+    }
+    void TearDown() override
+    {
+        ISingleton<EntitySystem>::ShutdownInstance();
+        ISingleton<PropertySystem>::ShutdownInstance();
+        ISingleton<ResourceManager>::ShutdownInstance();
+        ISingleton<Factory>::ShutdownInstance();
+        Messaging::detail::EventSystem::ShutdownInstance();
+        Messaging::EventDispatcher::ShutdownInstance();
+        Memory::MemoryManager::Shutdown();
+    }
+
+    static Json::Value Parse(const std::string& text)
+    {
+        Json::Value value;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
+        return value;
+    }
+    static std::shared_ptr<Entity> MakeEntity(const std::string& document)
+    {
+        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
+        entity->Load(Parse(document));
+        return entity;
+    }
+    static std::shared_ptr<Entity> Named(const char* name)
+    {
+        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
+        entity->setName(name);
+        return entity;
+    }
+    static EntitySystem& Entities() { return ISingleton<EntitySystem>::getInstance(); }
+    static detail::EntityReferenceSystem& References()
+    {
+        return ISingleton<detail::EntityReferenceSystem>::getInstance();
+    }
+    static std::vector<std::string>& Journal() { return ProbeCmp::Journal(); }
+};
+
+// Everything the console echoes to standard output while the object lives.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture() { testing::internal::CaptureStdout(); }
+    ~ConsoleCapture()
+    {
+        if (!mTaken)
+            testing::internal::GetCapturedStdout();
+    }
+    std::string Take()
+    {
+        mTaken = true;
+        return testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool mTaken = false;
+};
