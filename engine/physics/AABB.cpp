@@ -1,0 +1,3 @@
+#include "physics/AABB.h"
+
+RTTI_DEFINE_TYPE(Collisions::AABB, "class Collisions::AABB", Collisions::BoundingBox);

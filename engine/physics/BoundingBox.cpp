@@ -1,0 +1,3 @@
+#include "physics/BoundingBox.h"
+
+RTTI_DEFINE_TYPE(Collisions::BoundingBox, "class Collisions::BoundingBox", Collisions::IBoundingVolume);
