@@ -195,7 +195,8 @@ protected:
 // JSON Load: {"Interpolator": {the Interpolator form}, "first_frame", "frames": [...], "all_same_time"};
 // "frames" are appended to the frames already present, and "all_same_time" then sets every frame's time.
 // The base form is applied even when "Interpolator" is absent (so the easing falls back to Lerp). Save
-// writes the base settings flat beside "first_frame" and "frames". Property: "key_frames".
+// writes the base settings flat beside "first_frame" and "frames", and once more under "Interpolator", so
+// that a saved sequence loads back with its easing, loop and active flags. Property: "key_frames".
 template <typename T> class MultiInterpolator : public Interpolator<T>
 {
 public:
@@ -611,5 +612,6 @@ template <typename T> Json::Value MultiInterpolator<T>::Save()
     for (KeyFrame& frame : frames)
         list.append(frame.Save());
     value["frames"] = list;
+    value["Interpolator"] = Interpolator<T>::Save();
     return value;
 }

@@ -136,7 +136,7 @@ TEST_F(MultiInterpolatorTest, LoadAppendsFramesAndAppliesAllSameTime)
     EXPECT_EQ(Count(log.Take(), "WARNING MultiInterpolator::Load"), 3);
 }
 
-TEST_F(MultiInterpolatorTest, SaveWritesTheBaseSettingsFlat)
+TEST_F(MultiInterpolatorTest, SaveKeepsTheBaseSettingsForLoad)
 {
     MultiInterpolator<float> multi = MakeUpAndDown(true);
     multi.interp_function = InterpFn::Sine;
@@ -144,19 +144,20 @@ TEST_F(MultiInterpolatorTest, SaveWritesTheBaseSettingsFlat)
     const Json::Value saved = multi.Save();
     std::vector<std::string> keys = saved.getMemberNames();
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{"active", "cuadratic_factor", "first_frame", "frames",
-                                              "interp_function", "loop"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Interpolator", "active", "cuadratic_factor", "first_frame",
+                                              "frames", "interp_function", "loop"}));
     EXPECT_EQ(saved["first_frame"].asInt(), 1);
     EXPECT_EQ(saved["interp_function"].asInt(), 2);
     ASSERT_EQ(saved["frames"].size(), 2u);
     EXPECT_EQ(saved["frames"][1]["start"].asFloat(), 4.0f);
 
-    // Loading that back reads the frames but not the base settings, which Load expects under "Interpolator".
+    // Loading that back restores the frames and the base settings.
     MultiInterpolator<float> loaded(false);
     loaded.interp_function = InterpFn::Cosine;
     loaded.Load(saved);
-    EXPECT_EQ(loaded.interp_function, InterpFn::Lerp);
-    EXPECT_FALSE(loaded.loop);
+    EXPECT_EQ(loaded.interp_function, InterpFn::Sine);
+    EXPECT_EQ(loaded.loop, multi.loop);
+    EXPECT_EQ(loaded.active, multi.active);
     EXPECT_EQ(loaded.current_frame, 1);
     EXPECT_EQ(loaded.frames.size(), 2u);
 }

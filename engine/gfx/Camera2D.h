@@ -1,0 +1,39 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "core/Factory.h"
+#include "gfx/Camera.h"
+
+// Camera2D: an orthographic camera for flat scenes. The view is the inverse of the owner's local
+// transform; the projection shows [-px, px] x [-py, py] around it, (px, py) the projection size. It
+// does no picking: getRay gives the all-zero ray.
+class Camera2D : public Camera
+{
+public:
+    RTTI_DECLARE_TYPE;
+    CREATOR_DECLARE;
+
+    Camera2D();
+    Camera2D(const Camera2D& other) = default;
+    ~Camera2D() override;
+
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "Camera2D"; }
+
+    glm::mat4 getViewMtx() const override;
+    glm::mat4 getProjMtx() const override;
+    Ray getRay(const glm::vec2& mousePos) const override;
+
+    // Multiplies the x and y of the owner's local scale by f.
+    void Zoom(float f);
+    const glm::vec2& getProjSize() const { return mProjectionSize; }
+    void setProjSize(const glm::vec2& size) { mProjectionSize = size; }
+
+    // "Camera" -> "viewport"; "projection_size" (two numbers).
+    void Load(const Json::Value& value) override;
+    Json::Value Save() override;
+
+private:
+    glm::vec2 mProjectionSize;
+};

@@ -1,0 +1,213 @@
+#include "gfx/Graphics.h"
+
+#include <SDL_video.h>
+#include <json/value.h>
+
+#include "core/Console.h"
+#include "gfx/Camera.h"
+#include "gfx/GLFunctions.h"
+#include "gfx/Importers.h"
+#include "gfx/Layer.h"
+#include "gfx/Material.h"
+#include "gfx/ModelData.h"
+#include "gfx/OpenGLDeserializer.h"
+#include "world/FRC.h"
+#include "world/Input.h"
+#include "world/InputEvents.h"
+#include "world/JsonResource.h"
+#include "world/ResourceManager.h"
+#include "world/Window.h"
+
+RTTI_DEFINE_SINGLETON_TYPE(Gfx::Graphics, "class ISingleton<class Gfx::Graphics>");
+RTTI_DEFINE_TYPE(Gfx::Graphics, "class Gfx::Graphics", ISingleton<Gfx::Graphics>);
+
+namespace Gfx
+{
+
+VideoMemoryUsage::VideoMemoryUsage()
+{
+    for (int kind : {5, 0, 2, 3, 1})
+        mBytes[kind] = 0;
+}
+
+void VideoMemoryUsage::Add(int kind, std::int64_t bytes)
+{
+    if (kind < 0)
+        kind = 0;
+    std::int64_t& count = mBytes[kind];
+    count += bytes;
+    if (count < 0)
+        count = 0;
+}
+
+std::int64_t VideoMemoryUsage::get(int kind) const
+{
+    auto found = mBytes.find(kind < 0 ? 0 : kind);
+    return found == mBytes.end() ? 0 : found->second;
+}
+
+Graphics::Graphics() = default;
+
+Graphics::~Graphics() = default;
+
+void Graphics::Initialize()
+{
+    ISingleton<OpenGLDeserializer>::InitializeInstance();
+
+    get_event_handler().register_global_handler(this, &Graphics::OnApplicationKeyDownEvent);
+
+    if (ISingleton<ResourceManager>::hasInstance())
+    {
+        ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
+        resources.AddImporter(".prog", Memory::MakeShared<OGLProgramImporter>());
+        const std::shared_ptr<OGLShaderImporter> shaders = Memory::MakeShared<OGLShaderImporter>();
+        for (const char* extension : {".vert", ".frag", ".geom"})
+            resources.AddImporter(extension, shaders);
+        const std::shared_ptr<TextureImporter> textures = Memory::MakeShared<TextureImporter>();
+        for (const char* extension : {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG"})
+            resources.AddImporter(extension, textures);
+        resources.AddImporter(".model", Memory::MakeShared<ModelImporter>());
+        resources.AddImporter(".TTF", Memory::MakeShared<FontImporter>());
+    }
+
+    if (ISingleton<Window>::hasInstance())
+    {
+        Window& window = ISingleton<Window>::getInstance();
+        window.setWindowMode(static_cast<Window::WindowMode>(mConfig.window_mode));
+        window.setWindowSize(mConfig.resolution);
+    }
+    if (ISingleton<FRC>::hasInstance())
+        ISingleton<FRC>::getInstance().EnableVSync(mConfig.v_sync);
+}
+
+void Graphics::Shutdown()
+{
+    if (ISingleton<OpenGLDeserializer>::hasInstance())
+        ISingleton<OpenGLDeserializer>::ShutdownInstance();
+    if (ISingleton<ResourceManager>::hasInstance())
+    {
+        ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
+        resources.UnloadResources(OGLShader::scType);
+        resources.UnloadResources(OGLProgram::scType);
+        resources.UnloadResources(Texture::scType);
+    }
+}
+
+void Graphics::RenderScene()
+{
+    // Without a window (or before its entry points are loaded) there is nothing to clear or present.
+    const bool canDraw = ISingleton<Window>::hasInstance() && glClear != nullptr &&
+                         glBindFramebuffer != nullptr && glClearColor != nullptr;
+    if (canDraw)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    ClearOptimizationStats();
+
+    // A layer's Render may add layers: walk by index over the list as it grows.
+    for (std::size_t i = 0; i < mLayers.size(); ++i)
+    {
+        const std::shared_ptr<Layer> layer = mLayers[i];
+        if (layer->isVisible())
+            layer->Render();
+    }
+
+    if (canDraw && ISingleton<Window>::getInstance().getWindow() != nullptr)
+        SDL_GL_SwapWindow(ISingleton<Window>::getInstance().getWindow());
+}
+
+void Graphics::LoadMaterials()
+{
+    if (!ISingleton<ResourceManager>::hasInstance())
+        return;
+    ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
+    ResourceWrapper<JsonResource> handle = resources.get<JsonResource>("materials");
+    const JsonResource* document = handle.get();
+    if (document == nullptr)
+    {
+        detail::LogWarning("Gfx::Graphics::LoadMaterials", "No \"materials\" document.");
+        return;
+    }
+    const Json::Value& data = document->getData();
+    if (!data.isObject())
+        return;
+
+    const Json::Value& materials = data["materials"];
+    if (materials.isArray() || materials.isObject())
+        for (const Json::Value& element : materials)
+        {
+            std::shared_ptr<Material> material = Memory::MakeShared<Material>();
+            material->Load(element);
+            resources.AddResource<Material>(element["name"].asCString(), material);
+        }
+    const Json::Value& models = data["models"];
+    if (models.isArray() || models.isObject())
+        for (const Json::Value& element : models)
+        {
+            std::shared_ptr<ModelData> model = Memory::MakeShared<ModelData>();
+            model->Load(element);
+            resources.AddResource<ModelData>(element["name"].asCString(), model);
+        }
+}
+
+void Graphics::AddLayer(const std::shared_ptr<Layer>& layer)
+{
+    if (!layer)
+        return;
+    layer->Initialize();
+    layer->setBloomEnabled(true);
+    mLayers.push_back(layer);
+}
+
+std::shared_ptr<Layer> Graphics::CreateLayer(const std::string& name)
+{
+    std::shared_ptr<Layer> layer = Memory::MakeShared<Layer>();
+    mLayers.push_back(layer);
+    layer->setName(name);
+    layer->Initialize();
+    return layer;
+}
+
+std::shared_ptr<Layer> Graphics::getLayer(const std::string& name) const
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == name)
+            return layer;
+    detail::LogWarning("Gfx::Graphics::getLayer", "Layer '", name, "' not found.");
+    return nullptr;
+}
+
+bool Graphics::CheckLayerExistance(const std::string& name) const
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == name)
+            return true;
+    return false;
+}
+
+std::shared_ptr<Camera> Graphics::getCamera(const std::string& name) const
+{
+    auto found = mCameras.find(name);
+    return found == mCameras.end() ? nullptr : found->second;
+}
+
+void Graphics::RegisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera)
+{
+    mCameras[name] = camera;
+}
+
+void Graphics::UnregisterCamera(const std::string& name, const std::shared_ptr<Camera>&)
+{
+    mCameras.erase(name);
+}
+
+void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
+{
+    if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
+        for (const std::shared_ptr<Layer>& layer : mLayers)
+            layer->setBloomEnabled(!layer->isBloomEnabled());
+}
+
+} // namespace Gfx

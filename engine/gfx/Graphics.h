@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "core/ISingleton.h"
+#include "core/Listener.h"
+#include "core/Memory.h"
+#include "core/RTTI.h"
+
+class Camera;
+class ApplicationKeyDownEvent;
+
+namespace Gfx
+{
+
+class Layer;
+
+// The user's display settings the graphics system applies at start-up. Only the keys the start-up needs
+// are held for now; the defaults are those of a fresh configuration (windowed 1280 x 720 with v-sync).
+// The sound system reads the three volumes (0 to 100).
+struct GraphicConfiguration
+{
+    int window_mode = 0; // 0 windowed, 1 full screen, 2 full screen at the desktop's size
+    glm::ivec2 resolution{1280, 720};
+    bool v_sync = true;
+    int volume_master = 50;
+    int volume_effects = 100;
+    int volume_music = 100;
+};
+
+// Bytes of GPU memory by kind. Adding to a kind never lets its count fall below zero; a negative kind
+// counts as kind 0. Meshes count under kind 4, textures under kind 1.
+class VideoMemoryUsage
+{
+public:
+    VideoMemoryUsage();
+    void Add(int kind, std::int64_t bytes);
+    std::int64_t get(int kind) const;
+
+private:
+    std::map<int, std::int64_t, std::less<int>, Memory::SizeAllocator<std::pair<const int, std::int64_t>>>
+        mBytes;
+};
+
+// Graphics: the rendering singleton. Created by the application after the frame-rate controller and
+// before input (the window and its OpenGL context exist by then), shut down after input. It owns the
+// ordered list of layers (the draw order; layers are added by the scene and never removed), the cameras
+// registered by name, the GPU-memory counters and the display configuration. Initialize applies the
+// configuration to the window and the frame-rate controller and registers the graphics importers before
+// the data folder is scanned. Once a frame the scene calls RenderScene, which clears the window's frame
+// buffer, draws every visible layer in list order and swaps the window. Main thread only (it owns the
+// OpenGL context's state).
+class Graphics : public ISingleton<Graphics>, public Messaging::Listener
+{
+public:
+    RTTI_DECLARE_TYPE;
+
+    using LayerList = std::vector<std::shared_ptr<Layer>, Memory::SizeAllocator<std::shared_ptr<Layer>>>;
+
+    enum BLENDING_MODE : int
+    {
+        ALPHA = 0,
+        ADDITIVE = 1,
+        MULTIPLY = 2,
+        SCREEN = 3
+    };
+
+    Graphics();
+    ~Graphics() override;
+
+    // Clears the window's frame buffer (black, colour, depth and stencil), draws every visible layer in
+    // list order and swaps the window. Without a window it only runs the layers.
+    void RenderScene();
+    // Loads the "materials" JSON resource: each element of "materials" becomes a Gfx::Material resource
+    // and each element of "models" a Gfx::ModelData resource, under the element's "name". A "name" that
+    // is not a string throws the JSON library's error. A missing document is logged and skipped.
+    void LoadMaterials();
+
+    // Runs the layer's Initialize, switches its bloom on and appends it; an empty pointer is ignored.
+    void AddLayer(const std::shared_ptr<Layer>& layer);
+    // A default layer of that name, appended and initialised (bloom stays off).
+    std::shared_ptr<Layer> CreateLayer(const std::string& name);
+    // The first layer named exactly `name`; otherwise a warning and an empty pointer.
+    std::shared_ptr<Layer> getLayer(const std::string& name) const;
+    // The same search, silent.
+    bool CheckLayerExistance(const std::string& name) const;
+    LayerList& getLayers() { return mLayers; }
+    const LayerList& getLayers() const { return mLayers; }
+
+    // The camera registered under the name, or empty (no message).
+    std::shared_ptr<Camera> getCamera(const std::string& name) const;
+
+    VideoMemoryUsage& getVideoMemoryUsage() { return mVideoMemory; }
+    GraphicConfiguration& getGfxConfig() { return mConfig; }
+
+    // The "BLOOM" action toggles the bloom switch of every layer.
+    void OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event);
+
+    unsigned getDrawCallCount() const { return mDrawCalls; }
+    void ClearOptimizationStats() { mDrawCalls = 0; }
+
+private:
+    friend class ::Camera;
+
+    void Initialize() override;
+    void Shutdown() override;
+
+    // Cameras register under their owner entity's name; a later camera replaces an earlier one.
+    void RegisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);
+    // Erases the entry of the name, whatever camera it holds.
+    void UnregisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);
+
+    std::unordered_map<std::string, std::shared_ptr<Camera>, std::hash<std::string>,
+                       std::equal_to<std::string>,
+                       Memory::SizeAllocator<std::pair<const std::string, std::shared_ptr<Camera>>>>
+        mCameras;
+    LayerList mLayers;
+    VideoMemoryUsage mVideoMemory;
+    unsigned mDrawCalls = 0;
+    GraphicConfiguration mConfig;
+};
+
+} // namespace Gfx

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/Memory.h"
+#include "physics/CollisionCmp.h"
+
+namespace Collisions
+{
+
+// Octree: the registered colliders sorted into a fixed cube tree (root centre (0, -10, 0), half size 200,
+// five levels below the root). A collider sits in the deepest node whose splitting planes it does not
+// cross; colliders outside the root cube are accepted too (they stay in the root or descend by the side
+// of the centre they lie on). Each node keeps one list per collider type.
+//
+// Owned by OctreeCollCheckingAlg. Nodes are made on first need, from a pool of 64 nodes a page, and live
+// as long as the tree. Holds the colliders strongly from AddCmp to RemoveCmp. Refresh re-places the
+// dynamic and movable-static colliders after they moved; static ones move only when re-registered.
+// Main thread only.
+class Octree
+{
+public:
+    using CmpPtr = std::shared_ptr<CollisionCmp>;
+    using CmpList = std::vector<CmpPtr, Memory::SizeAllocator<CmpPtr>>;
+
+    static constexpr int DEPTH = 5;
+    static constexpr float ROOT_HALF_SIZE = 200.0f;
+    static const glm::vec3 ROOT_CENTRE;
+
+    // What the pair test reads of a collider, gathered once per update.
+    struct Proxy
+    {
+        glm::vec3 centre;
+        float radius;
+        int group;
+        bool active;
+        bool ghost;
+    };
+    using ProxyList = std::vector<Proxy, Memory::SizeAllocator<Proxy>>;
+
+    struct Node
+    {
+        Node(const glm::vec3& centre, float halfSize) : centre(centre), halfSize(halfSize) {}
+
+        // The list for colliders of a type (statics for any type that is not DYNAMIC or MOVABLE_STATIC).
+        CmpList& ListFor(CollType type)
+        {
+            return type == DYNAMIC ? dynamics : (type == MOVABLE_STATIC ? movableStatics : statics);
+        }
+        bool isEmpty() const { return statics.empty() && dynamics.empty() && movableStatics.empty(); }
+
+        glm::vec3 centre;
+        float halfSize;
+        CmpList statics;
+        CmpList dynamics;
+        CmpList movableStatics;
+        // Child i lies on the positive side of the centre along x when bit 0 is set, y bit 1, z bit 2.
+        wkz::UniquePtr<Node> children[8];
+
+        // Filled by the checking walk each update: what the pair test reads of each collider, parallel to
+        // the three lists; the box around the surrounding spheres of this node's colliders, and of the
+        // colliders of its whole subtree (min > max when there are none).
+        ProxyList dynamicProxies;
+        ProxyList staticProxies;
+        ProxyList movableStaticProxies;
+        glm::vec3 ownMin{0.0f}, ownMax{0.0f};
+        glm::vec3 subtreeMin{0.0f}, subtreeMax{0.0f};
+    };
+
+    Octree();
+    Octree(const Octree&) = delete;
+    Octree& operator=(const Octree&) = delete;
+    ~Octree();
+
+    // Places the collider by its centre and extents. A collider already in the tree is moved.
+    void AddCmp(const CmpPtr& collider);
+    // Takes the collider out of the list of its current type; a collider that is not in the tree is
+    // logged and nothing changes.
+    void RemoveCmp(const CmpPtr& collider);
+    // Rebuilds the volume of every dynamic and movable-static collider and moves those that left their
+    // node; each is rebuilt and moved at most once per refresh.
+    void Refresh();
+
+    // The node a volume of centre c and extents e belongs in, searching down from `start`.
+    Node& FindNode(Node& start, const glm::vec3& c, const glm::vec3& e);
+
+    Node& getRoot() { return *mpRoot; }
+    const Node& getRoot() const { return *mpRoot; }
+    // The node listing the collider, or null when it is not registered.
+    const Node* getNodeOf(const CollisionCmp* collider) const;
+    std::size_t getCmpCount() const { return mRegistry.size(); }
+
+private:
+    void RefreshNode(Node& node);
+    void RefreshList(Node& node, CmpList& list);
+
+    wkz::UniquePtr<Node> mpRoot;
+    std::unordered_map<const CollisionCmp*, Node*> mRegistry;
+    std::uint32_t mMoveStamp = 0;
+};
+
+} // namespace Collisions
+
+// Octree nodes come from their own pool, 64 a page.
+template <>
+struct Memory::PoolTraits<Collisions::Octree::Node> : Memory::DefaultPoolTraits<Collisions::Octree::Node>
+{
+    static const char* Name() { return "struct Collisions::Octree::Node"; }
+    static constexpr unsigned FixedObjectsPerPage = 64;
+};

@@ -1,0 +1,411 @@
+#include "physics/OctreeCollCheckingAlg.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <limits>
+
+#include "physics/CollisionCmp.h"
+#include "physics/IBoundingVolume.h"
+#include "world/Entity.h"
+
+namespace Collisions
+{
+
+namespace
+{
+
+enum ListKind : int
+{
+    DYNAMICS = 0,
+    STATICS = 1,
+    MOVABLE_STATICS = 2
+};
+
+const Octree::CmpList& ListOf(const Octree::Node& node, int kind)
+{
+    return kind == DYNAMICS ? node.dynamics : (kind == STATICS ? node.statics : node.movableStatics);
+}
+
+const Octree::ProxyList& ProxiesOf(const Octree::Node& node, int kind)
+{
+    return kind == DYNAMICS ? node.dynamicProxies
+                            : (kind == STATICS ? node.staticProxies : node.movableStaticProxies);
+}
+
+bool HasBounds(const glm::vec3& min, const glm::vec3& max)
+{
+    return min.x <= max.x;
+}
+
+// Whether a sphere can reach into a box. Slightly generous, so that rounding never drops a pair that the
+// exact pre-test of the pair would keep.
+bool SphereReachesBox(const glm::vec3& centre, float radius, const glm::vec3& min, const glm::vec3& max)
+{
+    const glm::vec3 closest = glm::clamp(centre, min, max);
+    const glm::vec3 d = centre - closest;
+    const float reach = radius * 1.0001f + 1e-3f;
+    return glm::dot(d, d) <= reach * reach;
+}
+
+} // namespace
+
+OctreeCollCheckingAlg::OctreeCollCheckingAlg() = default;
+
+OctreeCollCheckingAlg::~OctreeCollCheckingAlg() = default;
+
+void OctreeCollCheckingAlg::AddCmp(const std::shared_ptr<CollisionCmp>& collider)
+{
+    mOctree.AddCmp(collider);
+}
+
+void OctreeCollCheckingAlg::RemoveCmp(const std::shared_ptr<CollisionCmp>& collider)
+{
+    mOctree.RemoveCmp(collider);
+}
+
+void OctreeCollCheckingAlg::BeginUpdate()
+{
+    CollCheckingAlg::BeginUpdate();
+    mOctree.Refresh();
+}
+
+void OctreeCollCheckingAlg::CheckCollisions()
+{
+    ICollCheckingData data;
+    FillCheckingData(data);
+    CollisionCheckTracker tracker(data, *this);
+    tracker.Run();
+}
+
+void OctreeCollCheckingAlg::CastRay(const Ray& ray, float maxDistance, EntityVector& entities,
+                                    RayHitDataVector& hitList)
+{
+    mInstantHits.clear();
+    CastThroughNode(mOctree.getRoot(), ray, maxDistance, mInstantHits);
+    SortHits(mInstantHits);
+    for (RayHit& hit : mInstantHits)
+    {
+        entities.push_back(std::move(hit.entity));
+        hitList.push_back(hit.hit);
+    }
+    mInstantHits.clear();
+}
+
+void OctreeCollCheckingAlg::ProcessRayQueue()
+{
+    RayQueue& rays = TakeRayQueue();
+    for (const QueuedRay& queued : rays)
+    {
+        mQueuedHits.clear();
+        CastThroughNode(mOctree.getRoot(), queued.ray, FLT_MAX, mQueuedHits);
+        AnswerQueuedRay(queued, mQueuedHits);
+    }
+    mQueuedHits.clear();
+    rays.clear();
+}
+
+void OctreeCollCheckingAlg::CastThroughNode(const Octree::Node& node, const Ray& ray, float maxDistance,
+                                            RayHitList& hits) const
+{
+    if (maxDistance != FLT_MAX)
+    {
+        const glm::vec3 half(node.halfSize);
+        const glm::vec3 closest = glm::clamp(ray.getOrigin(), node.centre - half, node.centre + half);
+        const glm::vec3 d = ray.getOrigin() - closest;
+        if (glm::dot(d, d) > maxDistance * maxDistance)
+            return;
+    }
+    for (const Octree::CmpList* list : {&node.statics, &node.dynamics, &node.movableStatics})
+    {
+        for (const Octree::CmpPtr& collider : *list)
+        {
+            RayHitData hit;
+            if (!CastRayAgainst(ray, maxDistance, *collider, hit))
+                continue;
+            std::shared_ptr<Entity> owner = collider->getOwner();
+            if (owner)
+                hits.push_back(RayHit{std::move(owner), hit});
+        }
+    }
+    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+    {
+        if (child)
+            CastThroughNode(*child, ray, maxDistance, hits);
+    }
+}
+
+bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 min(inf), max(-inf);
+    const auto gather = [&](const Octree::CmpList& list, Octree::ProxyList& proxies)
+    {
+        proxies.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            if (i + 1 < list.size())
+                __builtin_prefetch(list[i + 1].get());
+            const Octree::CmpPtr& collider = list[i];
+            const Octree::Proxy proxy{collider->getCenter(), collider->getSurroundignSphereRad(),
+                                      collider->getCollGroupIndex(), collider->isActive(),
+                                      collider->isGhost()};
+            proxies.push_back(proxy);
+            min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
+            max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
+        }
+    };
+    gather(node.dynamics, node.dynamicProxies);
+    gather(node.statics, node.staticProxies);
+    gather(node.movableStatics, node.movableStaticProxies);
+    node.ownMin = min;
+    node.ownMax = max;
+    for (wkz::UniquePtr<Octree::Node>& child : node.children)
+    {
+        if (child && ComputeBounds(*child))
+        {
+            min = glm::min(min, child->subtreeMin);
+            max = glm::max(max, child->subtreeMax);
+        }
+    }
+    node.subtreeMin = min;
+    node.subtreeMax = max;
+    return HasBounds(min, max);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// CollisionCheckTracker
+
+OctreeCollCheckingAlg::CollisionCheckTracker::CollisionCheckTracker(const ICollCheckingData& data,
+                                                                    OctreeCollCheckingAlg& algorithm)
+    : mpData(&data), mpAlgorithm(&algorithm), mContacts(algorithm.mRunContacts), mPairs(algorithm.mRunPairs),
+      mCandidates(algorithm.mCandidates)
+{
+    mContacts.clear();
+    mPairs.clear();
+    mCandidates.clear();
+}
+
+OctreeCollCheckingAlg::CollisionCheckTracker::~CollisionCheckTracker()
+{
+    Commit();
+    mContacts.clear();
+    mPairs.clear();
+    mCandidates.clear();
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::Commit()
+{
+    mpAlgorithm->Merge(mContacts.data(), static_cast<unsigned>(mContacts.size()), mPairs.data(),
+                       static_cast<unsigned>(mPairs.size()));
+}
+
+bool OctreeCollCheckingAlg::CollisionCheckTracker::AddPair(const std::shared_ptr<Entity>& a,
+                                                           const std::shared_ptr<Entity>& b,
+                                                           const glm::vec3& normal, float penetration)
+{
+    mPairs.push_back(CollisionPair{a, b, normal, penetration});
+    return true;
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::AddContact(const ContactData& contact)
+{
+    mContacts.push_back(contact);
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::CmpPtr& a,
+                                                               const Octree::Proxy& proxyA,
+                                                               const Octree::CmpList& list,
+                                                               const Octree::ProxyList& proxies,
+                                                               std::size_t first)
+{
+    if (!proxyA.active)
+        return;
+    const CollisionCmp& colliderA = *a;
+    const IBoundingVolume* volumeA = nullptr;
+    int kindA = 0;
+    std::shared_ptr<Entity> ownerA;
+    bool ownerRead = false;
+
+    for (std::size_t j = first; j < list.size(); ++j)
+    {
+        const Octree::Proxy& proxyB = proxies[j];
+        if (!proxyB.active)
+            continue;
+        const CollBehavior behavior = mpData->table->getBehavior(proxyB.group, proxyA.group);
+        if (behavior == SD)
+            continue;
+        const float reach = proxyA.radius + proxyB.radius;
+        const glm::vec3 d = proxyB.centre - proxyA.centre;
+        if (!(reach * reach > glm::dot(d, d)))
+            continue;
+
+        if (volumeA == nullptr)
+        {
+            volumeA = &colliderA.getBoundingVolume();
+            kindA = volumeA->getType();
+        }
+        const Octree::CmpPtr& b = list[j];
+        const IBoundingVolume& volumeB = b->getBoundingVolume();
+        ContactData record;
+        if (!mpData->checkers[kindA * VOLUME_TYPE_COUNT + volumeB.getType()]->Check(*volumeA, volumeB,
+                                                                                    record))
+            continue;
+
+        if (!ownerRead)
+        {
+            ownerA = colliderA.getOwner();
+            ownerRead = true;
+        }
+        AddPair(ownerA, b->getOwner(), record.normal, record.penetration);
+        if (behavior != SR && !proxyA.ghost && !proxyB.ghost)
+        {
+            record.A = a;
+            record.B = b;
+            AddContact(record);
+        }
+    }
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::Run()
+{
+    Octree::Node& root = mpAlgorithm->mOctree.getRoot();
+    if (!ComputeBounds(root))
+        return;
+    LevelStack levels{};
+    CheckNode(root, levels, 0);
+    WalkNode(root, levels, 0);
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node& node,
+                                                             const LevelStack& levels, unsigned levelCount)
+{
+    if (!HasBounds(node.ownMin, node.ownMax))
+        return;
+
+    // The ancestors' candidates of one kind that can reach this node's colliders, in order, against a list.
+    const auto testAncestors = [&](int kind, const Octree::CmpList& list, const Octree::ProxyList& proxies)
+    {
+        for (unsigned level = 0; level < levelCount; ++level)
+        {
+            for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
+            {
+                const Candidate& candidate = mCandidates[i];
+                if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
+                                     node.ownMax))
+                    TestAgainst(*candidate.collider, candidate.proxy, list, proxies);
+            }
+        }
+    };
+
+    if (!node.dynamics.empty())
+    {
+        for (std::size_t i = 0; i < node.dynamics.size(); ++i)
+        {
+            const Octree::CmpPtr& dynamic = node.dynamics[i];
+            const Octree::Proxy& proxy = node.dynamicProxies[i];
+            if (!node.statics.empty())
+                TestAgainst(dynamic, proxy, node.statics, node.staticProxies);
+            if (!node.movableStatics.empty())
+                TestAgainst(dynamic, proxy, node.movableStatics, node.movableStaticProxies);
+            TestAgainst(dynamic, proxy, node.dynamics, node.dynamicProxies, i + 1);
+        }
+        // Per ancestor: its dynamics, then its statics, then its movable statics against the dynamics here.
+        for (unsigned level = 0; level < levelCount; ++level)
+        {
+            for (int kind : {DYNAMICS, STATICS, MOVABLE_STATICS})
+            {
+                for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
+                {
+                    const Candidate& candidate = mCandidates[i];
+                    if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
+                                         node.ownMax))
+                        TestAgainst(*candidate.collider, candidate.proxy, node.dynamics, node.dynamicProxies);
+                }
+            }
+        }
+    }
+    if (!node.statics.empty())
+        testAncestors(DYNAMICS, node.statics, node.staticProxies);
+    if (!node.movableStatics.empty())
+        testAncestors(DYNAMICS, node.movableStatics, node.movableStaticProxies);
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::Filter(std::uint32_t first, std::uint32_t last,
+                                                          const glm::vec3& boxMin, const glm::vec3& boxMax)
+{
+    for (std::uint32_t i = first; i < last; ++i)
+    {
+        const Candidate candidate = mCandidates[i];
+        if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, boxMin, boxMax))
+            mCandidates.push_back(candidate);
+    }
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::FilterList(const Octree::CmpList& list,
+                                                              const Octree::ProxyList& proxies,
+                                                              const glm::vec3& boxMin,
+                                                              const glm::vec3& boxMax)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        const Octree::Proxy& proxy = proxies[i];
+        // An inactive collider tests nothing as A.
+        if (proxy.active && SphereReachesBox(proxy.centre, proxy.radius, boxMin, boxMax))
+            mCandidates.push_back(Candidate{&list[i], proxy});
+    }
+}
+
+void OctreeCollCheckingAlg::CollisionCheckTracker::WalkNode(const Octree::Node& node,
+                                                            const LevelStack& levels, unsigned levelCount)
+{
+    const bool isAncestor = !node.isEmpty();
+    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+    {
+        if (!child || !HasBounds(child->subtreeMin, child->subtreeMax))
+            continue;
+        const std::size_t mark = mCandidates.size();
+        LevelStack childLevels{};
+        unsigned childCount = 0;
+        auto keepLevel = [&](const LevelRanges& ranges)
+        {
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                if (ranges.end[kind] != ranges.begin[kind])
+                {
+                    childLevels[childCount++] = ranges;
+                    return;
+                }
+            }
+        };
+
+        for (unsigned level = 0; level < levelCount; ++level)
+        {
+            LevelRanges ranges{};
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                ranges.begin[kind] = static_cast<std::uint32_t>(mCandidates.size());
+                Filter(levels[level].begin[kind], levels[level].end[kind], child->subtreeMin,
+                       child->subtreeMax);
+                ranges.end[kind] = static_cast<std::uint32_t>(mCandidates.size());
+            }
+            keepLevel(ranges);
+        }
+        if (isAncestor)
+        {
+            LevelRanges ranges{};
+            for (int kind = 0; kind < 3; ++kind)
+            {
+                ranges.begin[kind] = static_cast<std::uint32_t>(mCandidates.size());
+                FilterList(ListOf(node, kind), ProxiesOf(node, kind), child->subtreeMin, child->subtreeMax);
+                ranges.end[kind] = static_cast<std::uint32_t>(mCandidates.size());
+            }
+            keepLevel(ranges);
+        }
+
+        CheckNode(*child, childLevels, childCount);
+        WalkNode(*child, childLevels, childCount);
+        mCandidates.resize(mark);
+    }
+}
+
+} // namespace Collisions

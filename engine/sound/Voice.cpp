@@ -1,0 +1,11 @@
+#include "sound/Voice.h"
+
+RTTI_DEFINE_TYPE(Voice, "class Voice", IBase);
+
+void Voice::setPause(bool paused)
+{
+    if (isPaused() == paused)
+        return;
+    mbPaused = paused;
+    applyPause(paused);
+}

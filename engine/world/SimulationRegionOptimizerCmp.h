@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <json/value.h>
+
+#include "core/Factory.h"
+#include "core/Memory.h"
+#include "core/RTTI.h"
+#include "world/Component.h"
+#include "world/ComponentType.h"
+
+struct SimRegionActivationEvent;
+struct SimRegionDeactivationEvent;
+
+// SimulationRegionOptimizerCmp: switches work off while no actor is near. At LogicInit it joins the
+// simulation region that contains its entity (an inactive region switches it off at once); when that
+// region changes state its entity receives the activation or deactivation event, and the listed
+// component types ("cmps_to_optimize", factory names) of the entity and of all its descendants are
+// switched: a RenderableCmp is shown or hidden, any other component activated or deactivated.
+// Main thread only.
+class SimulationRegionOptimizerCmp : public Component
+{
+public:
+    RTTI_DECLARE_TYPE;
+    CREATOR_DECLARE;
+
+    using TypeList = std::vector<ComponentType, Memory::SizeAllocator<ComponentType>>;
+
+    SimulationRegionOptimizerCmp() = default;
+    SimulationRegionOptimizerCmp(const SimulationRegionOptimizerCmp& other) = default;
+    ~SimulationRegionOptimizerCmp() override;
+
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "SimulationRegionOptimizerCmp"; }
+    void InternalInit() override;
+    void LogicInit() override;
+    void LogicDestroy() override;
+
+    // "cmps_to_optimize" (array of class names; a non-string element throws the JSON library's error).
+    // The active flag is not read.
+    void Load(const Json::Value& value) override;
+    Json::Value Save() override { return Json::Value(); }
+
+    bool isRegionActive() const { return mbRegionActive; }
+    const TypeList& getTypes() const { return mTypes; }
+
+    void OnSimulationRegionActivationEvent(const SimRegionActivationEvent&);
+    void OnSimulationRegionDeactivationEvent(const SimRegionDeactivationEvent&);
+
+private:
+    void ChangeState(bool on);
+
+    TypeList mTypes;
+    bool mbRegionActive = true;
+};

@@ -1,0 +1,146 @@
+// The application on a fixture data folder under Xvfb: its start-up and shut-down log, start-up
+// failures that name what is missing, quitting through the window and through Quit, and scene requests.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <SDL_video.h>
+
+#include "AppTestFixture.h"
+#include "support/ScriptedInput.h"
+#include "world/Application.h"
+#include "world/Window.h"
+
+namespace
+{
+// Positions of the lines in the log, in the order given; -1 where a line is missing.
+std::vector<long> Positions(const std::string& log, const std::vector<std::string>& lines)
+{
+    std::vector<long> found;
+    for (const std::string& line : lines)
+    {
+        const std::size_t at = log.find(line);
+        found.push_back(at == std::string::npos ? -1 : static_cast<long>(at));
+    }
+    return found;
+}
+} // namespace
+
+TEST_F(AppTest, RunLogsStartUpOpenGLQuitAndShutDownInOrderWithoutErrors)
+{
+    EngineHarness engine;
+    EXPECT_EQ(engine.RunFrames(3), 3u);
+    engine.app().Quit();
+    EXPECT_TRUE(engine.RunToEnd(5));
+    engine.Stop();
+
+    const std::string log = engine.LogSinceStart();
+    const std::vector<std::string> lines = {"Initializing the Application.",
+                                            "------------------- OpenGL -------------------",
+                                            "Number of gl functions that failed to load: 0",
+                                            "Application initialized.",
+                                            "Application quit called on scene 'level1'.",
+                                            "Shutdowning the Application.",
+                                            "Application shutdowned."};
+    const std::vector<long> at = Positions(log, lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_NE(at[i], -1) << "missing: " << lines[i] << "\nlog:\n" << log;
+        if (i > 0)
+        {
+            EXPECT_LT(at[i - 1], at[i]) << lines[i - 1] << " before " << lines[i];
+        }
+    }
+    EXPECT_EQ(log.find("ERROR "), std::string::npos) << log;
+}
+
+TEST_F(AppTest, StartUpFailuresNameTheMissingResource)
+{
+    struct Case
+    {
+        const char* folder;
+        bool atConstruction;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"no_application", true, "Application"},
+        {"bad_first_scene", true, "nowhere.scene"},
+        {"missing_layers", false, "no_layers"},
+        {"missing_spaces", false, "no_spaces"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        std::string message;
+        try
+        {
+            EngineHarness engine(Fixture(c.folder));
+            ASSERT_FALSE(c.atConstruction) << "start-up should have failed";
+            engine.RunFrames(1);
+            ADD_FAILURE() << "the first scene run should have failed";
+        }
+        catch (const std::runtime_error& e)
+        {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        // A failed start leaves no application and no engine system behind.
+        EXPECT_EQ(Application::spApp, nullptr);
+        EXPECT_FALSE(Window::hasInstance());
+    }
+}
+
+TEST_F(AppTest, ClosingTheWindowEndsTheLoopAfterThatFrame)
+{
+    SceneEventLog scenes;
+    EngineHarness engine;
+    engine.RunFrames(2);
+
+    ScriptedInput::WindowEvent(SDL_WINDOWEVENT_CLOSE);
+    ScriptedInput::Quit(); // the platform's own quit request is dropped; only the close counts
+    EXPECT_EQ(engine.RunFrames(10), 1u);
+    EXPECT_FALSE(engine.app().isRunning());
+    EXPECT_FALSE(engine.isSceneRunActive());
+    EXPECT_EQ(scenes.events, (std::vector<std::string>{"init level1", "change level1 -> NULL"}));
+
+    // Everything, the persistent space included, is destroyed on quitting.
+    EXPECT_EQ(Count(ProbeCmp::Journal(), "thing.LogicDestroy"), 3u);
+}
+
+TEST_F(AppTest, QuitTwiceLogsOnceAndSceneRequestsWhileQuittingAreIgnored)
+{
+    EngineHarness engine;
+    engine.RunFrames(1);
+    engine.app().Quit();
+    engine.app().Quit();
+    engine.app().setScene("level2.scene");
+    EXPECT_FALSE(engine.app().isRunning());
+    engine.RunToEnd();
+    engine.Stop();
+
+    const std::string log = engine.LogSinceStart();
+    const std::string quit = "Application quit called on scene";
+    EXPECT_EQ(log.find(quit), log.rfind(quit));
+    EXPECT_EQ(log.find("non existing scene"), std::string::npos);
+}
+
+TEST_F(AppTest, UnknownSceneNameIsLoggedAndTheRunGoesOn)
+{
+    SceneEventLog scenes;
+    EngineHarness engine;
+    engine.RunFrames(1);
+    engine.DuringNextFrame([&] { engine.app().setScene("atlantis.scene"); });
+    EXPECT_EQ(engine.RunFrames(3), 3u);
+    EXPECT_TRUE(engine.isSceneRunActive());
+    EXPECT_EQ(scenes.events, (std::vector<std::string>{"init level1"}));
+    EXPECT_NE(
+        engine.LogSinceStart().find(
+            "WARNING Application::setScene: Trying to change to a non existing scene \"atlantis.scene\"."),
+        std::string::npos);
+
+    // The handle of the current scene changes nothing either.
+    engine.DuringNextFrame([&] { engine.app().setScene(engine.app().getCurrScene()); });
+    EXPECT_EQ(engine.RunFrames(1), 1u);
+    EXPECT_EQ(scenes.events.size(), 1u);
+}

@@ -1,0 +1,171 @@
+// Runs the game program itself: start-up, a few frames of the first scene, shut-down, exit status.
+// The program is looked for beside the test programs' folder (<build>/game) or at $LARKSPUR_GAME_BINARY.
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "framework/FileSystem.h"
+#include "framework/TestingHook.h"
+#include "support/EngineHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+fs::path GameBinary()
+{
+    if (const char* given = std::getenv("LARKSPUR_GAME_BINARY"))
+        return given;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path().parent_path() / "game";
+}
+
+struct GameRun
+{
+    int status = -1; // the exit status, -1 when it did not exit normally in time
+    std::string log;
+};
+
+// Runs the game from `folder` (which holds ./data) with a fresh HOME and a frame limit.
+GameRun RunGame(const fs::path& folder, const fs::path& home)
+{
+    GameRun run;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        if (::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv(TestingHook::scFrameLimitVariable, "20", 1);
+        const std::string binary = GameBinary().string();
+        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (::waitpid(child, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    std::ifstream file(home / "Documents" / "Murak" / "Murak.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    run.log = text.str();
+    return run;
+}
+
+class MainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!EngineHarness::HasDisplay())
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        if (!fs::is_regular_file(GameBinary()))
+            GTEST_SKIP() << "no game program at " << GameBinary();
+        std::string pattern = (fs::temp_directory_path() / "larkspur-game-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        fs::create_directories(root / "home");
+        fs::create_directories(root / "work");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            fs::remove_all(root, ignored);
+    }
+
+    // A copy of a data folder as ./data of the work folder.
+    void CopyData(const fs::path& from) const
+    {
+        fs::copy(from, root / "work" / "data", fs::copy_options::recursive);
+    }
+
+    fs::path root;
+};
+} // namespace
+
+TEST_F(MainTest, RunsTheFirstSceneAndEndsWithSuccess)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    const GameRun run = RunGame(root / "work", root / "home");
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("Application initialized."), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Setup: shutdowning all the modules."), std::string::npos) << run.log;
+}
+
+TEST_F(MainTest, RunsTheProjectsOwnData)
+{
+    const fs::path data = fs::path(LARKSPUR_SOURCE_DIR) / "data";
+    if (!fs::exists(data / "Application.json"))
+        GTEST_SKIP() << "the project's data folder has no Application document yet";
+    const GameRun run = RunGame(LARKSPUR_SOURCE_DIR, root / "home");
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+}
+
+TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    fs::remove(root / "work" / "data" / "Application.json");
+    const GameRun run = RunGame(root / "work", root / "home");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "the program ended by itself";
+    EXPECT_NE(run.log.find("ERROR main: exception caught!! RUNTIME_ERROR-> Application::Initialize: "),
+              std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("Setup: shutdowning all the modules."), std::string::npos) << run.log;
+}
+
+TEST(FileSystemTest, FolderAndFileHelpersDoNothingWhenThereIsNothingToDo)
+{
+    EngineHarness::StartModules(); // failures are logged
+    std::string pattern = (fs::temp_directory_path() / "larkspur-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path folder = root / "Murak";
+    const fs::path slot = folder / "Saved_Slot1.kvs";
+
+    MakeDirectory(folder.c_str());
+    ASSERT_TRUE(fs::is_directory(folder));
+    std::ofstream(slot) << "x";
+    MakeDirectory(folder.c_str()); // exists: left as it is
+    EXPECT_TRUE(fs::exists(slot));
+    MakeDirectory((root / "no" / "parent").c_str()); // fails (logged), nothing made
+    EXPECT_FALSE(fs::exists(root / "no"));
+
+    RemoveFile(slot.string());
+    EXPECT_FALSE(fs::exists(slot));
+    RemoveFile(slot.string());   // missing: nothing happens
+    RemoveFile(folder.string()); // a folder is not a file
+    EXPECT_TRUE(fs::is_directory(folder));
+    fs::remove_all(root);
+}
