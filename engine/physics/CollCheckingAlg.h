@@ -144,14 +144,17 @@ protected:
     // inside or on the volume).
     bool CastRayAgainst(const Ray& ray, float maxDistance, const CollisionCmp& collider,
                         RayHitData& out) const;
-    // Sorts the hits by distance and answers one queued ray (nothing when there are none).
+    // One hit of a cast: the entity and where it was hit.
     struct RayHit
     {
         std::shared_ptr<Entity> entity;
         RayHitData hit;
     };
     using RayHitList = std::vector<RayHit, Memory::SizeAllocator<RayHit>>;
+    // Nearest first (equal distances in no set order).
     static void SortHits(RayHitList& hits);
+    // Sorts the hits and answers one queued ray: RayIntersectedEvent to the caster, RayHitEvent to each
+    // entity hit (the nearest only with nearestOnly); nothing when there are no hits.
     void AnswerQueuedRay(const QueuedRay& queued, RayHitList& hits);
 
     // Takes the queued rays out; rays queued while they are answered wait for the next update.

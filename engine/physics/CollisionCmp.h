@@ -15,6 +15,7 @@ namespace Collisions
 {
 class IBoundingVolume;
 class Octree;
+struct OctreeNode;
 } // namespace Collisions
 
 // How a collider takes part in collision: STATIC colliders never move on their own and are tested only
@@ -106,6 +107,8 @@ private:
     bool mbGhost = false;
     int mCollGroup = 0;
     bool mbRegistered = false;
-    // The broad phase's mark of the refresh in which it last moved this collider to another node.
+    // The broad phase's working data: the mark of the refresh in which it last moved this collider to
+    // another node, and the node this refresh places it in.
     std::uint32_t mOctreeMoveStamp = 0;
+    Collisions::OctreeNode* mpOctreeTarget = nullptr;
 };

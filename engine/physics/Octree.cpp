@@ -1,6 +1,8 @@
 #include "physics/Octree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/Console.h"
 
@@ -64,7 +66,14 @@ void Octree::AddCmp(const CmpPtr& collider)
         RemoveCmp(collider);
     Node& node = FindNode(*mpRoot, collider->getCenter(), collider->getExtends());
     node.ListFor(collider->getCollType()).push_back(collider);
-    mRegistry[collider.get()] = &node;
+    Entry entry{&node, NOT_MOVING};
+    if (collider->isDynamic() || collider->isMovableStatic())
+    {
+        entry.moving = static_cast<std::uint32_t>(mMoving.size());
+        mMoving.push_back(collider.get());
+        mbMovingSorted = false;
+    }
+    mRegistry[collider.get()] = entry;
 }
 
 void Octree::RemoveCmp(const CmpPtr& collider)
@@ -76,10 +85,20 @@ void Octree::RemoveCmp(const CmpPtr& collider)
                            "Not found the node where a component is registered.");
         return;
     }
-    Node& node = *found->second;
+    const Entry entry = found->second;
     mRegistry.erase(found);
 
-    CmpList& list = node.ListFor(collider->getCollType());
+    if (entry.moving != NOT_MOVING)
+    {
+        CollisionCmp* last = mMoving.back();
+        mMoving[entry.moving] = last;
+        mMoving.pop_back();
+        if (last != collider.get())
+            mRegistry[last].moving = entry.moving;
+        mbMovingSorted = false;
+    }
+
+    CmpList& list = entry.node->ListFor(collider->getCollType());
     for (std::size_t i = 0; i < list.size(); ++i)
     {
         if (list[i] == collider)
@@ -95,12 +114,33 @@ void Octree::RemoveCmp(const CmpPtr& collider)
 const Octree::Node* Octree::getNodeOf(const CollisionCmp* collider) const
 {
     const auto found = mRegistry.find(collider);
-    return found == mRegistry.end() ? nullptr : found->second;
+    return found == mRegistry.end() ? nullptr : found->second.node;
 }
 
 void Octree::Refresh()
 {
     mMoveStamp = NextMoveStamp();
+
+    // Every moving collider is rebuilt exactly once per refresh, and its rebuild depends only on its
+    // entity's transform; so the rebuilds and the searches for the new nodes run first, in address order,
+    // and the walk below only moves colliders between lists.
+    if (!mbMovingSorted)
+    {
+        std::sort(mMoving.begin(), mMoving.end(), std::less<CollisionCmp*>());
+        for (std::size_t i = 0; i < mMoving.size(); ++i)
+            mRegistry[mMoving[i]].moving = static_cast<std::uint32_t>(i);
+        mbMovingSorted = true;
+    }
+    const std::size_t count = mMoving.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        if (i + 2 < count)
+            __builtin_prefetch(mMoving[i + 2]);
+        CollisionCmp& collider = *mMoving[i];
+        collider.InternalUpdateBoundingVolume();
+        collider.mpOctreeTarget = &FindNode(*mpRoot, collider.getCenter(), collider.getExtends());
+    }
+
     RefreshNode(*mpRoot);
 }
 
@@ -121,7 +161,6 @@ void Octree::RefreshList(Node& node, CmpList& list)
     std::size_t i = 0;
     while (i < end)
     {
-        // The walk is bound by memory: ask for the next collider while this one is rebuilt.
         if (i + 1 < end)
             __builtin_prefetch(list[i + 1].get());
         CollisionCmp& collider = *list[i];
@@ -131,8 +170,7 @@ void Octree::RefreshList(Node& node, CmpList& list)
             ++i;
             continue;
         }
-        collider.InternalUpdateBoundingVolume();
-        Node& target = FindNode(*mpRoot, collider.getCenter(), collider.getExtends());
+        Node& target = *collider.mpOctreeTarget;
         if (&target == &node)
         {
             ++i;
@@ -140,7 +178,7 @@ void Octree::RefreshList(Node& node, CmpList& list)
         }
         CmpList& targetList = (&list == &node.dynamics) ? target.dynamics : target.movableStatics;
         targetList.push_back(list[i]);
-        mRegistry[&collider] = &target;
+        mRegistry[&collider].node = &target;
         collider.mOctreeMoveStamp = mMoveStamp;
         // The last element not yet taken out fills the hole and is examined next.
         --end;

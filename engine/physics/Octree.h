@@ -13,6 +13,51 @@
 namespace Collisions
 {
 
+using OctreeCmpList =
+    std::vector<std::shared_ptr<CollisionCmp>, Memory::SizeAllocator<std::shared_ptr<CollisionCmp>>>;
+
+// What the pair test reads of a collider, gathered once per update.
+struct OctreeProxy
+{
+    glm::vec3 centre;
+    float radius;
+    int group; // 0 to 22, or 23 for an index outside the groups
+    bool active;
+    bool ghost;
+};
+using OctreeProxyList = std::vector<OctreeProxy, Memory::SizeAllocator<OctreeProxy>>;
+
+// One cube of the octree (Octree::Node).
+struct OctreeNode
+{
+    OctreeNode(const glm::vec3& centre, float halfSize) : centre(centre), halfSize(halfSize) {}
+
+    // The list for colliders of a type (statics for any type that is not DYNAMIC or MOVABLE_STATIC).
+    OctreeCmpList& ListFor(CollType type)
+    {
+        return type == DYNAMIC ? dynamics : (type == MOVABLE_STATIC ? movableStatics : statics);
+    }
+    bool isEmpty() const { return statics.empty() && dynamics.empty() && movableStatics.empty(); }
+
+    // What the searches read first: the cube and the children (kept together for the cache).
+    glm::vec3 centre;
+    float halfSize;
+    // Child i lies on the positive side of the centre along x when bit 0 is set, y bit 1, z bit 2.
+    wkz::UniquePtr<OctreeNode> children[8];
+    OctreeCmpList statics;
+    OctreeCmpList dynamics;
+    OctreeCmpList movableStatics;
+
+    // Filled by the checking walk each update: what the pair test reads of each collider, parallel to
+    // the three lists; the box around the surrounding spheres of this node's colliders, and of the
+    // colliders of its whole subtree (min > max when there are none).
+    OctreeProxyList dynamicProxies;
+    OctreeProxyList staticProxies;
+    OctreeProxyList movableStaticProxies;
+    glm::vec3 ownMin{1.0f}, ownMax{-1.0f};
+    glm::vec3 subtreeMin{1.0f}, subtreeMax{-1.0f};
+};
+
 // Octree: the registered colliders sorted into a fixed cube tree (root centre (0, -10, 0), half size 200,
 // five levels below the root). A collider sits in the deepest node whose splitting planes it does not
 // cross; colliders outside the root cube are accepted too (they stay in the root or descend by the side
@@ -26,51 +71,15 @@ class Octree
 {
 public:
     using CmpPtr = std::shared_ptr<CollisionCmp>;
-    using CmpList = std::vector<CmpPtr, Memory::SizeAllocator<CmpPtr>>;
+    using CmpList = OctreeCmpList;
 
     static constexpr int DEPTH = 5;
     static constexpr float ROOT_HALF_SIZE = 200.0f;
     static const glm::vec3 ROOT_CENTRE;
 
-    // What the pair test reads of a collider, gathered once per update.
-    struct Proxy
-    {
-        glm::vec3 centre;
-        float radius;
-        int group;
-        bool active;
-        bool ghost;
-    };
-    using ProxyList = std::vector<Proxy, Memory::SizeAllocator<Proxy>>;
-
-    struct Node
-    {
-        Node(const glm::vec3& centre, float halfSize) : centre(centre), halfSize(halfSize) {}
-
-        // The list for colliders of a type (statics for any type that is not DYNAMIC or MOVABLE_STATIC).
-        CmpList& ListFor(CollType type)
-        {
-            return type == DYNAMIC ? dynamics : (type == MOVABLE_STATIC ? movableStatics : statics);
-        }
-        bool isEmpty() const { return statics.empty() && dynamics.empty() && movableStatics.empty(); }
-
-        glm::vec3 centre;
-        float halfSize;
-        CmpList statics;
-        CmpList dynamics;
-        CmpList movableStatics;
-        // Child i lies on the positive side of the centre along x when bit 0 is set, y bit 1, z bit 2.
-        wkz::UniquePtr<Node> children[8];
-
-        // Filled by the checking walk each update: what the pair test reads of each collider, parallel to
-        // the three lists; the box around the surrounding spheres of this node's colliders, and of the
-        // colliders of its whole subtree (min > max when there are none).
-        ProxyList dynamicProxies;
-        ProxyList staticProxies;
-        ProxyList movableStaticProxies;
-        glm::vec3 ownMin{0.0f}, ownMax{0.0f};
-        glm::vec3 subtreeMin{0.0f}, subtreeMax{0.0f};
-    };
+    using Proxy = OctreeProxy;
+    using ProxyList = OctreeProxyList;
+    using Node = OctreeNode;
 
     Octree();
     Octree(const Octree&) = delete;
@@ -96,11 +105,22 @@ public:
     std::size_t getCmpCount() const { return mRegistry.size(); }
 
 private:
+    struct Entry
+    {
+        Node* node;
+        std::uint32_t moving; // position in mMoving, or NOT_MOVING
+    };
+    static constexpr std::uint32_t NOT_MOVING = 0xFFFFFFFFu;
+
     void RefreshNode(Node& node);
     void RefreshList(Node& node, CmpList& list);
 
     wkz::UniquePtr<Node> mpRoot;
-    std::unordered_map<const CollisionCmp*, Node*> mRegistry;
+    std::unordered_map<const CollisionCmp*, Entry> mRegistry;
+    // The dynamic and movable-static colliders, in address order when mbMovingSorted: the refresh
+    // rebuilds their volumes in that order (streaming through memory) before the walk re-places them.
+    std::vector<CollisionCmp*> mMoving;
+    bool mbMovingSorted = true;
     std::uint32_t mMoveStamp = 0;
 };
 

@@ -146,9 +146,10 @@ bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
             if (i + 1 < list.size())
                 __builtin_prefetch(list[i + 1].get());
             const Octree::CmpPtr& collider = list[i];
+            const int group = collider->getCollGroupIndex();
             const Octree::Proxy proxy{collider->getCenter(), collider->getSurroundignSphereRad(),
-                                      collider->getCollGroupIndex(), collider->isActive(),
-                                      collider->isGhost()};
+                                      isCollGroupValid(group) ? group : CollisionTable::GROUP_COUNT,
+                                      collider->isActive(), collider->isGhost()};
             proxies.push_back(proxy);
             min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
             max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
@@ -183,6 +184,9 @@ OctreeCollCheckingAlg::CollisionCheckTracker::CollisionCheckTracker(const ICollC
     mContacts.clear();
     mPairs.clear();
     mCandidates.clear();
+    for (int b = 0; b < GROUP_SLOTS; ++b)
+        for (int a = 0; a < GROUP_SLOTS; ++a)
+            mBehaviors[b * GROUP_SLOTS + a] = data.table->getBehavior(b, a);
 }
 
 OctreeCollCheckingAlg::CollisionCheckTracker::~CollisionCheckTracker()
@@ -229,14 +233,14 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::Cmp
     for (std::size_t j = first; j < list.size(); ++j)
     {
         const Octree::Proxy& proxyB = proxies[j];
-        if (!proxyB.active)
-            continue;
-        const CollBehavior behavior = mpData->table->getBehavior(proxyB.group, proxyA.group);
-        if (behavior == SD)
-            continue;
+        // The sphere pre-test first: it rejects most candidates, and the order of the filters does not
+        // change which pairs pass.
         const float reach = proxyA.radius + proxyB.radius;
         const glm::vec3 d = proxyB.centre - proxyA.centre;
-        if (!(reach * reach > glm::dot(d, d)))
+        if (!(reach * reach > glm::dot(d, d)) || !proxyB.active)
+            continue;
+        const CollBehavior behavior = mBehaviors[proxyB.group * GROUP_SLOTS + proxyA.group];
+        if (behavior == SD)
             continue;
 
         if (volumeA == nullptr)

@@ -84,6 +84,10 @@ public:
         void FilterList(const Octree::CmpList& list, const Octree::ProxyList& proxies,
                         const glm::vec3& boxMin, const glm::vec3& boxMax);
 
+        // The behaviour of each pair of proxy groups (23 stands for any index outside the groups).
+        static constexpr int GROUP_SLOTS = CollisionTable::GROUP_COUNT + 1;
+        CollBehavior mBehaviors[GROUP_SLOTS * GROUP_SLOTS];
+
         const ICollCheckingData* mpData;
         OctreeCollCheckingAlg* mpAlgorithm;
         std::vector<ContactData>& mContacts;
