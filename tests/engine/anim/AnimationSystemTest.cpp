@@ -16,7 +16,7 @@
 #include "world/Entity.h"
 #include "world/ResourceManager.h"
 
-#include "engine/core/TempHome.h"
+#include "support/TempHome.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 
 namespace
 {

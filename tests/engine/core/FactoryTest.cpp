@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 #include "core/Memory.h"
+#include "support/ConsoleCapture.h"
 
 namespace factorytest
 {
@@ -74,14 +75,6 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
-    static int Count(const std::string& text, const std::string& piece)
-    {
-        int count = 0;
-        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-            ++count;
-        return count;
-    }
-
     TempHome mHome;
 };
 } // namespace
@@ -116,7 +109,7 @@ TEST_F(FactoryTest, NamesAreExactAndUnknownNamesGiveEmptyResultsWithOneWarning)
         EXPECT_EQ(type, c.found ? &Widget::scType : nullptr) << c.name;
         for (const std::string* text : {&log, &typedLog, &typeLog})
         {
-            EXPECT_EQ(Count(*text, "WARNING "), c.warnings) << c.name << ": " << *text;
+            EXPECT_EQ(CountOf(*text, "WARNING "), c.warnings) << c.name << ": " << *text;
             if (c.warnings == 1)
             {
                 EXPECT_EQ(*text, std::string(

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Memory.h"
-#include "TempHome.h"
+#include "support/TempHome.h"
 
 namespace
 {

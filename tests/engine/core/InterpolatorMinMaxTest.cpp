@@ -27,8 +27,8 @@ TEST(MinMaxTest, LoadsFromAnArrayOfOneOrTwo)
     for (const Case& c : cases)
     {
         MinMax<float> range(-1.0f, -1.0f);
-        LogCapture log;
-        EXPECT_NO_THROW(range.Load(Parse(c.json))) << c.what;
+        ConsoleCapture log;
+        EXPECT_NO_THROW(range.Load(ParseJson(c.json))) << c.what;
         EXPECT_EQ(range.min, c.min) << c.what;
         EXPECT_EQ(range.max, c.max) << c.what;
         EXPECT_EQ(log.Take().find("WARNING MinMax::Load") != std::string::npos, c.warns) << c.what;
@@ -38,20 +38,20 @@ TEST(MinMaxTest, LoadsFromAnArrayOfOneOrTwo)
 TEST(MinMaxTest, VectorsUseTheVectorFormAndSaveAsAPair)
 {
     MinMax<glm::vec4> colour;
-    colour.Load(Parse("[[0.2, 0.4, 0.6], [1]]"));
+    colour.Load(ParseJson("[[0.2, 0.4, 0.6], [1]]"));
     EXPECT_EQ(colour.min, glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
     EXPECT_EQ(colour.max, glm::vec4(1.0f));
 
     MinMax<glm::vec2> area(glm::vec2(1, 2), glm::vec2(3, 4));
-    EXPECT_EQ(area.Save(), Parse("[[1.0, 2.0], [3.0, 4.0]]"));
+    EXPECT_EQ(area.Save(), ParseJson("[[1.0, 2.0], [3.0, 4.0]]"));
     MinMax<float> range(0.5f, 2.0f);
-    EXPECT_EQ(range.Save(), Parse("[0.5, 2.0]"));
+    EXPECT_EQ(range.Save(), ParseJson("[0.5, 2.0]"));
 }
 
 TEST_F(InterpolatorEngine, MinMaxPropertiesLoadMinAndMax)
 {
     MinMax<glm::vec3> range;
-    range.LoadProperties(Parse(R"({"min": [1, 2, 3], "max": [4]})"), false);
+    range.LoadProperties(ParseJson(R"({"min": [1, 2, 3], "max": [4]})"), false);
     EXPECT_EQ(range.min, glm::vec3(1, 2, 3));
     EXPECT_EQ(range.max, glm::vec3(4));
 }

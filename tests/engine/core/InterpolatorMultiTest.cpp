@@ -99,7 +99,7 @@ TEST_F(MultiInterpolatorTest, ALoadedFrameIndexOutsideTheListIsBroughtBack)
         MultiInterpolator<float> multi = MakeUpAndDown(true);
         multi.active = true;
         multi.current_frame = c.firstFrame;
-        LogCapture log;
+        ConsoleCapture log;
         multi.Update(0.5f);
         EXPECT_NEAR(mValue, c.expected, 1e-5f) << c.firstFrame;
         EXPECT_NE(log.Take().find("WARNING MultiInterpolator::CheckFinished"), std::string::npos);
@@ -109,7 +109,7 @@ TEST_F(MultiInterpolatorTest, ALoadedFrameIndexOutsideTheListIsBroughtBack)
 TEST_F(MultiInterpolatorTest, LoadAppendsFramesAndAppliesAllSameTime)
 {
     MultiInterpolator<float> multi(false);
-    multi.Load(Parse(R"({"Interpolator": {"loop": true, "interp_function": 4, "cuadratic_factor": 2},
+    multi.Load(ParseJson(R"({"Interpolator": {"loop": true, "interp_function": 4, "cuadratic_factor": 2},
         "first_frame": 1, "frames": [{"start": 1, "end": 2, "time": 3}, {"time": 5}]})"));
     EXPECT_TRUE(multi.loop);
     EXPECT_EQ(multi.interp_function, InterpFn::SmoothStep);
@@ -119,7 +119,7 @@ TEST_F(MultiInterpolatorTest, LoadAppendsFramesAndAppliesAllSameTime)
     EXPECT_EQ(multi.frames[0].end, 2.0f);
     EXPECT_EQ(multi.frames[1].time, 5.0f);
 
-    multi.Load(Parse(R"({"Interpolator": {"interp_function": 4}, "frames": [null, {"end": 9, "time": 1}],
+    multi.Load(ParseJson(R"({"Interpolator": {"interp_function": 4}, "frames": [null, {"end": 9, "time": 1}],
         "all_same_time": 2})"));
     ASSERT_EQ(multi.frames.size(), 4u) << "a second list is appended";
     EXPECT_EQ(multi.frames[2].end, 0.0f) << "a null element stays a zero frame";
@@ -128,12 +128,12 @@ TEST_F(MultiInterpolatorTest, LoadAppendsFramesAndAppliesAllSameTime)
         EXPECT_EQ(frame.time, 2.0f) << "all_same_time overrides every frame, earlier ones included";
 
     // Bad members are logged and skipped.
-    LogCapture log;
-    EXPECT_NO_THROW(multi.Load(Parse(R"({"frames": 5, "all_same_time": "soon", "first_frame": "one"})")));
+    ConsoleCapture log;
+    EXPECT_NO_THROW(multi.Load(ParseJson(R"({"frames": 5, "all_same_time": "soon", "first_frame": "one"})")));
     EXPECT_EQ(multi.frames.size(), 4u);
     EXPECT_EQ(multi.frames[0].time, 2.0f);
     EXPECT_EQ(multi.current_frame, 1);
-    EXPECT_EQ(Count(log.Take(), "WARNING MultiInterpolator::Load"), 3);
+    EXPECT_EQ(CountOf(log.Take(), "WARNING MultiInterpolator::Load"), 3);
 }
 
 TEST_F(MultiInterpolatorTest, SaveKeepsTheBaseSettingsForLoad)
@@ -166,8 +166,8 @@ TEST_F(MultiInterpolatorTest, KeyFramesPropertyResizesTheList)
 {
     MultiInterpolator<float> multi = MakeUpAndDown(false);
     multi.interp_function = InterpFn::Sine;
-    LogCapture log;
-    multi.LoadProperties(Parse(R"({"key_frames": [{"start": 1, "end": 2, "time": 3}, null, {"time": 7}],
+    ConsoleCapture log;
+    multi.LoadProperties(ParseJson(R"({"key_frames": [{"start": 1, "end": 2, "time": 3}, null, {"time": 7}],
         "class Interpolator<float>": {"loop": true, "interp_fn": 40}})"),
                          false);
     ASSERT_EQ(multi.frames.size(), 3u);
@@ -177,7 +177,7 @@ TEST_F(MultiInterpolatorTest, KeyFramesPropertyResizesTheList)
     EXPECT_TRUE(multi.loop);
     EXPECT_EQ(multi.interp_function, InterpFn::Sine) << "an easing past the table is ignored";
 
-    multi.LoadProperties(Parse(R"({"key_frames": [{"end": 8}]})"), false);
+    multi.LoadProperties(ParseJson(R"({"key_frames": [{"end": 8}]})"), false);
     ASSERT_EQ(multi.frames.size(), 1u);
     EXPECT_EQ(multi.frames[0].end, 8.0f);
 }

@@ -268,7 +268,7 @@ TEST(InterpolatorTest, CircularWithoutAnArcLeavesTheTarget)
         interp.interp_function = InterpFn::Circular;
         interp.target = &v;
         interp.Start();
-        LogCapture log;
+        ConsoleCapture log;
         for (int i = 0; i < 3; ++i)
         {
             interp.Update(0.25f);
@@ -278,7 +278,7 @@ TEST(InterpolatorTest, CircularWithoutAnArcLeavesTheTarget)
         EXPECT_EQ(v, c.end) << c.what << ": the end of the run writes end";
         const std::string text = log.Take();
         if (c.warning != nullptr)
-            EXPECT_EQ(Count(text, std::string(place) + c.warning), 3) << c.what << "\n" << text;
+            EXPECT_EQ(CountOf(text, std::string(place) + c.warning), 3) << c.what << "\n" << text;
         else
             EXPECT_EQ(text, "") << c.what;
     }
@@ -359,8 +359,8 @@ TEST(InterpolatorTest, EasingNumbersPastTheTableAreIgnoredOnEveryPath)
     {
         Interpolator<float> interp;
         interp.interp_function = InterpFn::Cosine;
-        LogCapture log;
-        EXPECT_NO_THROW(interp.Load(Parse(c.json))) << c.what;
+        ConsoleCapture log;
+        EXPECT_NO_THROW(interp.Load(ParseJson(c.json))) << c.what;
         EXPECT_EQ(static_cast<int>(interp.interp_function), c.expected) << c.what;
         const std::string text = log.Take();
         EXPECT_EQ(text.find("WARNING Interpolator::Load: interpolation function") != std::string::npos,
@@ -373,12 +373,12 @@ TEST(InterpolatorTest, EasingNumbersPastTheTableAreIgnoredOnEveryPath)
     for (const char* json : {"9", "300", "-4", "\"x\""})
     {
         InterpFn fn = InterpFn::SmoothStep;
-        LogCapture log;
-        TypeSerializer::Load(Parse(json), fn);
+        ConsoleCapture log;
+        TypeSerializer::Load(ParseJson(json), fn);
         EXPECT_EQ(fn, InterpFn::SmoothStep) << json;
     }
     InterpFn fn = InterpFn::SmoothStep;
-    TypeSerializer::Load(Parse("6"), fn);
+    TypeSerializer::Load(ParseJson("6"), fn);
     EXPECT_EQ(fn, InterpFn::Circular);
     Json::Value saved;
     TypeSerializer::Save(saved, InterpFn::CircularSmoother);
@@ -397,16 +397,16 @@ TEST_F(InterpolatorEngine, PropertiesLoadSettingsAndRejectEasingsPastTheTable)
 {
     Interpolator<float> interp(false);
     interp.interp_function = InterpFn::Sine;
-    LogCapture log;
-    interp.LoadProperties(Parse(R"({"active": true, "loop": true, "interp_fn": 9})"), false);
+    ConsoleCapture log;
+    interp.LoadProperties(ParseJson(R"({"active": true, "loop": true, "interp_fn": 9})"), false);
     EXPECT_TRUE(interp.active);
     EXPECT_TRUE(interp.loop);
     EXPECT_EQ(interp.interp_function, InterpFn::Sine);
-    interp.LoadProperties(Parse(R"({"interp_fn": 5})"), false);
+    interp.LoadProperties(ParseJson(R"({"interp_fn": 5})"), false);
     EXPECT_EQ(interp.interp_function, InterpFn::SmootherStep);
 
     Interpolator<float>::KeyFrame frame;
-    frame.LoadProperties(Parse(R"({"start": 1, "end": 2, "circle_center": 3, "time": 4})"), false);
+    frame.LoadProperties(ParseJson(R"({"start": 1, "end": 2, "circle_center": 3, "time": 4})"), false);
     EXPECT_EQ(frame.start, 1.0f);
     EXPECT_EQ(frame.end, 2.0f);
     EXPECT_EQ(frame.circle_center, 3.0f);
@@ -426,7 +426,7 @@ TEST(InterpolatorTest, JsonRoundTripAndBadMembers)
     source.loop = true;
     source.interp_function = InterpFn::CircularSmooth;
     const Json::Value saved = source.Save();
-    EXPECT_EQ(saved["key_frame"]["end"], Parse("[4.0, 5.0, 6.0]"));
+    EXPECT_EQ(saved["key_frame"]["end"], ParseJson("[4.0, 5.0, 6.0]"));
     EXPECT_EQ(saved["interp_function"].asInt(), 7);
 
     Interpolator<glm::vec3> loaded(true);
@@ -441,8 +441,8 @@ TEST(InterpolatorTest, JsonRoundTripAndBadMembers)
     EXPECT_EQ(loaded.interp_function, InterpFn::CircularSmooth);
 
     // Members of the wrong kind are logged and keep their values; nothing throws.
-    LogCapture log;
-    EXPECT_NO_THROW(loaded.Load(Parse(R"({"key_frame": {"start": "up", "end": [1], "time": "long"},
+    ConsoleCapture log;
+    EXPECT_NO_THROW(loaded.Load(ParseJson(R"({"key_frame": {"start": "up", "end": [1], "time": "long"},
         "cuadratic_factor": "fast", "active": "yes", "interp_function": 1})")));
     EXPECT_EQ(loaded.key_frame.start, glm::vec3(1, 2, 3));
     EXPECT_EQ(loaded.key_frame.end, glm::vec3(1, 1, 1));
@@ -450,9 +450,9 @@ TEST(InterpolatorTest, JsonRoundTripAndBadMembers)
     EXPECT_EQ(loaded.cuadratic_factor, 2.5f);
     EXPECT_FALSE(loaded.active);
     EXPECT_EQ(loaded.interp_function, InterpFn::Cuadratic);
-    EXPECT_NO_THROW(loaded.Load(Parse("[1, 2]")));
-    EXPECT_NO_THROW(loaded.Load(Parse(R"({"key_frame": 3})")));
-    EXPECT_EQ(Count(log.Take(), "WARNING Interpolator"), 6);
+    EXPECT_NO_THROW(loaded.Load(ParseJson("[1, 2]")));
+    EXPECT_NO_THROW(loaded.Load(ParseJson(R"({"key_frame": 3})")));
+    EXPECT_EQ(CountOf(log.Take(), "WARNING Interpolator"), 6);
 }
 
 TEST(InterpolatorTest, SetKeyFrameKeepsTheTimeForNegativeValues)

@@ -7,50 +7,16 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 #include "core/Interpolator.h"
 #include "core/Memory.h"
 #include "core/MinMax.h"
 #include "core/PropertySystem.h"
+#include "support/JsonText.h"
+#include "support/ConsoleCapture.h"
 
 namespace interptest
 {
-inline Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
-
-// Everything the console echoes to standard output while the object lives.
-class LogCapture
-{
-public:
-    LogCapture() { testing::internal::CaptureStdout(); }
-    ~LogCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
-
-inline int Count(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
-}
-
 class InterpolatorEngine : public ::testing::Test
 {
 protected:

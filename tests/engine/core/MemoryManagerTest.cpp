@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 #include "core/Console.h"
 #include "core/IBase.h"
 #include "core/RTTI.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Memory.h"
-#include "TempHome.h"
+#include "support/EngineBusTest.h"
 
 namespace
 {
@@ -73,24 +73,14 @@ std::string Joined()
     return all;
 }
 
-class MessagingTest : public ::testing::Test
+class MessagingTest : public EngineBusTest
 {
 protected:
     void SetUp() override
     {
         gLog.clear();
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
+        EngineBusTest::SetUp();
     }
-    void TearDown() override
-    {
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
-    }
-
-    TempHome mHome;
 };
 
 } // namespace

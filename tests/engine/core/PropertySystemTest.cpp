@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 #include "core/Factory.h"
 #include "core/Memory.h"
 #include "core/Property.h"
 #include "core/Setup.h"
-
-namespace
-{
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
-} // namespace
+#include "support/JsonText.h"
 
 // A small class family shaped like a collider component: Part -> Collider -> Box, plus member structures.
 namespace proptest
@@ -214,7 +204,7 @@ TEST_F(PropertySystemTest, OverridesNestUnderEachClassKeyFromTheMostDerived)
     for (const Case& c : cases)
     {
         Box box;
-        Property::LoadProperties(box, Parse(c.json), true);
+        Property::LoadProperties(box, ParseJson(c.json), true);
         EXPECT_EQ(box.active, c.active) << c.what;
         EXPECT_EQ(box.ghost, c.ghost) << c.what;
         EXPECT_EQ(box.forceAabb, c.forceAabb) << c.what;
@@ -224,7 +214,7 @@ TEST_F(PropertySystemTest, OverridesNestUnderEachClassKeyFromTheMostDerived)
 TEST_F(PropertySystemTest, MembersConvertByTheirType)
 {
     Box box;
-    Property::LoadProperties(box, Parse(R"({"class Box": {
+    Property::LoadProperties(box, ParseJson(R"({"class Box": {
         "layer": 4, "shape": 3, "half": [2.5], "colour": [0.2, 0.4, 0.6], "rotation": [0, 0, 90],
         "tag": "door", "class Collider": {"coll_group": 2.9}}})"),
                              true);
@@ -238,8 +228,9 @@ TEST_F(PropertySystemTest, MembersConvertByTheirType)
     EXPECT_EQ(box.group, 2);
 
     // A value the JSON library refuses reaches the caller.
-    EXPECT_THROW(Property::LoadProperties(box, Parse(R"({"class Box": {"tag": 5}})"), true), std::exception);
-    EXPECT_THROW(Property::LoadProperties(box, Parse(R"({"class Box": {"layer": "four"}})"), true),
+    EXPECT_THROW(Property::LoadProperties(box, ParseJson(R"({"class Box": {"tag": 5}})"), true),
+                 std::exception);
+    EXPECT_THROW(Property::LoadProperties(box, ParseJson(R"({"class Box": {"layer": "four"}})"), true),
                  std::exception);
 }
 
@@ -262,8 +253,8 @@ TEST_F(PropertySystemTest, MemberStructuresUseTheFlatLayout)
     for (const Case& c : cases)
     {
         Box box;
-        Property::LoadProperties(box, Parse(std::string(R"({"class Box": {"material": )") + c.json + "}}"),
-                                 true);
+        Property::LoadProperties(
+            box, ParseJson(std::string(R"({"class Box": {"material": )") + c.json + "}}"), true);
         EXPECT_EQ(box.material.density, c.density) << c.what;
         EXPECT_EQ(box.material.friction, c.friction) << c.what;
     }
@@ -279,7 +270,7 @@ TEST_F(PropertySystemTest, ExplicitNullLeavesTheMemberAndRunsNoCallback)
 
     Box box;
     box.samples = {1.0f, 2.0f};
-    Property::LoadProperties(box, Parse(R"({"class Box": {"watched": null, "tag": null, "half": null,
+    Property::LoadProperties(box, ParseJson(R"({"class Box": {"watched": null, "tag": null, "half": null,
         "material": null, "samples": null, "layers": null, "rotation": null, "class Collider": null}})"),
                              true);
     EXPECT_EQ(box.half, glm::vec3(1.0f));
@@ -288,7 +279,7 @@ TEST_F(PropertySystemTest, ExplicitNullLeavesTheMemberAndRunsNoCallback)
     EXPECT_EQ(box.samples.size(), 2u);
     EXPECT_TRUE(calls.empty());
 
-    Property::LoadProperties(box, Parse(R"({"class Box": {"watched": [4]}})"), true);
+    Property::LoadProperties(box, ParseJson(R"({"class Box": {"watched": [4]}})"), true);
     EXPECT_EQ(box.half, glm::vec3(4.0f));
     EXPECT_EQ(calls, (std::vector<std::string>{"before:1.000000", "after:4.000000"}));
 }
@@ -324,7 +315,7 @@ TEST_F(PropertySystemTest, ArraysTakeTheDataSizeAndNullElementsKeepTheirValue)
         box.layers.resize(3);
         box.layers[0].friction = 0.75f;
         box.layers[1].friction = 0.25f;
-        Property::LoadProperties(box, Parse(std::string(R"({"class Box": )") + c.json + "}"), true);
+        Property::LoadProperties(box, ParseJson(std::string(R"({"class Box": )") + c.json + "}"), true);
         EXPECT_EQ(std::vector<float>(box.samples.begin(), box.samples.end()), c.samples) << c.what;
         std::vector<float> frictions;
         for (const Material& m : box.layers)
@@ -338,7 +329,8 @@ TEST_F(PropertySystemTest, RegisteringTwiceLoadsTheSameValues)
     Box::_Register_Properties_Checker();
     EXPECT_EQ(Count(Box::scType), 20u);
     Box box;
-    Property::LoadProperties(box, Parse(R"({"class Box": {"samples": [1, 2], "half": [3, 4, 5]}})"), true);
+    Property::LoadProperties(box, ParseJson(R"({"class Box": {"samples": [1, 2], "half": [3, 4, 5]}})"),
+                             true);
     EXPECT_EQ(box.samples.size(), 2u);
     EXPECT_EQ(box.half, glm::vec3(3, 4, 5));
 }
@@ -347,9 +339,9 @@ TEST_F(PropertySystemTest, SavesWriteNothing)
 {
     Box box;
     EXPECT_TRUE(box.material.SaveProperties().isNull());
-    Json::Value target = Parse(R"({"kept": 1})");
+    Json::Value target = ParseJson(R"({"kept": 1})");
     Property::SaveProperties(box, target);
-    EXPECT_EQ(target, Parse(R"({"kept": 1})"));
+    EXPECT_EQ(target, ParseJson(R"({"kept": 1})"));
 }
 
 // The registration idiom end to end: the module registry creates the factory and the property system and
@@ -367,7 +359,7 @@ TEST(PropertyRegistrationTest, ModuleStartUpRunsCreatorsAndPropertyTables)
     std::shared_ptr<Box> box = ISingleton<Factory>::getInstance().Create<Box>("Box");
     ASSERT_NE(box, nullptr);
     Property::LoadProperties(
-        *box, Parse(R"({"class Box": {"class Collider": {"class Part": {"active": false}}}})"), false);
+        *box, ParseJson(R"({"class Box": {"class Collider": {"class Part": {"active": false}}}})"), false);
     EXPECT_FALSE(box->active);
     box.reset();
     detail::Setup::ShutdownModules();

@@ -1,7 +1,7 @@
 #include "core/StateMachine.h"
 
 #include "core/Memory.h"
-#include "TempHome.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 

@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "TempHome.h"
+#include "support/TempHome.h"
 #include "core/Memory.h"
+#include "support/JsonText.h"
 
 namespace
 {
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
-
 constexpr float kOld = 9.0f; // what every component holds before a load
 
 struct VectorCase
@@ -78,7 +71,7 @@ TEST(TypeSerializerTest, FloatVectorsLoadByArrayLength)
     };
     for (const VectorCase& c : cases)
     {
-        const glm::vec4 got = LoadFloatVector(Parse(c.json), c.size);
+        const glm::vec4 got = LoadFloatVector(ParseJson(c.json), c.size);
         for (int i = 0; i < 4; ++i)
             EXPECT_FLOAT_EQ(got[i], c.expected[i]) << c.json << " as vec" << c.size << ", component " << i;
     }
@@ -99,11 +92,11 @@ TEST(TypeSerializerTest, IntVectorsHaveNoAlphaDefault)
     for (const Case& c : cases)
     {
         glm::ivec4 v(7);
-        TypeSerializer::Load(Parse(c.json), v);
+        TypeSerializer::Load(ParseJson(c.json), v);
         EXPECT_EQ(v, c.expected) << c.json;
     }
     glm::ivec2 pair(0);
-    TypeSerializer::Load<glm::ivec2>(Parse("[3, 4]"), pair);
+    TypeSerializer::Load<glm::ivec2>(ParseJson("[3, 4]"), pair);
     EXPECT_EQ(pair, glm::ivec2(3, 4));
 }
 
@@ -131,7 +124,7 @@ TEST(TypeSerializerTest, QuaternionsLoadFromComponentsOrEulerDegrees)
     for (const Case& c : cases)
     {
         glm::quat q = old;
-        TypeSerializer::Load(Parse(c.json), q);
+        TypeSerializer::Load(ParseJson(c.json), q);
         EXPECT_NEAR(q.x, c.expected.x, 1e-5f) << c.json;
         EXPECT_NEAR(q.y, c.expected.y, 1e-5f) << c.json;
         EXPECT_NEAR(q.z, c.expected.z, 1e-5f) << c.json;
@@ -142,7 +135,7 @@ TEST(TypeSerializerTest, QuaternionsLoadFromComponentsOrEulerDegrees)
 TEST(TypeSerializerTest, EulerAnglesRotateAboutXThenYThenZ)
 {
     glm::quat q(1, 0, 0, 0);
-    TypeSerializer::Load(Parse("[30, 45, 60]"), q);
+    TypeSerializer::Load(ParseJson("[30, 45, 60]"), q);
     const glm::quat expected = glm::angleAxis(glm::radians(60.0f), glm::vec3(0, 0, 1)) *
                                glm::angleAxis(glm::radians(45.0f), glm::vec3(0, 1, 0)) *
                                glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));
@@ -204,17 +197,17 @@ TEST(TypeSerializerTest, ScalarsConvertByTargetAndNullKeepsThem)
     EXPECT_EQ(g, GroupNone);
     EXPECT_EQ(text, "keep");
 
-    TypeSerializer::Load(Parse("1"), b);
-    TypeSerializer::Load(Parse("300"), c);   // truncated to the char's width
-    TypeSerializer::Load(Parse("70000"), s); // truncated to the short's width
-    TypeSerializer::Load(Parse("-2.7"), i);  // the library's conversion truncates towards zero
-    TypeSerializer::Load(Parse("257"), uc);
-    TypeSerializer::Load(Parse("true"), u);
-    TypeSerializer::Load(Parse("2"), f);
-    TypeSerializer::Load(Parse("0.1"), d);
-    TypeSerializer::Load(Parse("4"), e);
-    TypeSerializer::Load(Parse("7"), g);
-    TypeSerializer::Load(Parse("\"abc\""), text);
+    TypeSerializer::Load(ParseJson("1"), b);
+    TypeSerializer::Load(ParseJson("300"), c);   // truncated to the char's width
+    TypeSerializer::Load(ParseJson("70000"), s); // truncated to the short's width
+    TypeSerializer::Load(ParseJson("-2.7"), i);  // the library's conversion truncates towards zero
+    TypeSerializer::Load(ParseJson("257"), uc);
+    TypeSerializer::Load(ParseJson("true"), u);
+    TypeSerializer::Load(ParseJson("2"), f);
+    TypeSerializer::Load(ParseJson("0.1"), d);
+    TypeSerializer::Load(ParseJson("4"), e);
+    TypeSerializer::Load(ParseJson("7"), g);
+    TypeSerializer::Load(ParseJson("\"abc\""), text);
     EXPECT_TRUE(b);
     EXPECT_EQ(c, static_cast<char>(300));
     EXPECT_EQ(s, static_cast<short>(70000));
@@ -233,7 +226,7 @@ TEST(TypeSerializerTest, ValuesTheLibraryCannotConvertRaiseItsError)
     std::string text;
     try
     {
-        TypeSerializer::Load(Parse("12"), text);
+        TypeSerializer::Load(ParseJson("12"), text);
         FAIL() << "a number read as a string must raise";
     }
     catch (const std::exception& error)
@@ -243,10 +236,10 @@ TEST(TypeSerializerTest, ValuesTheLibraryCannotConvertRaiseItsError)
     int i = 0;
     glm::vec3 v(0.0f);
     glm::quat q(1, 0, 0, 0);
-    EXPECT_THROW(TypeSerializer::Load(Parse("\"abc\""), i), std::exception);
-    EXPECT_THROW(TypeSerializer::Load(Parse("{\"x\": 1}"), v), std::exception);
-    EXPECT_THROW(TypeSerializer::Load(Parse("[\"a\", 1, 2]"), v), std::exception);
-    EXPECT_THROW(TypeSerializer::Load(Parse("{\"a\":1,\"b\":2,\"c\":3,\"d\":4}"), q), std::exception);
+    EXPECT_THROW(TypeSerializer::Load(ParseJson("\"abc\""), i), std::exception);
+    EXPECT_THROW(TypeSerializer::Load(ParseJson("{\"x\": 1}"), v), std::exception);
+    EXPECT_THROW(TypeSerializer::Load(ParseJson("[\"a\", 1, 2]"), v), std::exception);
+    EXPECT_THROW(TypeSerializer::Load(ParseJson("{\"a\":1,\"b\":2,\"c\":3,\"d\":4}"), q), std::exception);
 }
 
 namespace
@@ -265,14 +258,14 @@ TEST(TypeSerializerTest, SavesWriteArraysOfRealsOrIntegers)
     TypeSerializer::Save(v2, glm::vec2(1, 2));
     ASSERT_EQ(v2.size(), 2u);
     EXPECT_EQ(v2[0u].type(), Json::realValue);
-    EXPECT_EQ(v2, Parse("[1.0, 2.0]"));
+    EXPECT_EQ(v2, ParseJson("[1.0, 2.0]"));
 
     Json::Value iv2;
     TypeSerializer::Save(iv2, glm::ivec2(1, 2));
     EXPECT_EQ(iv2[0u].type(), Json::intValue);
-    EXPECT_EQ(iv2, Parse("[1, 2]"));
+    EXPECT_EQ(iv2, ParseJson("[1, 2]"));
 
-    Json::Value quat = Parse("[9, 9, 9, 9, 9, 9]"); // an existing array is replaced, not appended to
+    Json::Value quat = ParseJson("[9, 9, 9, 9, 9, 9]"); // an existing array is replaced, not appended to
     TypeSerializer::Save(quat, glm::quat(0.9f, 0.1f, 0.2f, 0.3f));
     ASSERT_EQ(quat.size(), 4u);
     EXPECT_FLOAT_EQ(quat[0u].asFloat(), 0.1f);
@@ -321,7 +314,7 @@ TEST(TypeSerializerTest, EngineStringsStreamUpToTheirFirstNul)
         EXPECT_EQ(value, Json::Value("ab"));
 
         Memory::String loaded("old");
-        TypeSerializer::Load(Parse("\"level\""), loaded);
+        TypeSerializer::Load(ParseJson("\"level\""), loaded);
         EXPECT_EQ(loaded, "level");
     }
     Memory::MemoryManager::Shutdown();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Console.h"
-#include "TempHome.h"
+#include "support/TempHome.h"
 
 namespace
 {

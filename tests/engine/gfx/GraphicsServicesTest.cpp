@@ -37,49 +37,20 @@
 #include "world/SimulationRegionEvents.h"
 #include "world/Window.h"
 
-#include "engine/core/TempHome.h"
+#include "support/EngineBusTest.h"
+#include "support/JsonText.h"
+#include "support/ConsoleCapture.h"
 
 namespace
 {
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
-}
-
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() { testing::internal::CaptureStdout(); }
-    ~ConsoleCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
-
 // Memory, event bus, resource manager and the graphics system, without a window.
-class GraphicsTest : public ::testing::Test
+class GraphicsTest : public EngineBusTest
 {
 protected:
     void SetUp() override
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
+        EngineBusTest::SetUp();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<Gfx::Graphics>::InitializeInstance();
     }
@@ -88,9 +59,7 @@ protected:
         mEntities.clear();
         ISingleton<Gfx::Graphics>::ShutdownInstance();
         ISingleton<ResourceManager>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
+        EngineBusTest::TearDown();
     }
 
     static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
@@ -104,7 +73,6 @@ protected:
         return entity;
     }
 
-    TempHome mHome;
     std::vector<std::shared_ptr<Entity>> mEntities;
 };
 
@@ -125,20 +93,20 @@ TEST_F(GraphicsTest, LayerLoadsItsObjectAndKeepsMissingKeys)
     for (const Case& c : cases)
     {
         Gfx::Layer layer;
-        layer.Load(Parse(c.document));
+        layer.Load(ParseJson(c.document));
         EXPECT_EQ(layer.getName(), c.name) << c.document;
         EXPECT_EQ(layer.getCameraName(), c.camera) << c.document;
         EXPECT_EQ(layer.isVisible(), c.visible) << c.document;
         EXPECT_TRUE(layer.Save().isNull());
     }
     Gfx::Layer layer;
-    EXPECT_THROW(layer.Load(Parse(R"({"name": 3})")), std::exception);
+    EXPECT_THROW(layer.Load(ParseJson(R"({"name": 3})")), std::exception);
 }
 
 TEST_F(GraphicsTest, LayerFindsItsCameraByNameAndWarnsWithoutOne)
 {
     std::shared_ptr<Gfx::Layer> layer = Memory::MakeShared<Gfx::Layer>();
-    layer->Load(Parse(R"({"name": "World", "camera_name": "MainCamera"})"));
+    layer->Load(ParseJson(R"({"name": "World", "camera_name": "MainCamera"})"));
 
     ConsoleCapture missing;
     EXPECT_EQ(layer->getCamera(), nullptr);
@@ -164,7 +132,7 @@ TEST_F(GraphicsTest, LayerFindsItsCameraByNameAndWarnsWithoutOne)
 TEST_F(GraphicsTest, LayerListKeepsOrderAndLooksUpByExactName)
 {
     std::shared_ptr<Gfx::Layer> world = Memory::MakeShared<Gfx::Layer>();
-    world->Load(Parse(R"({"name": "World"})"));
+    world->Load(ParseJson(R"({"name": "World"})"));
     Graphics().AddLayer(world);
     Graphics().AddLayer(nullptr);
     std::shared_ptr<Gfx::Layer> menu = Graphics().CreateLayer("Menu");
@@ -222,7 +190,7 @@ TEST_F(GraphicsTest, InitializeRegistersImportersAndTheTextureReader)
 TEST_F(GraphicsTest, Camera3DPicksThroughTheMouseAndCamera2DGivesTheZeroRay)
 {
     std::shared_ptr<Camera3D> camera = Memory::MakeShared<Camera3D>();
-    camera->Load(Parse(R"({"Camera": {"viewport": {"w": 800, "h": 600}}, "fov": 90, "near_plane": 1,
+    camera->Load(ParseJson(R"({"Camera": {"viewport": {"w": 800, "h": 600}}, "fov": 90, "near_plane": 1,
                            "far_plane": 50})"));
     std::shared_ptr<Entity> eye = MakeEntity("Eye", glm::vec3(1.0f, 2.0f, 3.0f));
     eye->AddComponent(camera);
@@ -266,7 +234,7 @@ TEST_F(GraphicsTest, Camera3DStartsLookingAlongItsRotatedZAxis)
 TEST_F(GraphicsTest, RenderableDefaultsAndVisibility)
 {
     RenderableCmp renderable;
-    renderable.Load(Parse("{}"));
+    renderable.Load(ParseJson("{}"));
     EXPECT_EQ(renderable.getLayerName(), "World");
     EXPECT_EQ(renderable.getRendererName(), "InstancedRenderer");
     EXPECT_TRUE(renderable.isVisible());
@@ -275,7 +243,7 @@ TEST_F(GraphicsTest, RenderableDefaultsAndVisibility)
     EXPECT_EQ(renderable.getEmissIntensity(), 1.0f);
     EXPECT_EQ(RenderableCmp::mDummyMatrix, glm::mat4(1.0f));
 
-    renderable.Load(Parse(R"({"layer_name": "Menu", "color": [0.5], "visible": false})"));
+    renderable.Load(ParseJson(R"({"layer_name": "Menu", "color": [0.5], "visible": false})"));
     EXPECT_EQ(renderable.getLayerName(), "Menu");
     EXPECT_EQ(renderable.getColor(), glm::vec3(0.5f));
     EXPECT_FALSE(renderable.isShadowCaster()); // invisible, though it casts shadows
@@ -298,10 +266,10 @@ TEST_F(GraphicsTest, ParticleSystemDropsItsParticlesWhenItsRegionSleeps)
     EXPECT_EQ(particles->getEmitter()->getAliveCount(), 0u);
 
     // Blend modes by exact name; anything else keeps the mode with a warning.
-    particles->Load(Parse(R"({"blend_mode": "SCREEN"})"));
+    particles->Load(ParseJson(R"({"blend_mode": "SCREEN"})"));
     EXPECT_EQ(particles->getBlendMode(), Gfx::Graphics::SCREEN);
     ConsoleCapture capture;
-    particles->Load(Parse(R"({"blend_mode": "additive"})"));
+    particles->Load(ParseJson(R"({"blend_mode": "additive"})"));
     EXPECT_EQ(capture.Take(), "WARNING ParticleSystemCmp::Load: Unknown blend mode.\n");
     EXPECT_EQ(particles->getBlendMode(), Gfx::Graphics::SCREEN);
 }

@@ -25,7 +25,8 @@
 #include "world/Entity.h"
 #include "world/ResourceManager.h"
 
-#include "engine/core/TempHome.h"
+#include "support/EngineBusTest.h"
+#include "support/JsonText.h"
 
 namespace
 {
@@ -101,24 +102,12 @@ private:
 };
 RTTI_DEFINE_TYPE(JournalSoundCmp, "class JournalSoundCmp", SoundCmp);
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
-}
-
-class SoundSystemTest : public ::testing::Test
+class SoundSystemTest : public EngineBusTest
 {
 protected:
     void SetUp() override
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
+        EngineBusTest::SetUp();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<SoundSystem>::InitializeInstance();
         Journal().clear();
@@ -128,14 +117,10 @@ protected:
         if (ISingleton<SoundSystem>::hasInstance())
             ISingleton<SoundSystem>::ShutdownInstance();
         ISingleton<ResourceManager>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
+        EngineBusTest::TearDown();
     }
 
     static SoundSystem& System() { return ISingleton<SoundSystem>::getInstance(); }
-
-    TempHome mHome;
 };
 
 TEST_F(SoundSystemTest, InitializeAPIRefusesAnEmptyOrASecondBackEnd)
@@ -266,7 +251,7 @@ TEST_F(SoundSystemTest, SoundDocumentsSetModesCurveVolumeAndLoop)
     {
         SoundAPIs::Fmod::FmodSound sound;
         testing::internal::CaptureStdout(); // the refused curve is logged
-        SoundImporter::ApplyMetaData(sound, Parse(c.document));
+        SoundImporter::ApplyMetaData(sound, ParseJson(c.document));
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(sound.getModes(), c.modes) << c.document;
         EXPECT_EQ(sound.getVolume(), c.volume) << c.document;
@@ -274,7 +259,7 @@ TEST_F(SoundSystemTest, SoundDocumentsSetModesCurveVolumeAndLoop)
         EXPECT_EQ(sound.getRolloffCurve(), c.curve) << c.document;
     }
     SoundAPIs::Fmod::FmodSound sound;
-    EXPECT_THROW(SoundImporter::ApplyMetaData(sound, Parse(R"({"modes": [3]})")), std::exception);
+    EXPECT_THROW(SoundImporter::ApplyMetaData(sound, ParseJson(R"({"modes": [3]})")), std::exception);
 }
 
 } // namespace

@@ -8,17 +8,10 @@
 #include <json/reader.h>
 
 #include "core/Memory.h"
+#include "support/JsonText.h"
 
 namespace
 {
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
-
 // The tag numbers, or {-99} for a set without a list.
 std::vector<int> Numbers(const EntityTag& tags)
 {
@@ -89,14 +82,14 @@ TEST_F(EntityTagTest, LoadReplacesTheListFromTagNames)
     {
         EntityTag tags = Tags({"Water", "Door"});
         ::testing::internal::CaptureStdout();
-        tags.Load(Parse(c.json));
+        tags.Load(ParseJson(c.json));
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(Numbers(tags), c.numbers) << c.json;
         EXPECT_TRUE(tags.hasAnyTag()) << c.json;
     }
 
     EntityTag empty;
-    empty.Load(Parse("[]"));
+    empty.Load(ParseJson("[]"));
     EXPECT_TRUE(empty.hasAnyTag());
     EXPECT_FALSE(empty.hasTag("Player"));
 
@@ -109,7 +102,7 @@ TEST_F(EntityTagTest, LoadReplacesTheListFromTagNames)
     EXPECT_EQ(Numbers(kept), std::vector<int>{3});
 
     ::testing::internal::CaptureStdout();
-    none.Load(Parse(R"(["Plyer"])"));
+    none.Load(ParseJson(R"(["Plyer"])"));
     EXPECT_NE(
         ::testing::internal::GetCapturedStdout().find("WARNING EntityTag::Load: unknown tag name \"Plyer\""),
         std::string::npos);
@@ -132,7 +125,7 @@ TEST_F(EntityTagTest, LoadRaisesOnValuesThatAreNotNameArrays)
         EntityTag tags = Tags({"Lava"});
         try
         {
-            tags.Load(Parse(c.json));
+            tags.Load(ParseJson(c.json));
             ADD_FAILURE() << c.json << " did not raise";
         }
         catch (const std::exception& e)
@@ -177,7 +170,7 @@ TEST_F(EntityTagTest, SetComparisons)
     const EntityTag empty = []
     {
         EntityTag t;
-        t.Load(Parse("[]"));
+        t.Load(ParseJson("[]"));
         return t;
     }();
     const EntityTag playerFeet = Tags({"Player", "Feet"});
@@ -229,12 +222,12 @@ TEST_F(EntityTagTest, SaveWritesNamesInListOrder)
     EXPECT_TRUE(EntityTag().Save().isNull());
 
     EntityTag tags;
-    tags.Load(Parse("[]"));
-    EXPECT_EQ(tags.Save(), Parse("[]"));
+    tags.Load(ParseJson("[]"));
+    EXPECT_EQ(tags.Save(), ParseJson("[]"));
 
-    tags.Load(Parse(R"(["Water", "Feet", "MAX_TAGS"])"));
+    tags.Load(ParseJson(R"(["Water", "Feet", "MAX_TAGS"])"));
     const Json::Value saved = tags.Save();
-    EXPECT_EQ(saved, Parse(R"(["Water", "Feet", "MAX_TAGS"])"));
+    EXPECT_EQ(saved, ParseJson(R"(["Water", "Feet", "MAX_TAGS"])"));
     EntityTag back;
     back.Load(saved);
     EXPECT_EQ(Numbers(back), Numbers(tags));
@@ -242,6 +235,6 @@ TEST_F(EntityTagTest, SaveWritesNamesInListOrder)
     // Numbers without a name are left out, with a warning.
     EntityTag unknown = Tags({"Slope", "Unknown", "Stairs"});
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(unknown.Save(), Parse(R"(["Slope", "Stairs"])"));
+    EXPECT_EQ(unknown.Save(), ParseJson(R"(["Slope", "Stairs"])"));
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("WARNING EntityTag::Save: "), std::string::npos);
 }

@@ -22,7 +22,9 @@
 #include "world/ResourceManager.h"
 #include "world/Transform3D.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/EntityTestAccess.h"
+#include "support/JsonText.h"
 #include "support/ProbeCmp.h"
 
 class EntityWorldTest : public ::testing::Test
@@ -57,15 +59,7 @@ protected:
         Memory::MemoryManager::Shutdown();
     }
 
-    static Json::Value Parse(const std::string& text)
-    {
-        Json::Value value;
-        Json::CharReaderBuilder builder;
-        std::string errors;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-        return value;
-    }
+    static Json::Value Parse(const std::string& text) { return ParseJson(text); }
     static std::shared_ptr<Entity> MakeEntity(const std::string& document)
     {
         std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
@@ -84,24 +78,4 @@ protected:
         return ISingleton<detail::EntityReferenceSystem>::getInstance();
     }
     static std::vector<std::string>& Journal() { return ProbeCmp::Journal(); }
-};
-
-// Everything the console echoes to standard output while the object lives.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() { testing::internal::CaptureStdout(); }
-    ~ConsoleCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
 };

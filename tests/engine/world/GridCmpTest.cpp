@@ -20,7 +20,8 @@
 #include "core/Setup.h"
 #include "world/GridCmp.h"
 
-#include "engine/core/TempHome.h"
+#include "support/TempHome.h"
+#include "support/JsonText.h"
 
 class GridCmpTestAccess
 {
@@ -34,16 +35,6 @@ public:
 
 namespace
 {
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
-}
-
 std::string Show(const glm::vec3& v)
 {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
@@ -70,7 +61,7 @@ protected:
     static std::shared_ptr<GridCmp> Make(const std::string& json = "{}")
     {
         std::shared_ptr<GridCmp> grid = Memory::MakeShared<GridCmp>();
-        grid->Load(Parse(json));
+        grid->Load(ParseJson(json));
         grid->LogicInit();
         return grid;
     }
@@ -243,7 +234,7 @@ TEST_F(GridCmpTest, NonPositiveTilesPerBlockIsRefused)
 
         ::testing::internal::CaptureStdout();
         grid->setTilesPerBlock(bad);
-        grid->Load(Parse("{\"tiles_per_block\": " + std::to_string(bad) + "}"));
+        grid->Load(ParseJson("{\"tiles_per_block\": " + std::to_string(bad) + "}"));
         const std::string log = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("WARNING GridCmp::setTilesPerBlock: "), std::string::npos) << log;
         EXPECT_NE(log.find("WARNING GridCmp::Load: "), std::string::npos) << log;
@@ -255,7 +246,8 @@ TEST_F(GridCmpTest, NonPositiveTilesPerBlockIsRefused)
         // A property override writes the field directly; initialisation puts the last good value back.
         StartPropertySystem();
         Property::LoadProperties(
-            *grid, Parse("{\"class GridCmp\": {\"tiles_per_block\": " + std::to_string(bad) + "}}"), false);
+            *grid, ParseJson("{\"class GridCmp\": {\"tiles_per_block\": " + std::to_string(bad) + "}}"),
+            false);
         ::testing::internal::CaptureStdout();
         grid->LogicInit();
         EXPECT_NE(::testing::internal::GetCapturedStdout().find("WARNING GridCmp::LogicInit: "),
@@ -349,7 +341,7 @@ TEST_F(GridCmpTest, LoadSaveAndCloneKeepEveryField)
     EXPECT_EQ(grid->getLogicType(), GameLogicCmp::Cameras);
     EXPECT_STREQ(grid->getName(), "GridCmp");
 
-    Json::Value expected = Parse(json);
+    Json::Value expected = ParseJson(json);
     expected.removeMember("Component");
     EXPECT_EQ(grid->Save(), expected);
 
@@ -366,8 +358,8 @@ TEST_F(GridCmpTest, LoadSaveAndCloneKeepEveryField)
 
     // Missing keys keep their values; wrong types are logged and skipped.
     ::testing::internal::CaptureStdout();
-    grid->Load(Parse(R"({"grid_height": "high", "show_grid": [1], "half_grid_X": 9, "half_grid_Z": 0})"));
-    grid->Load(Parse("[1, 2]"));
+    grid->Load(ParseJson(R"({"grid_height": "high", "show_grid": [1], "half_grid_X": 9, "half_grid_Z": 0})"));
+    grid->Load(ParseJson("[1, 2]"));
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("WARNING GridCmp::Load: \"grid_height\""), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING GridCmp::Load: \"show_grid\""), std::string::npos) << log;
@@ -377,7 +369,7 @@ TEST_F(GridCmpTest, LoadSaveAndCloneKeepEveryField)
 
     // Saved defaults.
     EXPECT_EQ(Memory::MakeShared<GridCmp>()->Save(),
-              Parse(R"({"tiles_per_block": 1, "show_grid": false, "move_over_the_grid": false,
+              ParseJson(R"({"tiles_per_block": 1, "show_grid": false, "move_over_the_grid": false,
                     "move_at_grid_height": false, "grid_height": 0, "half_grid_X": 100, "half_grid_Z": 100})"));
 }
 
@@ -397,7 +389,7 @@ TEST_F(GridCmpTest, PropertyOverridesUseTheirOwnNames)
     std::shared_ptr<GridCmp> grid = Memory::MakeShared<GridCmp>();
     Property::LoadProperties(
         *grid,
-        Parse(
+        ParseJson(
             R"({"class GridCmp": {"move_objects_over_the_grid": true, "tiles_per_block": 4, "half_grid_Z": 7}})"),
         false);
     grid->LogicInit();

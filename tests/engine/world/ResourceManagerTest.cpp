@@ -93,7 +93,7 @@ protected:
         Manager().AddImporter(".PNG", Memory::MakeSharedSized<FakeTextureImporter>());
         Manager().AddImporter(".scene", Memory::MakeSharedSized<PersistableResourceImporter<FakeScene>>());
         Manager().AddImporter(".spaces", Memory::MakeSharedSized<JsonImporter>());
-        LogCapture log;
+        ConsoleCapture log;
         Manager().ScanAndCreateResources(Fixture("scan").c_str());
         return log.Take();
     }
@@ -153,17 +153,17 @@ TEST_F(ResourceManagerTest, ScanWarnsOnlyForUnknownExtensionsAndNameClashes)
 TEST_F(ResourceManagerTest, LookupWarnsOnlyForNamedMissesOfKnownTypes)
 {
     {
-        LogCapture log;
+        ConsoleCapture log;
         EXPECT_EQ(Manager().get(FakeTexture::scType, "anything.PNG", true), nullptr); // no collection yet
         EXPECT_EQ(log.Take(), "");
     }
     ScanFixture();
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_EQ(Manager().get(JsonResource::scType, "", true), nullptr);
     EXPECT_EQ(Manager().get(JsonResource::scType, "Application.json", false), nullptr);
     EXPECT_EQ(log.Take(), "");
 
-    LogCapture warned;
+    ConsoleCapture warned;
     // The stored name is "application": the extension is not dropped from requested names.
     EXPECT_EQ(Manager().get(JsonResource::scType, "Application.json", true), nullptr);
     EXPECT_EQ(warned.Take(),
@@ -174,7 +174,7 @@ TEST_F(ResourceManagerTest, LookupWarnsOnlyForNamedMissesOfKnownTypes)
 TEST_F(ResourceManagerTest, LoadOfMissingNameReportsTwice)
 {
     ScanFixture();
-    LogCapture log;
+    ConsoleCapture log;
     Manager().Load(JsonResource::scType, "Nowhere");
     const std::string text = log.Take();
     EXPECT_EQ(CountOf(text, "WARNING ResourceManager::get: Requesting unexistent resource \"Nowhere\""), 1)
@@ -217,7 +217,7 @@ TEST_F(ResourceManagerTest, BrokenJsonIsLoggedAndReadAgainOnNextUse)
 
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        LogCapture log;
+        ConsoleCapture log;
         EXPECT_EQ(handle.get(), nullptr);
         const std::string text = log.Take();
         EXPECT_EQ(text.rfind("ERROR PersistableResourceImporter<class JsonResource>::LoadFromFile: "
@@ -262,7 +262,7 @@ TEST_F(ResourceManagerTest, MetadataIsTheCompanionThenTheDefaultThenNothing)
 {
     ScanFixture();
     const std::string textures = Fixture("scan") + "/textures/";
-    LogCapture log;
+    ConsoleCapture log;
     ResourceWrapper<ResourceMetaData> own = Manager().get<ResourceMetaData>(textures + "Rock.PNG");
     ResourceWrapper<ResourceMetaData> windowsPath = Manager().get<ResourceMetaData>("C:\\games\\ROCK.png");
     ResourceWrapper<ResourceMetaData> fallback = Manager().get<ResourceMetaData>(textures + "Stone.png");
@@ -286,7 +286,7 @@ TEST_F(ResourceManagerTest, MissingTextureGetsErrorResourceOnceAndOnlyUnderItsTy
 {
     ScanFixture();
     {
-        LogCapture log;
+        ConsoleCapture log;
         ResourceWrapper<FakeTexture> stone("Stone.PNG", true);
         ASSERT_NE(stone.get(), nullptr);
         EXPECT_EQ(stone.get()->source, "error");
@@ -296,7 +296,7 @@ TEST_F(ResourceManagerTest, MissingTextureGetsErrorResourceOnceAndOnlyUnderItsTy
                   1);
     }
     {
-        LogCapture log;
+        ConsoleCapture log;
         EXPECT_NE(Manager().get(FakeTexture::scType, "stone.png", true), nullptr);
         EXPECT_EQ(log.Take(), "");
     }
@@ -318,7 +318,7 @@ TEST_F(ResourceManagerTest, InMemoryResourcesAreRefilledAndKeepTheirContentType)
 
     // Content of another type is refused, never reinterpreted.
     std::shared_ptr<IResource> resource = sky.getUnderlyingResource();
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_FALSE(resource->setData(Memory::MakeShared<JsonResource>()));
     EXPECT_EQ(log.Take(),
               "WARNING TResource::setData: Content of type <class JsonResource> refused by resource "
@@ -349,7 +349,7 @@ TEST_F(ResourceManagerTest, RescanReplacesResourcesAndEmptiesOldHandles)
     ResourceWrapper<JsonResource> old = Manager().get<JsonResource>("doc");
     ASSERT_TRUE(old.isValid());
 
-    LogCapture log;
+    ConsoleCapture log;
     Manager().ScanAndCreateResources(data.path().c_str());
     EXPECT_EQ(CountOf(log.Take(), "replaces the one from"), 1);
     EXPECT_TRUE(old.isNull());

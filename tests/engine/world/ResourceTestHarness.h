@@ -13,6 +13,7 @@
 
 #include "core/Memory.h"
 #include "world/ResourceManager.h"
+#include "support/ConsoleCapture.h"
 
 class ResourceTest : public ::testing::Test
 {
@@ -65,31 +66,3 @@ public:
 private:
     std::string mPath;
 };
-
-// Everything the console echoes to standard output while the object lives.
-class LogCapture
-{
-public:
-    LogCapture() { testing::internal::CaptureStdout(); }
-    ~LogCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
-
-inline int CountOf(const std::string& text, const std::string& piece)
-{
-    int count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++count;
-    return count;
-}

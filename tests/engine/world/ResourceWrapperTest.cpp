@@ -22,14 +22,14 @@ protected:
     void SetUp() override
     {
         ResourceTest::SetUp();
-        LogCapture quiet;
+        ConsoleCapture quiet;
         Manager().ScanAndCreateResources(Fixture("scan").c_str());
     }
 };
 
 TEST_F(ResourceWrapperTest, MissingNameGivesEmptyHandleAndNamesTheType)
 {
-    LogCapture log;
+    ConsoleCapture log;
     ResourceWrapper<JsonResource> missing("Missing.json", true);
     EXPECT_EQ(log.Take(),
               "WARNING ResourceManager::get: Requesting unexistent resource \"Missing.json\" with key "
@@ -40,7 +40,7 @@ TEST_F(ResourceWrapperTest, MissingNameGivesEmptyHandleAndNamesTheType)
     EXPECT_TRUE(missing.Save().isNull());
 
     // An empty name, the flag-false constructor and TryAssign stay silent.
-    LogCapture silent;
+    ConsoleCapture silent;
     ResourceWrapper<JsonResource> unnamed("", true);
     ResourceWrapper<JsonResource> tried("Missing.json", false);
     EXPECT_FALSE(tried.TryAssign("Missing.json"));
@@ -77,7 +77,7 @@ TEST_F(ResourceWrapperTest, TryAssignKeepsTheEarlierResourceOnMiss)
     EXPECT_EQ(handle.getUnderlyingResource()->getName(), "application");
 
     // Assign, by contrast, empties the handle on a miss.
-    LogCapture quiet;
+    ConsoleCapture quiet;
     handle.Assign("Nothing");
     EXPECT_TRUE(handle.isNull());
 }

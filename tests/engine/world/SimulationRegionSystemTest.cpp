@@ -24,8 +24,10 @@
 #include "world/SimulationRegionOptimizerCmp.h"
 #include "world/SimulationRegionSystem.h"
 
-#include "engine/core/TempHome.h"
+#include "support/EngineBusTest.h"
 #include "support/ProbeCmp.h"
+#include "support/JsonText.h"
+#include "support/ConsoleCapture.h"
 
 namespace
 {
@@ -57,24 +59,12 @@ private:
 };
 RTTI_DEFINE_TYPE(RegionProbe, "class RegionProbe", Component);
 
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
-    return value;
-}
-
-class SimulationRegionTest : public ::testing::Test
+class SimulationRegionTest : public EngineBusTest
 {
 public:
     void SetUp() override
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
+        EngineBusTest::SetUp();
         ISingleton<Factory>::InitializeInstance();
         ISingleton<PropertySystem>::InitializeInstance();
         RegisterProbeCmp();
@@ -88,9 +78,7 @@ public:
         ISingleton<SimulationRegionSystem>::ShutdownInstance();
         ISingleton<PropertySystem>::ShutdownInstance();
         ISingleton<Factory>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
+        EngineBusTest::TearDown();
     }
 
     static SimulationRegionSystem& System() { return ISingleton<SimulationRegionSystem>::getInstance(); }
@@ -128,14 +116,14 @@ public:
         entity->AddComponent(Memory::MakeShared<RegionProbe>(label));
         std::shared_ptr<SimulationRegionOptimizerCmp> optimizer =
             Memory::MakeShared<SimulationRegionOptimizerCmp>();
-        optimizer->Load(Parse("{\"cmps_to_optimize\": " + types + "}"));
+        optimizer->Load(ParseJson("{\"cmps_to_optimize\": " + types + "}"));
         entity->AddComponent(optimizer);
         return optimizer;
     }
     // Regions 0..count-1 as unit-spaced boxes of size 10 along x: region i spans x in [10i - 5, 10i + 5].
     void MakeRow(int count, const std::string& graph)
     {
-        System().LoadRegionData(Parse(graph));
+        System().LoadRegionData(ParseJson(graph));
         for (int i = 0; i < count; ++i)
             AddBox(i, glm::vec3(10.0f * i, 0.0f, 0.0f), glm::vec3(10.0f));
     }
@@ -154,34 +142,14 @@ public:
         return states;
     }
 
-    TempHome mHome;
     std::vector<std::shared_ptr<Entity>> mEntities;
-};
-
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() { testing::internal::CaptureStdout(); }
-    ~ConsoleCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
 };
 
 TEST_F(SimulationRegionTest, NeighboursHoldBothWaysSortedWithoutDuplicates)
 {
     // 0 lists 2 twice and itself; 1 lists nobody but is named by 2; 3 is out of range and skipped.
     ConsoleCapture capture;
-    System().LoadRegionData(Parse("[[2, 2, 0], [], [1, 3]]"));
+    System().LoadRegionData(ParseJson("[[2, 2, 0], [], [1, 3]]"));
     const std::string log = capture.Take();
 
     ASSERT_EQ(System().getRegions().size(), 3u);
@@ -194,13 +162,13 @@ TEST_F(SimulationRegionTest, NeighboursHoldBothWaysSortedWithoutDuplicates)
     // A null value keeps the regions; a new graph replaces them.
     System().LoadRegionData(Json::Value());
     EXPECT_EQ(System().getRegions().size(), 3u);
-    System().LoadRegionData(Parse("[]"));
+    System().LoadRegionData(ParseJson("[]"));
     EXPECT_TRUE(System().getRegions().empty());
 }
 
 TEST_F(SimulationRegionTest, FindRegionCountsFacesAndPrefersTheLowestId)
 {
-    System().LoadRegionData(Parse("[[], [], []]"));
+    System().LoadRegionData(ParseJson("[[], [], []]"));
     AddBox(2, glm::vec3(0.0f), glm::vec3(4.0f));       // [-2, 2]
     AddBox(1, glm::vec3(3.0f, 0, 0), glm::vec3(4.0f)); // [1, 5]
     struct Case
@@ -257,7 +225,7 @@ TEST_F(SimulationRegionTest, ActorActivatesItsRegionAndNeighboursOnly)
 
 TEST_F(SimulationRegionTest, TwoActorsKeepBothNeighbourhoodsAndTheCurrentRegionWinsOverlaps)
 {
-    System().LoadRegionData(Parse("[[1], [], [], [], [5], []]"));
+    System().LoadRegionData(ParseJson("[[1], [], [], [], [5], []]"));
     for (int i = 0; i < 6; ++i)
         AddBox(i, glm::vec3(10.0f * i, 0.0f, 0.0f), glm::vec3(10.0f));
     AddBox(3, glm::vec3(0.0f), glm::vec3(10.0f)); // region 3 overlaps region 0
@@ -296,7 +264,7 @@ TEST_F(SimulationRegionTest, OptimizerSwitchesListedComponentsOfItsSubtree)
     ConsoleCapture capture; // the factory warns about the unknown name
     std::shared_ptr<SimulationRegionOptimizerCmp> optimizer =
         Memory::MakeShared<SimulationRegionOptimizerCmp>();
-    optimizer->Load(Parse(R"({"cmps_to_optimize": ["RenderableCmp", "NoSuchCmp", "ProbeCmp"]})"));
+    optimizer->Load(ParseJson(R"({"cmps_to_optimize": ["RenderableCmp", "NoSuchCmp", "ProbeCmp"]})"));
     entity->AddComponent(optimizer);
     ASSERT_TRUE(optimizer->isRegionActive());
 
@@ -334,7 +302,7 @@ TEST_F(SimulationRegionTest, OptimizerJoiningAnInactiveRegionIsSwitchedOffAtOnce
 
 TEST_F(SimulationRegionTest, BadIdsAndUnknownEntriesAreWarned)
 {
-    System().LoadRegionData(Parse("[[]]"));
+    System().LoadRegionData(ParseJson("[[]]"));
     struct Case
     {
         const char* what;
@@ -397,7 +365,7 @@ TEST_F(SimulationRegionTest, OptimizerThatMovedRegionsWarnsOnRemoval)
 
 TEST_F(SimulationRegionTest, RoomDataRequestDescribesEveryRegion)
 {
-    System().LoadRegionData(Parse("[[], []]"));
+    System().LoadRegionData(ParseJson("[[], []]"));
     AddBox(0, glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(4.0f, 6.0f, 8.0f));
     RoomDataRequestEvent request;
     request.mRooms.push_back(99.0f); // replaced

@@ -30,6 +30,7 @@
 
 #include "support/ProbeCmp.h"
 #include "support/SpaceTestAccess.h"
+#include "support/ConsoleCapture.h"
 
 namespace spacetest
 {
@@ -69,25 +70,6 @@ namespace
 {
 using EntityPtr = std::shared_ptr<Entity>;
 using SpacePtr = std::shared_ptr<Space>;
-
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() { testing::internal::CaptureStdout(); }
-    ~ConsoleCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
 
 std::vector<std::string> Names(const Entity::EntityList& entities)
 {

@@ -10,19 +10,12 @@
 
 #include "core/Memory.h"
 #include "core/PropertySystem.h"
+#include "support/JsonText.h"
 
 namespace
 {
 constexpr float cTol = 1e-4f;
 constexpr float cHalfPi = 1.5707963f;
-
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
 
 ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected, float tol = cTol)
 {
@@ -315,7 +308,7 @@ TEST_F(Transform3DTest, LookAtCorrectedXFacesTheTargetWithoutRoll)
 TEST_F(Transform3DTest, LoadAndSaveUseTheJsonForm)
 {
     Transform3D t;
-    t.Load(Parse(R"({"translation": [1, 2, 3], "scale": [2], "orientation": [0, 90, 0]})"));
+    t.Load(ParseJson(R"({"translation": [1, 2, 3], "scale": [2], "orientation": [0, 90, 0]})"));
     EXPECT_TRUE(Near(t.getTranlation(), glm::vec3(1, 2, 3)));
     EXPECT_TRUE(Near(t.getScale(), glm::vec3(2, 2, 2)));
     EXPECT_TRUE(SameRotation(t.getOrientation(), TurnedAboutY(90.0f).getOrientation()));
@@ -331,14 +324,14 @@ TEST_F(Transform3DTest, LoadAndSaveUseTheJsonForm)
     EXPECT_EQ(back.getOrientation(), t.getOrientation());
 
     // Missing members keep their values; a four-number orientation is taken as it is.
-    back.Load(Parse(R"({"orientation": [0, 0, 0, 1]})"));
+    back.Load(ParseJson(R"({"orientation": [0, 0, 0, 1]})"));
     EXPECT_TRUE(Near(back.getTranlation(), glm::vec3(1, 2, 3)));
     EXPECT_EQ(back.getOrientation(), glm::quat(1, 0, 0, 0));
     back.Load(Json::Value());
     EXPECT_TRUE(Near(back.getScale(), glm::vec3(2, 2, 2)));
 
     // A default transform saves as the identity.
-    EXPECT_EQ(Transform3D().Save(), Parse(R"({"translation": [0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0],
+    EXPECT_EQ(Transform3D().Save(), ParseJson(R"({"translation": [0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0],
                      "orientation": [0.0, 0.0, 0.0, 1.0]})"));
 }
 
@@ -361,7 +354,7 @@ TEST_F(Transform3DTest, LoadSkipsMalformedDataWithAWarning)
     {
         Transform3D t(glm::vec3(1), glm::vec3(3), glm::quat(1, 0, 0, 0));
         ::testing::internal::CaptureStdout();
-        EXPECT_NO_THROW(t.Load(Parse(c.json))) << c.json;
+        EXPECT_NO_THROW(t.Load(ParseJson(c.json))) << c.json;
         const std::string log = ::testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("WARNING Transform3D::Load: "), std::string::npos) << c.json;
         EXPECT_TRUE(Near(t.getTranlation(), c.translation)) << c.json;
@@ -383,14 +376,14 @@ TEST_F(Transform3DTest, RegisteredPropertiesLoadOverrides)
 
     // Flat layout: the member structure of an entity.
     Transform3D flat;
-    flat.LoadProperties(Parse(R"({"translation": [1, 2, 3], "orientation": [0, 90, 0]})"), true);
+    flat.LoadProperties(ParseJson(R"({"translation": [1, 2, 3], "orientation": [0, 90, 0]})"), true);
     EXPECT_TRUE(Near(flat.getTranlation(), glm::vec3(1, 2, 3)));
     EXPECT_TRUE(Near(flat.getScale(), glm::vec3(1)));
     EXPECT_TRUE(SameRotation(flat.getOrientation(), TurnedAboutY(90.0f).getOrientation()));
 
     // Nested layout, keyed by the type name.
     Transform3D nested;
-    Property::LoadProperties(nested, Parse(R"({"class Transform3D": {"scale": [4, 5, 6]}})"), false);
+    Property::LoadProperties(nested, ParseJson(R"({"class Transform3D": {"scale": [4, 5, 6]}})"), false);
     EXPECT_TRUE(Near(nested.getScale(), glm::vec3(4, 5, 6)));
     EXPECT_TRUE(Near(nested.getTranlation(), glm::vec3(0)));
 }

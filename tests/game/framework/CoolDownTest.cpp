@@ -8,38 +8,9 @@
 
 #include "core/Memory.h"
 #include "core/PropertySystem.h"
-#include "engine/core/TempHome.h"
-
-namespace
-{
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
-
-// Everything the console echoes to standard output while the object lives.
-class LogCapture
-{
-public:
-    LogCapture() { testing::internal::CaptureStdout(); }
-    ~LogCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
-} // namespace
+#include "support/TempHome.h"
+#include "support/JsonText.h"
+#include "support/ConsoleCapture.h"
 
 TEST(CoolDownTest, UpdateCountsToTheLimitAndStaysDone)
 {
@@ -130,8 +101,8 @@ TEST(CoolDownTest, LoadReadsOnlyTimeAndBlocked)
     {
         CoolDown cd(7.0f);
         cd.elapsed = 0.5f;
-        LogCapture log;
-        EXPECT_NO_THROW(cd.Load(Parse(c.json))) << c.json;
+        ConsoleCapture log;
+        EXPECT_NO_THROW(cd.Load(ParseJson(c.json))) << c.json;
         const std::string text = log.Take();
         EXPECT_EQ(cd.time, c.time) << c.json;
         EXPECT_EQ(cd.blocked, c.blocked) << c.json;
@@ -151,7 +122,7 @@ TEST(CoolDownTest, SaveWritesTheSettingsOnlySoALoadStartsFromZero)
     running.Update(1.0f);
     running.blocked = true;
     const Json::Value saved = running.Save();
-    EXPECT_EQ(saved, Parse(R"({"time": 2.0, "blocked": true})"));
+    EXPECT_EQ(saved, ParseJson(R"({"time": 2.0, "blocked": true})"));
     EXPECT_TRUE(saved["time"].isDouble());
 
     CoolDown fresh;
@@ -179,7 +150,7 @@ TEST(CoolDownTest, PropertiesSetTimeAndBlockedOnly)
     // An override, as an archetype instance applies it to a component's nested timer.
     CoolDown cd(1.0f);
     cd.Update(0.5f);
-    cd.LoadProperties(Parse(R"({"time": 3, "blocked": true, "elapsed": 9, "done": true})"), false);
+    cd.LoadProperties(ParseJson(R"({"time": 3, "blocked": true, "elapsed": 9, "done": true})"), false);
     EXPECT_EQ(cd.time, 3.0f);
     EXPECT_TRUE(cd.blocked);
     EXPECT_EQ(cd.elapsed, 0.5f);

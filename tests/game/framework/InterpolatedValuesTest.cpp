@@ -8,19 +8,12 @@
 #include "core/Memory.h"
 #include "core/PropertySystem.h"
 #include "core/Setup.h"
-#include "engine/core/TempHome.h"
+#include "support/TempHome.h"
+#include "support/JsonText.h"
 
 namespace
 {
 using Frame = Interpolator<float>::KeyFrame;
-
-Json::Value Parse(const std::string& text)
-{
-    Json::Value value;
-    Json::Reader reader;
-    EXPECT_TRUE(reader.parse(text, value)) << text;
-    return value;
-}
 
 // Runs the program's start-up (engine and game registrations) for the life of the test.
 class GameStartUp : public ::testing::Test
@@ -72,16 +65,16 @@ TEST_F(GameStartUp, VectorInterpolatorTablesAreRegisteredAndRefuseEasingsPastThe
     glm::vec3 value(-1.0f);
     Interpolator<glm::vec3> interp(false);
     interp.target = &value;
-    interp.LoadProperties(Parse(R"({"active": false, "loop": true, "interp_fn": 4})"), false);
+    interp.LoadProperties(ParseJson(R"({"active": false, "loop": true, "interp_fn": 4})"), false);
     EXPECT_TRUE(interp.loop);
     EXPECT_EQ(interp.interp_function, InterpFn::SmoothStep);
     for (const char* past : {R"({"interp_fn": 9})", R"({"interp_fn": 255})", R"({"interp_fn": -1})"})
     {
-        interp.LoadProperties(Parse(past), false);
+        interp.LoadProperties(ParseJson(past), false);
         EXPECT_EQ(interp.interp_function, InterpFn::SmoothStep) << past;
     }
     interp.key_frame.LoadProperties(
-        Parse(R"({"start": [1, 2, 3], "end": [5], "circle_center": [0, 0, 1], "time": 2})"), false);
+        ParseJson(R"({"start": [1, 2, 3], "end": [5], "circle_center": [0, 0, 1], "time": 2})"), false);
     EXPECT_EQ(interp.key_frame.start, glm::vec3(1, 2, 3));
     EXPECT_EQ(interp.key_frame.end, glm::vec3(5, 5, 5));
     EXPECT_EQ(interp.key_frame.circle_center, glm::vec3(0, 0, 1));
@@ -170,7 +163,7 @@ TEST_F(MultiRoundTrip, LoadMultiPrefersTheNestedFormAndRefusesEasingsPastTheTabl
         MultiInterpolator<float> multi(true);
         multi.interp_function = InterpFn::SmootherStep;
         testing::internal::CaptureStdout();
-        EXPECT_NO_THROW(InterpolatedValues::LoadMulti(multi, Parse(c.json))) << c.json;
+        EXPECT_NO_THROW(InterpolatedValues::LoadMulti(multi, ParseJson(c.json))) << c.json;
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(multi.interp_function, c.easing) << c.json;
         EXPECT_EQ(multi.loop, c.loop) << c.json;
