@@ -30,6 +30,7 @@
 #include "world/Transform3D.h"
 
 #include "support/SpaceTestAccess.h"
+#include "support/WorldModules.h"
 
 namespace
 {
@@ -121,16 +122,7 @@ struct World
 
     World()
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
-        ISingleton<Factory>::InitializeInstance();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<PropertySystem>::InitializeInstance();
-        Component::_Register_Properties_Checker();
-        Entity::_Register_Properties_Checker();
-        Transform3D::_Register_Properties_Checker();
-        EntityReference::_Register_Properties_Checker();
+        StartWorldModules();
         BenchMoverCmp::_Register_Properties_Checker();
         BenchHealthCmp::_Register_Properties_Checker();
         BenchLabelCmp::_Register_Properties_Checker();
@@ -138,7 +130,6 @@ struct World
         factory.AddCreator<BenchMoverCmp>("BenchMoverCmp");
         factory.AddCreator<BenchHealthCmp>("BenchHealthCmp");
         factory.AddCreator<BenchLabelCmp>("BenchLabelCmp");
-        ISingleton<EntitySystem>::InitializeInstance();
         ISingleton<GameLogicSystem>::InitializeInstance();
 
         AddArchetype("bench_object.arche", kArchetype);

@@ -26,38 +26,20 @@
 #include "support/EntityTestAccess.h"
 #include "support/JsonText.h"
 #include "support/ProbeCmp.h"
+#include "support/WorldModules.h"
 
 class EntityWorldTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
-        ISingleton<Factory>::InitializeInstance();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<PropertySystem>::InitializeInstance();
-        Component::_Register_Properties_Checker();
-        Entity::_Register_Properties_Checker();
-        Transform3D::_Register_Properties_Checker();
-        EntityReference::_Register_Properties_Checker();
+        StartWorldModules();
         RegisterProbeCmp();
-        ISingleton<EntitySystem>::InitializeInstance();
         ISingleton<ResourceManager>::getInstance().ScanAndCreateResources(
             (std::string(LARKSPUR_TEST_DATA_DIR) + "/entities").c_str());
         ProbeCmp::Journal().clear();
     }
-    void TearDown() override
-    {
-        ISingleton<EntitySystem>::ShutdownInstance();
-        ISingleton<PropertySystem>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
-        ISingleton<Factory>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
-    }
+    void TearDown() override { StopWorldModules(); }
 
     static Json::Value Parse(const std::string& text) { return ParseJson(text); }
     static std::shared_ptr<Entity> MakeEntity(const std::string& document)

@@ -31,6 +31,7 @@
 #include "support/ProbeCmp.h"
 #include "support/SpaceTestAccess.h"
 #include "support/ConsoleCapture.h"
+#include "support/WorldModules.h"
 
 namespace spacetest
 {
@@ -85,19 +86,9 @@ class SpaceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
-        ISingleton<Factory>::InitializeInstance();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<PropertySystem>::InitializeInstance();
-        Component::_Register_Properties_Checker();
-        Entity::_Register_Properties_Checker();
-        Transform3D::_Register_Properties_Checker();
-        EntityReference::_Register_Properties_Checker();
+        StartWorldModules();
         RegisterProbeCmp();
         ISingleton<Factory>::getInstance().AddCreator<TickCmp>("TickCmp");
-        ISingleton<EntitySystem>::InitializeInstance();
         ISingleton<GameLogicSystem>::InitializeInstance();
         ISingleton<ResourceManager>::getInstance().ScanAndCreateResources(
             (std::string(LARKSPUR_TEST_DATA_DIR) + "/spaces").c_str());
@@ -107,13 +98,7 @@ protected:
     {
         spaces.clear();
         ISingleton<GameLogicSystem>::ShutdownInstance();
-        ISingleton<EntitySystem>::ShutdownInstance();
-        ISingleton<PropertySystem>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
-        ISingleton<Factory>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
+        StopWorldModules();
     }
 
     // Loads every space of a ".spaces" resource as the scene does (name from the entry after the load).
