@@ -12,8 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "support/EngineHarness.h"
-#include "world/FRC.h"
-#include "world/Scene.h"
+#include "platform/FRC.h"
+#include "app/Scene.h"
 
 namespace
 {

@@ -2,12 +2,12 @@
 
 #include "core/Messaging.h"
 #include "core/TypeSerializer.h"
-#include "gfx/GLFunctions.h"
+#include "platform/GLFunctions.h"
 #include "gfx/Graphics.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
-#include "world/Window.h"
-#include "world/WindowEvents.h"
+#include "platform/Window.h"
+#include "platform/WindowEvents.h"
 
 RTTI_DEFINE_TYPE(Camera, "class Camera", Component);
 

@@ -5,7 +5,7 @@
 #include "core/TypeSerializer.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
-#include "world/Window.h"
+#include "platform/Window.h"
 
 RTTI_DEFINE_TYPE(Camera2D, "class Camera2D", Camera);
 CREATOR_REGISTER(Camera2D);

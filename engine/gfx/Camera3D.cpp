@@ -9,7 +9,7 @@
 #include "core/TypeSerializer.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
-#include "world/Window.h"
+#include "platform/Window.h"
 
 RTTI_DEFINE_TYPE(Camera3D, "class Camera3D", Camera);
 CREATOR_REGISTER(Camera3D);

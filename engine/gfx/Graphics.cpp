@@ -5,18 +5,18 @@
 
 #include "core/Console.h"
 #include "gfx/Camera.h"
-#include "gfx/GLFunctions.h"
+#include "platform/GLFunctions.h"
 #include "gfx/Importers.h"
 #include "gfx/Layer.h"
 #include "gfx/Material.h"
 #include "gfx/ModelData.h"
 #include "gfx/OpenGLDeserializer.h"
-#include "world/FRC.h"
-#include "world/Input.h"
-#include "world/InputEvents.h"
+#include "platform/FRC.h"
+#include "platform/Input.h"
+#include "platform/InputEvents.h"
 #include "world/JsonResource.h"
 #include "world/ResourceManager.h"
-#include "world/Window.h"
+#include "platform/Window.h"
 
 RTTI_DEFINE_SINGLETON_TYPE(Gfx::Graphics, "class ISingleton<class Gfx::Graphics>");
 RTTI_DEFINE_TYPE(Gfx::Graphics, "class Gfx::Graphics", ISingleton<Gfx::Graphics>);

@@ -1,6 +1,6 @@
 #include "gfx/Mesh.h"
 
-#include "gfx/GLFunctions.h"
+#include "platform/GLFunctions.h"
 #include "gfx/Graphics.h"
 #include "world/TResourceImporter.h"
 

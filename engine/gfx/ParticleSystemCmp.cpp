@@ -5,7 +5,7 @@
 #include "core/Console.h"
 #include "core/TypeSerializer.h"
 #include "world/Entity.h"
-#include "world/SimulationRegionEvents.h"
+#include "physics/SimulationRegionEvents.h"
 
 RTTI_DEFINE_TYPE(ParticleSystemCmp, "class ParticleSystemCmp", Component);
 CREATOR_REGISTER(ParticleSystemCmp);

@@ -1,6 +1,6 @@
 #include "gfx/Texture.h"
 
-#include "gfx/GLFunctions.h"
+#include "platform/GLFunctions.h"
 #include "world/TResourceImporter.h"
 
 RTTI_DEFINE_TYPE(Gfx::Texture, "class Gfx::Texture", IBase);

@@ -6,8 +6,8 @@
 #include "core/Console.h"
 #include "core/Messaging.h"
 #include "framework/GameEvents.h"
-#include "world/Application.h"
-#include "world/Input.h"
+#include "app/Application.h"
+#include "platform/Input.h"
 
 namespace
 {

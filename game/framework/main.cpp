@@ -11,8 +11,8 @@
 #include "core/Console.h"
 #include "core/Setup.h"
 #include "framework/TestingHook.h"
-#include "world/Application.h"
-#include "world/Scene.h"
+#include "app/Application.h"
+#include "app/Scene.h"
 
 namespace
 {

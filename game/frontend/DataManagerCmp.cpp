@@ -6,8 +6,8 @@
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
 #include "world/Entity.h"
-#include "world/Scene.h"
-#include "world/SceneEvents.h"
+#include "app/Scene.h"
+#include "app/SceneEvents.h"
 
 GAME_CLASS_TYPE(DataManagerCmp, GameLogicCmp);
 GAME_CREATOR(DataManagerCmp);

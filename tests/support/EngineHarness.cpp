@@ -12,7 +12,7 @@
 
 #include "core/Console.h"
 #include "core/Setup.h"
-#include "world/FRC.h"
+#include "platform/FRC.h"
 #include "world/ResourceManager.h"
 
 namespace

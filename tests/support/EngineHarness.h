@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "world/Application.h"
+#include "app/Application.h"
 #include "world/Entity.h"
-#include "world/Scene.h"
+#include "app/Scene.h"
 
 class EngineHarness
 {

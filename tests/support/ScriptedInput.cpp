@@ -3,8 +3,8 @@
 #include <SDL_keyboard.h>
 #include <SDL_video.h>
 
-#include "world/Input.h"
-#include "world/Window.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Messaging.h"
-#include "world/SceneEvents.h"
+#include "app/SceneEvents.h"
 
 #include "FrameProbeCmp.h"
 #include "support/EngineHarness.h"

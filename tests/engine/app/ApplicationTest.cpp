@@ -9,8 +9,8 @@
 
 #include "AppTestFixture.h"
 #include "support/ScriptedInput.h"
-#include "world/Application.h"
-#include "world/Window.h"
+#include "app/Application.h"
+#include "platform/Window.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "core/Messaging.h"
 #include "physics/CollisionEvents.h"
 #include "world/Entity.h"
-#include "world/FRC.h"
-#include "world/InputEvents.h"
+#include "platform/FRC.h"
+#include "platform/InputEvents.h"
 
 RTTI_DEFINE_TYPE(FrameProbeEvent, "struct FrameProbeEvent", Messaging::Event);
 RTTI_DEFINE_TYPE(FrameProbeCmp, "class FrameProbeCmp", GameLogicCmp);

@@ -16,7 +16,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
 #include "support/ScriptedInput.h"
-#include "world/Application.h"
+#include "app/Application.h"
 #include "world/ResourceManager.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "physics/CollisionSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
-#include "world/LevelSettingCmp.h"
+#include "app/LevelSettingCmp.h"
 
 #include "PhysicsTestHelpers.h"
 #include "RigidBodyTestHarness.h"

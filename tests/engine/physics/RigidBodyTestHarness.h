@@ -17,7 +17,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
 #include "world/Entity.h"
-#include "world/LevelSettingCmp.h"
+#include "app/LevelSettingCmp.h"
 
 class PhysicsWorldTest : public EntityWorldTest
 {

@@ -29,11 +29,11 @@
 #include "support/EngineHarness.h"
 #include "world/Archetype.h"
 #include "world/EntitySystem.h"
-#include "world/Input.h"
+#include "platform/Input.h"
 #include "world/JsonResource.h"
 #include "world/ResourceManager.h"
-#include "world/Scene.h"
-#include "world/SceneImporter.h"
+#include "app/Scene.h"
+#include "app/SceneImporter.h"
 #include "world/Space.h"
 
 namespace

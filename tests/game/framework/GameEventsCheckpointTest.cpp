@@ -11,8 +11,8 @@
 #include "support/EngineHarness.h"
 #include "support/EntityTestAccess.h"
 #include "world/Entity.h"
-#include "world/Scene.h"
-#include "world/SceneEvents.h"
+#include "app/Scene.h"
+#include "app/SceneEvents.h"
 
 #include "GameEventsTestRecorder.h"
 

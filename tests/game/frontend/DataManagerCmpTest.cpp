@@ -5,8 +5,8 @@
 #include "core/Messaging.h"
 #include "frontend/DataManagerCmp.h"
 #include "support/EngineHarness.h"
-#include "world/Scene.h"
-#include "world/SceneEvents.h"
+#include "app/Scene.h"
+#include "app/SceneEvents.h"
 
 TEST(DataManagerCmpTest, CheckpointsLoadedFromASlotSurviveTheNextSceneChangeOnly)
 {
