@@ -1,10 +1,14 @@
 #include "core/Parser.h"
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -43,6 +47,47 @@ std::string ReadAll(std::ifstream& stream)
 void LogSaveError(const std::string& message)
 {
     detail::LogError("Parser::SaveToFile", message);
+}
+
+void SetReason(std::string* reason, const std::string& text)
+{
+    if (reason)
+        *reason = text;
+}
+
+// Writes all of `text` to the open file, forces it to disk and closes the file. Returns 0 or the errno
+// value of the first failure (the file is closed in every case).
+int WriteAndSync(int fd, const std::string& text)
+{
+    int failure = 0;
+    std::size_t written = 0;
+    while (failure == 0 && written < text.size())
+    {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            failure = count < 0 ? errno : EIO;
+        else
+            written += static_cast<std::size_t>(count);
+    }
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    return failure;
+}
+
+// Makes a completed rename durable; a folder that cannot be synced only loses that guarantee.
+void SyncFolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The file name part of a path: folders may be separated by '/' or '\'.
@@ -120,7 +165,7 @@ Json::Value ParseFile(const std::string& path)
     return result;
 }
 
-bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled)
+bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled, std::string* reason)
 {
     const std::string target = scrambled ? getScrambledPath(path) : path;
 
@@ -137,35 +182,39 @@ bool SaveToFile(const std::string& path, const Json::Value& document, bool scram
         text = writer.write(document);
     }
 
-    // Write beside the target and swap it in only once the text is complete on disk.
+    // Write beside the target, force the text to disk, and only then swap it in: a failure or a crash at
+    // any point leaves either the previous file or the complete new one.
     const std::string temporary = target + ".tmp";
-    std::ofstream file(temporary,
-                       std::ios::out | std::ios::trunc | (scrambled ? std::ios::binary : std::ios::out));
-    if (!file.is_open())
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
     {
+        SetReason(reason, std::generic_category().message(errno));
         LogSaveError("Could not open the file \"" + path + "\" for writing.\n");
         return false;
     }
 
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.flush();
-    file.close();
-    std::error_code error;
-    if (file.fail())
+    const int writeError = WriteAndSync(fd, text);
+    if (writeError != 0)
     {
-        std::filesystem::remove(temporary, error);
-        LogSaveError("Could not write the file \"" + path + "\"; the previous file is kept.\n");
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        SetReason(reason, std::generic_category().message(writeError));
+        LogSaveError("Could not write the file \"" + path +
+                     "\": " + std::generic_category().message(writeError) + "; the previous file is kept.\n");
         return false;
     }
 
+    std::error_code error;
     std::filesystem::rename(temporary, target, error);
     if (error)
     {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
+        SetReason(reason, error.message());
         LogSaveError("Could not replace the file \"" + target + "\": " + error.message() + "\n");
         return false;
     }
+    SyncFolderOf(target);
     return true;
 }
 

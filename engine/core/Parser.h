@@ -45,10 +45,11 @@ void Unscramble(std::string& bytes);
 Json::Value ParseFile(const std::string& path);
 
 // Writes a document: scrambled and compact (to getScrambledPath(path)) or plain and indented. The text
-// goes to a temporary file in the same folder first, which then replaces the target, so a failed save
-// never destroys the previous file. Failures are logged as ERROR entries and reported by returning
-// false; nothing is raised.
-bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled);
+// goes to a temporary file in the same folder first, is forced to disk, and then replaces the target by
+// rename, so a failed save never destroys the previous file. Failures are logged as ERROR entries and
+// reported by returning false (with the system's reason in `reason` when given); nothing is raised.
+bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled,
+                std::string* reason = nullptr);
 
 // The restored text of a scrambled file up to its first zero byte (used for scrambled shader sources);
 // an empty string when the file cannot be opened.

@@ -24,7 +24,7 @@ class Layer;
 
 // The user's display settings the graphics system applies at start-up. Only the keys the start-up needs
 // are held for now; the defaults are those of a fresh configuration (windowed 1280 x 720 with v-sync).
-// The sound system reads the three volumes (0 to 100).
+// The sound system reads the three volumes (0 to 100); the game's data manager the language.
 struct GraphicConfiguration
 {
     int window_mode = 0; // 0 windowed, 1 full screen, 2 full screen at the desktop's size
@@ -33,6 +33,7 @@ struct GraphicConfiguration
     int volume_master = 50;
     int volume_effects = 100;
     int volume_music = 100;
+    std::string language = "English"; // the name of the text language (a table of the "languages" document)
 };
 
 // Bytes of GPU memory by kind. Adding to a kind never lets its count fall below zero; a negative kind

@@ -1,10 +1,14 @@
 #include "frontend/DataManagerCmp.h"
 
 #include "core/Console.h"
+#include "core/ISingleton.h"
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
+#include "frontend/LanguageEvents.h"
+#include "frontend/SaveData.h"
+#include "gfx/Graphics.h"
 #include "world/Entity.h"
 #include "app/Scene.h"
 #include "app/SceneEvents.h"
@@ -12,73 +16,172 @@
 GAME_CLASS_TYPE(DataManagerCmp, GameLogicCmp);
 GAME_CREATOR(DataManagerCmp);
 
+namespace
+{
+constexpr const char* scEnglish = "English";
+}
+
 void DataManagerCmp::InternalInit()
 {
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
     Messaging::EventHandler& handler = owner->getEventHandler();
-    handler.register_global_handler(this, &DataManagerCmp::OnSaveCheckpoint);
-    handler.register_global_handler(this, &DataManagerCmp::OnRequestLastCheckpoint);
-    handler.register_global_handler(this, &DataManagerCmp::OnSceneInitialized);
-    handler.register_global_handler(this, &DataManagerCmp::OnRevertLastCheckpoint);
-    handler.register_global_handler(this, &DataManagerCmp::OnSceneChange);
-    handler.register_global_handler(this, &DataManagerCmp::OnLevelCompleted);
+    handler.register_global_handler(this, &DataManagerCmp::OnSaveCheckpointManagerDataEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnSceneInitializedEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnSceneChangeEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnRevertLastCheckpointEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnRequestLastSavedCheckpointDataEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnChangeLanguageEvent);
+    handler.register_global_handler(this, &DataManagerCmp::OnLevelCompletedEvent);
+
+    mLanguagesResource.Assign(scLanguagesResource);
+    // The configured language wins over the data's "init_lang".
+    if (ISingleton<Gfx::Graphics>::hasInstance())
+    {
+        const std::string& configured = Gfx::Graphics::getInstance().getGfxConfig().language;
+        if (!configured.empty())
+            mCurrentLanguage = configured;
+    }
 }
 
 void DataManagerCmp::Load(const Json::Value& value)
 {
-    if (value.isObject())
-        Component::Load(value["Component"]);
+    if (!value.isObject())
+        return;
+    Component::Load(value["Component"]);
+    const Json::Value& language = value["init_lang"];
+    if (language.isString())
+        mCurrentLanguage = language.asString();
+    else if (!language.isNull())
+        detail::LogWarning("DataManagerCmp::Load", "\"init_lang\" is not a string; the language stays \"",
+                           mCurrentLanguage, "\".");
 }
 
 void DataManagerCmp::LoadCheckpoints(const Json::Value& checkpoints)
 {
+    mbJustLoaded = true;
+    mCheckpointStack.clear();
+    if (checkpoints.isNull())
+        return;
     if (!checkpoints.isArray())
     {
-        if (!checkpoints.isNull())
-            detail::LogWarning("DataManagerCmp::LoadCheckpoints",
-                               "The checkpoint data is not an array; ignored.");
+        detail::LogWarning("DataManagerCmp::LoadCheckpoints",
+                           "The checkpoint data is neither an array nor null; no checkpoint is loaded.");
         return;
     }
-    for (const Json::Value& document : checkpoints)
-        mCheckpointStack.push_back(document);
-    mbJustLoaded = true;
+    for (Json::ArrayIndex i = 0; i < checkpoints.size(); ++i)
+    {
+        if (checkpoints[i].isObject())
+            mCheckpointStack.push_back(checkpoints[i]);
+        else
+            detail::LogWarning("DataManagerCmp::LoadCheckpoints", "The checkpoint document ", i,
+                               " is not an object; it is skipped.");
+    }
 }
 
-void DataManagerCmp::OnSaveCheckpoint(const SaveCheckpointManagerDataEvent& event)
+void DataManagerCmp::SendLanguage()
+{
+    // A reloaded resource replaces the one the handle was bound to: bind again, silently.
+    if (mLanguagesResource.isNull())
+        mLanguagesResource.TryAssign(scLanguagesResource);
+    const JsonResource* languages = mLanguagesResource.get();
+    if (!languages || languages->getData().isNull())
+        return;
+    const Json::Value& document = languages->getData();
+    if (!document.isObject())
+    {
+        detail::LogWarning("DataManagerCmp::SendLanguage",
+                           "The languages document is not an object; texts keep their keys.");
+        return;
+    }
+    UpdateLanguageEvent event(TableOf(document, mCurrentLanguage), TableOf(document, scEnglish));
+    Messaging::trigger_event(event);
+}
+
+Json::Value DataManagerCmp::TableOf(const Json::Value& document, const std::string& language) const
+{
+    const Json::Value* table = document.find(language.data(), language.data() + language.size());
+    if (!table || table->isNull())
+        return Json::Value();
+    if (!table->isObject())
+    {
+        detail::LogWarning("DataManagerCmp::SendLanguage", "The table of the language \"", language,
+                           "\" is not an object; it counts as absent.");
+        return Json::Value();
+    }
+    for (auto it = table->begin(); it != table->end(); ++it)
+    {
+        if (!it->isString())
+            detail::LogWarning("DataManagerCmp::SendLanguage", "The entry \"", it.name(),
+                               "\" of the language \"", language,
+                               "\" is not a string; it counts as missing.");
+    }
+    return *table;
+}
+
+void DataManagerCmp::SetLanguage(const std::string& language)
+{
+    if (language == mCurrentLanguage)
+        return;
+    mCurrentLanguage = language;
+    SendLanguage();
+}
+
+void DataManagerCmp::OnSaveCheckpointManagerDataEvent(const SaveCheckpointManagerDataEvent& event)
 {
     mCheckpointStack.push_back(event.data);
 }
 
-void DataManagerCmp::OnRequestLastCheckpoint(RequestLastSavedCheckpointDataEvent& event)
+void DataManagerCmp::OnRequestLastSavedCheckpointDataEvent(RequestLastSavedCheckpointDataEvent& event)
 {
     if (!mCheckpointStack.empty())
         event.data = mCheckpointStack.back();
 }
 
-void DataManagerCmp::OnSceneInitialized(const SceneInitializedEvent&)
+void DataManagerCmp::OnSceneInitializedEvent(const SceneInitializedEvent&)
 {
+    SendLanguage();
     if (mCheckpointStack.empty())
         return;
     CheckpointLoadEvent load(mCheckpointStack.back());
     Messaging::trigger_event(load);
 }
 
-void DataManagerCmp::OnRevertLastCheckpoint(const RevertLastCheckpointEvent&)
+void DataManagerCmp::OnRevertLastCheckpointEvent(const RevertLastCheckpointEvent&)
 {
     if (!mCheckpointStack.empty())
         mCheckpointStack.pop_back();
 }
 
-void DataManagerCmp::OnSceneChange(const SceneChangeEvent&)
+void DataManagerCmp::OnSceneChangeEvent(const SceneChangeEvent& event)
 {
-    if (!mbJustLoaded)
+    if (mbJustLoaded)
+    {
+        mbJustLoaded = false;
+        return;
+    }
+    if (mSavePath.empty())
+    {
         mCheckpointStack.clear();
-    mbJustLoaded = false;
+        return;
+    }
+    if (mCheckpointStack.empty())
+        return; // the slot keeps what it holds
+    const SaveData data(event.getCurrSceneName(), mCheckpointStack);
+    data.Save(mSavePath);
 }
 
-void DataManagerCmp::OnLevelCompleted(const LevelCompletedEvent&)
+void DataManagerCmp::OnChangeLanguageEvent(const ChangeLanguageEvent& event)
+{
+    SetLanguage(event.language);
+}
+
+void DataManagerCmp::OnLevelCompletedEvent(const LevelCompletedEvent& event)
 {
     mCheckpointStack.clear();
+    if (mSavePath.empty())
+        return;
+    const SaveData data(event.getSceneName(), mCheckpointStack);
+    data.Save(mSavePath);
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -222,6 +223,40 @@ TEST_F(ParserTest, SaveIntoMissingFolderLogsErrorLeavesNoFileAndFails)
             << log;
         EXPECT_FALSE(fs::exists(mDir / "missing"));
     }
+}
+
+TEST_F(ParserTest, FailedSaveTellsTheCallerTheSystemsReason)
+{
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        std::string reason;
+    };
+    fs::create_directories(mDir / "busy.kvs.tmp");         // the temporary file cannot be made
+    fs::create_directories(mDir / "taken.kvs" / "inside"); // the target cannot be replaced
+    const Case cases[] = {
+        {"missing folder", PathOf("missing/slot.kvs"),
+         std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {"temporary is a folder", PathOf("busy.kvs"),
+         std::make_error_code(std::errc::is_a_directory).message()},
+        {"target is a folder", PathOf("taken.kvs"), ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string reason;
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(Parser::SaveToFile(c.path, SampleDocument(), true, &reason)) << c.what;
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(reason.empty()) << c.what;
+        if (!c.reason.empty())
+        {
+            EXPECT_EQ(reason, c.reason) << c.what;
+        }
+    }
+    std::string untouched = "kept";
+    ASSERT_TRUE(Parser::SaveToFile(PathOf("fine.kvs"), SampleDocument(), true, &untouched));
+    EXPECT_EQ(untouched, "kept");
 }
 
 TEST_F(ParserTest, SaveReplacesThePreviousFileWithoutLeftovers)

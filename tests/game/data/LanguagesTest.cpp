@@ -1,0 +1,79 @@
+// The game's languages document: complete "English" and "Spanish" tables of strings with the same keys,
+// "Play" telling the two apart, and a text for every menu title and button text the data folder names.
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <tuple>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include "core/Parser.h"
+#include "frontend/LanguageEvents.h"
+
+namespace
+{
+std::string DataFolder()
+{
+    return std::string(LARKSPUR_SOURCE_DIR) + "/data";
+}
+
+// The text keys a document shows through the language tables: menu titles (the menu id when there is no
+// "menu_name_text") and button texts (the button id when there is no "button_text").
+void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys)
+{
+    if (value.isObject())
+    {
+        const auto take = [&](const char* text, const char* fallback)
+        {
+            if (value[text].isString())
+                keys.insert(value[text].asString());
+            else if (value[fallback].isString())
+                keys.insert(value[fallback].asString());
+        };
+        take("menu_name_text", "menu_id");
+        take("button_text", "button_id");
+    }
+    if (value.isObject() || value.isArray())
+        for (const Json::Value& child : value)
+            CollectTextKeys(child, keys);
+}
+} // namespace
+
+TEST(LanguagesTest, EnglishAndSpanishTablesAreCompleteStrings)
+{
+    const Json::Value languages = Parser::ParseFile(DataFolder() + "/languages.json");
+    ASSERT_TRUE(languages.isObject());
+    const Json::Value& english = languages["English"];
+    const Json::Value& spanish = languages["Spanish"];
+    ASSERT_TRUE(english.isObject());
+    ASSERT_TRUE(spanish.isObject());
+
+    for (const auto& [table, other, name] :
+         {std::make_tuple(&english, &spanish, "English"), std::make_tuple(&spanish, &english, "Spanish")})
+        for (const std::string& key : table->getMemberNames())
+        {
+            EXPECT_TRUE((*table)[key].isString() && !(*table)[key].asString().empty()) << name << ": " << key;
+            EXPECT_TRUE(other->isMember(key)) << key << " is in " << name << " only";
+        }
+
+    EXPECT_TRUE(UpdateLanguageEvent(english, english).isEnglish());
+    EXPECT_FALSE(UpdateLanguageEvent(spanish, english).isEnglish());
+
+    std::set<std::string> keys = {"Play",        "Press Space", "Press Start", "(Level 1)",
+                                  "(Level 2)",   "(Level 3)",   "(Level 4)",   "(Level 5)",
+                                  "(Completed)", "(Empty)",     "English",     "Spanish"};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".spaces" || extension == ".arche"))
+            CollectTextKeys(Parser::ParseFile(entry.path().string()), keys);
+    }
+    for (const std::string& key : keys)
+    {
+        EXPECT_TRUE(english.isMember(key)) << "English lacks " << key;
+        EXPECT_TRUE(spanish.isMember(key)) << "Spanish lacks " << key;
+    }
+}
