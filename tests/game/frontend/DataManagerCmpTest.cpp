@@ -7,11 +7,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "core/Listener.h"
 #include "core/Messaging.h"
 #include "core/Parser.h"
 #include "core/Utils.h"
@@ -282,6 +284,38 @@ TEST_F(DataManagerCmpTest, LoadedCheckpointsSurviveTheNextSceneChangeOnly)
     const Json::Value saved = Parser::ParseFile(slot);
     EXPECT_EQ(saved["scene"], Json::Value("level_two.scene"));
     EXPECT_EQ(saved["checkpoint_data"].size(), 2u);
+}
+
+TEST_F(DataManagerCmpTest, RestartsLoadTheNewestAndRevertsDropIt)
+{
+    struct LoadProbe : Messaging::Listener
+    {
+        LoadProbe() { get_event_handler().register_global_handler(this, &LoadProbe::OnLoad); }
+        void OnLoad(const CheckpointLoadEvent& event) { loaded.push_back(event.data); }
+        std::vector<Json::Value> loaded;
+    } probe;
+    const auto restart = [this]
+    {
+        mEngine->DuringNextFrame([this] { mEngine->app().RestartScene(); });
+        mEngine->RunFrames(2);
+    };
+    Push(Document(1)); // A
+    Push(Document(2)); // B
+
+    restart();
+    ASSERT_EQ(probe.loaded.size(), 1u);
+    EXPECT_EQ(probe.loaded.back(), Document(2)) << "a restart keeps the stack and loads the newest";
+
+    Messaging::trigger_event(RevertLastCheckpointEvent());
+    restart();
+    ASSERT_EQ(probe.loaded.size(), 2u);
+    EXPECT_EQ(probe.loaded.back(), Document(1));
+
+    Messaging::trigger_event(RevertLastCheckpointEvent());
+    Messaging::trigger_event(RevertLastCheckpointEvent()); // on an empty stack: nothing
+    restart();
+    EXPECT_EQ(probe.loaded.size(), 2u) << "an empty stack restarts in the authored state";
+    EXPECT_TRUE(mManager->getCheckpoints().empty());
 }
 
 TEST_F(DataManagerCmpTest, CloneCopiesTheStackIndependently)
