@@ -95,7 +95,9 @@ void DataManagerCmp::SendLanguage()
                            "The languages document is not an object; texts keep their keys.");
         return;
     }
-    UpdateLanguageEvent event(TableOf(document, mCurrentLanguage), TableOf(document, scEnglish));
+    const Json::Value english = TableOf(document, scEnglish);
+    UpdateLanguageEvent event(mCurrentLanguage == scEnglish ? english : TableOf(document, mCurrentLanguage),
+                              english);
     Messaging::trigger_event(event);
 }
 
