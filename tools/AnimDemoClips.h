@@ -60,9 +60,9 @@ inline AnimationWriter::JointRecord Joint(const std::string& name, const glm::ve
 }
 
 // The same with the height (translation y) keyed too: `bob` holds (time, y) pairs.
-inline AnimationWriter::JointRecord BobbingJoint(const std::string& name, const glm::vec3& position, float length,
-                                                 const std::vector<AnimKey<float>>& bob, const glm::vec3& axis,
-                                                 const std::vector<Turn>& turns)
+inline AnimationWriter::JointRecord BobbingJoint(const std::string& name, const glm::vec3& position,
+                                                 float length, const std::vector<AnimKey<float>>& bob,
+                                                 const glm::vec3& axis, const std::vector<Turn>& turns)
 {
     AnimationWriter::JointRecord joint = Joint(name, position, length, axis, turns);
     joint.scalar[1] = bob;
@@ -116,12 +116,14 @@ inline std::vector<AnimKey<float>> Bob(float rest, float length, float depth)
 }
 
 // A gait: legs and arms swinging in opposition, the torso leaning forward by `lean` and bobbing.
-inline Clip Gait(const std::string& file, float length, float legSwing, float armSwing, float lean, float depth)
+inline Clip Gait(const std::string& file, float length, float legSwing, float armSwing, float lean,
+                 float depth)
 {
     return {file,
             {BobbingJoint("torso", TORSO, length, Bob(TORSO.y, length, depth), X_AXIS,
                           {{0.0f, -lean}, {length, -lean}}),
-             BobbingJoint("head", HEAD, length, Bob(HEAD.y, length, depth), X_AXIS, {{0.0f, 0.0f}, {length, 0.0f}}),
+             BobbingJoint("head", HEAD, length, Bob(HEAD.y, length, depth), X_AXIS,
+                          {{0.0f, 0.0f}, {length, 0.0f}}),
              Joint("arm_left", ARM_LEFT, length, X_AXIS, Swing(length, armSwing, 1.0f)),
              Joint("arm_right", ARM_RIGHT, length, X_AXIS, Swing(length, armSwing, -1.0f)),
              Joint("leg_left", LEG_LEFT, length, X_AXIS, Swing(length, legSwing, -1.0f)),
@@ -136,7 +138,8 @@ inline Clip ArmsPose(const std::string& file, float length, const std::vector<Tu
     const std::vector<Turn> still = {{0.0f, 0.0f}, {length, 0.0f}};
     return {file,
             {Joint("torso", TORSO, length, X_AXIS, torso), Joint("head", HEAD, length, X_AXIS, torso),
-             Joint("arm_left", ARM_LEFT, length, X_AXIS, arms), Joint("arm_right", ARM_RIGHT, length, X_AXIS, arms),
+             Joint("arm_left", ARM_LEFT, length, X_AXIS, arms),
+             Joint("arm_right", ARM_RIGHT, length, X_AXIS, arms),
              Joint("leg_left", LEG_LEFT, length, X_AXIS, legLeft.empty() ? still : legLeft),
              Joint("leg_right", LEG_RIGHT, length, X_AXIS, legRight.empty() ? still : legRight)}};
 }
@@ -149,9 +152,12 @@ inline Clip Die(const std::string& file)
     const std::vector<Turn> arms = {{0.0f, 0.0f}, {0.5f, -120.0f}, {length, -150.0f}};
     const std::vector<Turn> legs = {{0.0f, 0.0f}, {length, -20.0f}};
     Clip clip = ArmsPose(file, length, fall, arms, legs, legs);
-    const std::vector<AnimKey<float>> sinkTorso = {{TORSO.y, 0.0f}, {TORSO.y - 0.35f, 1.0f}, {TORSO.y - 0.4f, length}};
-    const std::vector<AnimKey<float>> sinkHead = {{HEAD.y, 0.0f}, {HEAD.y - 0.9f, 1.0f}, {HEAD.y - 1.0f, length}};
-    const std::vector<AnimKey<float>> backHead = {{HEAD.z, 0.0f}, {HEAD.z - 0.6f, 1.0f}, {HEAD.z - 0.65f, length}};
+    const std::vector<AnimKey<float>> sinkTorso = {
+        {TORSO.y, 0.0f}, {TORSO.y - 0.35f, 1.0f}, {TORSO.y - 0.4f, length}};
+    const std::vector<AnimKey<float>> sinkHead = {
+        {HEAD.y, 0.0f}, {HEAD.y - 0.9f, 1.0f}, {HEAD.y - 1.0f, length}};
+    const std::vector<AnimKey<float>> backHead = {
+        {HEAD.z, 0.0f}, {HEAD.z - 0.6f, 1.0f}, {HEAD.z - 0.65f, length}};
     clip.joints[0].scalar[1] = sinkTorso;
     clip.joints[1].scalar[1] = sinkHead;
     clip.joints[1].scalar[2] = backHead;
@@ -167,7 +173,8 @@ inline std::vector<Clip> AllClips()
         Gait("player_idle.anim", 2.0f, 0.0f, 4.0f, 0.0f, 0.02f),
         Gait("player_walk.anim", 1.0f, 25.0f, 20.0f, 5.0f, 0.04f),
         Gait("player_run.anim", 0.6f, 45.0f, 40.0f, 15.0f, 0.07f),
-        ArmsPose("player_push_enter.anim", 0.4f, {{0.0f, 0.0f}, {0.4f, -15.0f}}, {{0.0f, 0.0f}, {0.4f, -80.0f}}),
+        ArmsPose("player_push_enter.anim", 0.4f, {{0.0f, 0.0f}, {0.4f, -15.0f}},
+                 {{0.0f, 0.0f}, {0.4f, -80.0f}}),
         ArmsPose("player_push_idle.anim", 1.0f, {{0.0f, -15.0f}, {0.5f, -17.0f}, {1.0f, -15.0f}},
                  {{0.0f, -80.0f}, {0.5f, -78.0f}, {1.0f, -80.0f}}),
         ArmsPose("player_push.anim", 0.8f, {{0.0f, -20.0f}, {0.8f, -20.0f}}, {{0.0f, -80.0f}, {0.8f, -80.0f}},

@@ -14,8 +14,8 @@ template <typename Keys> std::size_t FindSpan(const Keys& keys, float time)
 {
     const auto first = keys.begin() + 1;
     const auto last = keys.end() - 1;
-    const auto found = std::lower_bound(first, last, time,
-                                        [](const auto& key, float t) { return key.time < t; });
+    const auto found =
+        std::lower_bound(first, last, time, [](const auto& key, float t) { return key.time < t; });
     return static_cast<std::size_t>(found - keys.begin());
 }
 

@@ -28,9 +28,8 @@ public:
             return std::hash<std::string_view>()(std::string_view(name.data(), name.size()));
         }
     };
-    using JointMap =
-        std::unordered_map<Memory::String, AnimJoint, NameHash, std::equal_to<Memory::String>,
-                           Memory::SizeAllocator<std::pair<const Memory::String, AnimJoint>>>;
+    using JointMap = std::unordered_map<Memory::String, AnimJoint, NameHash, std::equal_to<Memory::String>,
+                                        Memory::SizeAllocator<std::pair<const Memory::String, AnimJoint>>>;
 
     // Stores the joint under its name; a joint already stored under that name is replaced whole.
     void AddJoint(const Memory::String& name, AnimJoint joint);

@@ -104,11 +104,11 @@ std::string AnimationCmp::AnimationData::getResourceName() const
 // --- life cycle ------------------------------------------------------------------------------------------
 
 AnimationCmp::AnimationCmp(const AnimationCmp& other)
-    : Component(other), mCurrentName(other.mCurrentName), mElapsed(other.mElapsed), mbPlaying(other.mbPlaying),
-      mbFinished(other.mbFinished), mbLoop(other.mbLoop), mbBlending(other.mbBlending),
-      mBlendTimer(other.mBlendTimer), mBlendTime(other.mBlendTime), mPrevTime(other.mPrevTime),
-      mSpeed(other.mSpeed), mAnimations(other.mAnimations), mDefaultBlendTime(other.mDefaultBlendTime),
-      mBlendings(other.mBlendings)
+    : Component(other), mCurrentName(other.mCurrentName), mElapsed(other.mElapsed),
+      mbPlaying(other.mbPlaying), mbFinished(other.mbFinished), mbLoop(other.mbLoop),
+      mbBlending(other.mbBlending), mBlendTimer(other.mBlendTimer), mBlendTime(other.mBlendTime),
+      mPrevTime(other.mPrevTime), mSpeed(other.mSpeed), mAnimations(other.mAnimations),
+      mDefaultBlendTime(other.mDefaultBlendTime), mBlendings(other.mBlendings)
 {
     mpCurrent = Remap(other.mpCurrent, other);
     mpPrevious = Remap(other.mpPrevious, other);
@@ -116,7 +116,8 @@ AnimationCmp::AnimationCmp(const AnimationCmp& other)
 
 AnimationCmp::~AnimationCmp() = default;
 
-const AnimationCmp::AnimationData* AnimationCmp::Remap(const AnimationData* entry, const AnimationCmp& from) const
+const AnimationCmp::AnimationData* AnimationCmp::Remap(const AnimationData* entry,
+                                                       const AnimationCmp& from) const
 {
     if (!entry)
         return nullptr;
@@ -169,7 +170,8 @@ void AnimationCmp::Load(const Json::Value& value)
     if (!value.isObject())
     {
         if (!value.isNull())
-            detail::LogWarning("AnimationCmp::Load", "The component's document is not an object; it is ignored.");
+            detail::LogWarning("AnimationCmp::Load",
+                               "The component's document is not an object; it is ignored.");
         return;
     }
     Component::Load(value["Component"]);
@@ -282,9 +284,10 @@ void AnimationCmp::setAnimation(const std::string& name, bool play)
         const auto found = mAnimations.find(alias);
         if (found == mAnimations.end())
         {
-            detail::LogWarning("AnimationCmp::getAnimation", "Animation with name \"", alias, "\" not found.");
-            detail::LogWarning("AnimationCmp::setAnimation", "This object has no animation with name \"", alias,
-                               "\".");
+            detail::LogWarning("AnimationCmp::getAnimation", "Animation with name \"", alias,
+                               "\" not found.");
+            detail::LogWarning("AnimationCmp::setAnimation", "This object has no animation with name \"",
+                               alias, "\".");
         }
         else if (!found->second.Resolve())
             detail::LogWarning("AnimationCmp::setAnimation", "Animation with name \"", alias,
@@ -367,8 +370,9 @@ void AnimationCmp::Update(float dt)
     std::shared_ptr<Anim::Animation> clip = mpCurrent ? mpCurrent->Resolve() : nullptr;
     if (!clip)
     {
-        detail::LogWarning("AnimationCmp::Update", "There is no animation to be played or the animation was not "
-                                                   "correctly loaded. The component will be paused.");
+        detail::LogWarning("AnimationCmp::Update",
+                           "There is no animation to be played or the animation was not "
+                           "correctly loaded. The component will be paused.");
         mbPlaying = false;
         return;
     }
@@ -397,7 +401,8 @@ void AnimationCmp::Update(float dt)
         else
         {
             mbPlaying = false;
-            SendToOwner(AnimationEndedEvent(Self(), mCurrentName, mpCurrent ? mpCurrent->getResourceName() : ""));
+            SendToOwner(
+                AnimationEndedEvent(Self(), mCurrentName, mpCurrent ? mpCurrent->getResourceName() : ""));
         }
     }
 
@@ -422,7 +427,8 @@ void AnimationCmp::UpdateJointData(JointList& joints, const Anim::Animation& cli
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
-    owner->ApplyToAllChilds([&](const std::shared_ptr<Entity>& entity) { MatchJointEntity(joints, clip, entity); });
+    owner->ApplyToAllChilds([&](const std::shared_ptr<Entity>& entity)
+                            { MatchJointEntity(joints, clip, entity); });
 }
 
 void AnimationCmp::MatchJointEntity(JointList& joints, const Anim::Animation& clip,

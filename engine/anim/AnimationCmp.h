@@ -135,12 +135,13 @@ public:
 private:
     // Rebuilds `joints`: every descendant of the owner (pre-order) named like a joint of the clip.
     void UpdateJointData(JointList& joints, const Anim::Animation& clip);
-    void MatchJointEntity(JointList& joints, const Anim::Animation& clip, const std::shared_ptr<Entity>& entity);
+    void MatchJointEntity(JointList& joints, const Anim::Animation& clip,
+                          const std::shared_ptr<Entity>& entity);
     // The current clip's pose at time.
     void UpdatePose(float time);
     // The cross-fade of prev at prevTime and curr at currTime by factor (0 all prev, 1 all curr).
-    void UpdatePoseBlended(const AnimationData* prev, float prevTime, const AnimationData* curr, float currTime,
-                           float factor);
+    void UpdatePoseBlended(const AnimationData* prev, float prevTime, const AnimationData* curr,
+                           float currTime, float factor);
 
     void LoadAnimations(const Json::Value& value);
     void LoadBlendings(const Json::Value& value);

@@ -16,7 +16,8 @@ struct AnimationEvent : public Messaging::Event
 {
     MESSAGING_DECLARE_EVENT_TYPE;
 
-    AnimationEvent(const std::shared_ptr<AnimationCmp>& component, std::string alias, std::string resourceName)
+    AnimationEvent(const std::shared_ptr<AnimationCmp>& component, std::string alias,
+                   std::string resourceName)
         : mComponent(component), mAnimName(std::move(alias)), mRealAnimName(std::move(resourceName))
     {
     }

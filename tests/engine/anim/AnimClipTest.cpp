@@ -33,10 +33,11 @@ using Anim::AnimKey;
 class AnimClipTest : public AnimModulesTest
 {
 protected:
-    static std::shared_ptr<Anim::Animation> Decode(const std::string& bytes, const std::string& path = "mem.anim")
+    static std::shared_ptr<Anim::Animation> Decode(const std::string& bytes,
+                                                   const std::string& path = "mem.anim")
     {
-        return AnimationImporter::ReadBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                            path);
+        return AnimationImporter::ReadBytes(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size(), path);
     }
     static Memory::String Name(const char* name) { return Memory::String(name); }
 };
@@ -169,7 +170,8 @@ TEST_F(AnimClipTest, AddCurveRejectsASlotAboveFive)
     Anim::AnimJoint joint;
     ConsoleCapture log;
     joint.AddCurve(wkz::MakeUnique<Anim::ScalarCurve>(), 6);
-    EXPECT_NE(log.Take().find("ERROR Anim::AnimJoint::AddCurve: Trying to access an invalid index of the channels."),
+    EXPECT_NE(log.Take().find(
+                  "ERROR Anim::AnimJoint::AddCurve: Trying to access an invalid index of the channels."),
               std::string::npos);
     for (unsigned slot = 0; slot < 7; ++slot)
         EXPECT_EQ(joint.getCurve(slot), nullptr);
@@ -214,21 +216,23 @@ TEST_F(AnimClipTest, AbsurdCountsAreRejectedBeforeAnyAllocation)
         {"negative name length", u32(1) + u32(0x80000000u) + emptyChannels},
         {"name longer than the file", u32(1) + u32(0x7FFFFFFFu) + emptyChannels},
         {"huge key count", u32(1) + u32(1) + "a" + u32(0x20000000u) + emptyChannels},
-        {"huge rotation key count", u32(1) + u32(1) + "a" + u32(0) + u32(0) + u32(0) + u32(0) + u32(0) + u32(0) +
-                                        u32(0xFFFFFFFFu) + std::string(40, '\0')},
+        {"huge rotation key count", u32(1) + u32(1) + "a" + u32(0) + u32(0) + u32(0) + u32(0) + u32(0) +
+                                        u32(0) + u32(0xFFFFFFFFu) + std::string(40, '\0')},
     };
     for (const auto& c : cases)
     {
         ConsoleCapture log;
         const std::shared_ptr<Anim::Animation> clip = Decode(c.bytes, "absurd.anim");
         EXPECT_TRUE(clip->getJoints().empty()) << c.what;
-        EXPECT_EQ(CountOf(log.Take(), "WARNING Anim::AnimationImporter::LoadFromFile: The clip \"absurd.anim\""), 1)
+        EXPECT_EQ(
+            CountOf(log.Take(), "WARNING Anim::AnimationImporter::LoadFromFile: The clip \"absurd.anim\""), 1)
             << c.what;
     }
 
     // Bytes after the last joint are reported; the joints are kept.
     ConsoleCapture log;
-    const std::shared_ptr<Anim::Animation> clip = Decode(AnimationWriter::Encode({MoveX("j", {{1, 1}})}) + "xyz");
+    const std::shared_ptr<Anim::Animation> clip =
+        Decode(AnimationWriter::Encode({MoveX("j", {{1, 1}})}) + "xyz");
     EXPECT_EQ(clip->getJoints().size(), 1u);
     EXPECT_NE(log.Take().find("has 3 bytes after its last joint"), std::string::npos);
 }

@@ -65,7 +65,7 @@ protected:
 
 // A joint record with only translation x keyed, (value, time) pairs.
 inline Anim::AnimationWriter::JointRecord MoveX(const std::string& name,
-                                               std::vector<Anim::AnimKey<float>> keys)
+                                                std::vector<Anim::AnimKey<float>> keys)
 {
     Anim::AnimationWriter::JointRecord joint;
     joint.name = name;

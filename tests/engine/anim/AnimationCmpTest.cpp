@@ -43,8 +43,8 @@ struct EventLog
     }
     void OnChanged(const AnimationChangededEvent& e)
     {
-        lines.push_back("changed " + e.getPrevAnimName() + "(" + e.getRealPrevAnimName() + ")>" + e.getAnimName() +
-                        "(" + e.getRealAnimName() + ")");
+        lines.push_back("changed " + e.getPrevAnimName() + "(" + e.getRealPrevAnimName() + ")>" +
+                        e.getAnimName() + "(" + e.getRealAnimName() + ")");
     }
     void OnEnded(const AnimationEndedEvent& e)
     {
@@ -105,13 +105,17 @@ protected:
         entity->setName(name);
         return entity;
     }
-    float JointX(const char* name = "j") const { return rig->getChild(name)->getTransform().getTranlation().x; }
+    float JointX(const char* name = "j") const
+    {
+        return rig->getChild(name)->getTransform().getTranlation().x;
+    }
 
     std::shared_ptr<Entity> rig;
     EventLog log;
 };
 
-constexpr const char* ABC = R"({"animations": {"A": "a.anim", "B": "b.anim", "C": "c.anim", "R": "ramp.anim"}, )";
+constexpr const char* ABC =
+    R"({"animations": {"A": "a.anim", "B": "b.anim", "C": "c.anim", "R": "ramp.anim"}, )";
 
 TEST_F(AnimationCmpTest, LoadReadsTheTablesAndInitStartsTheClipWhateverPlaySays)
 {
@@ -139,8 +143,9 @@ TEST_F(AnimationCmpTest, BlendingsNamingUnknownAliasesAreLogged)
     ConsoleCapture capture;
     MakeRig(std::string(ABC) + R"("blendings": {"A:Z": 1, "Y:A": 1}})");
     const std::string text = capture.Take();
-    const std::string warning = "WARNING AnimationCmp::Load: Trying to set an animation blending for an animation "
-                                "that does not exist, '";
+    const std::string warning =
+        "WARNING AnimationCmp::Load: Trying to set an animation blending for an animation "
+        "that does not exist, '";
     EXPECT_NE(text.find(warning + "Z"), std::string::npos);
     EXPECT_NE(text.find(warning + "Y"), std::string::npos);
 }
@@ -170,9 +175,11 @@ TEST_F(AnimationCmpTest, WrongJsonTypesAreLoggedByKeyAndSkipped)
 
 TEST_F(AnimationCmpTest, JointsBindAtAnyDepthByExactName)
 {
-    WriteClip("limbs.anim", {MoveX("arm", {{1.0f, 0.0f}}), MoveX("hand", {{2.0f, 0.0f}}), MoveX("Leg", {{3.0f, 0.0f}})});
+    WriteClip("limbs.anim",
+              {MoveX("arm", {{1.0f, 0.0f}}), MoveX("hand", {{2.0f, 0.0f}}), MoveX("Leg", {{3.0f, 0.0f}})});
     std::shared_ptr<AnimationCmp> animation =
-        MakeRig(R"({"animations": {"L": "limbs.anim"}, "init_anim": "L"})", {"arm", "arm/hand", "leg", "other", "other/hand"});
+        MakeRig(R"({"animations": {"L": "limbs.anim"}, "init_anim": "L"})",
+                {"arm", "arm/hand", "leg", "other", "other/hand"});
     ASSERT_EQ(animation->getAnimations().at("L").joints.size(), 3u) << "arm, arm/hand and the second hand";
     animation->Update(0.1f);
     EXPECT_EQ(JointX("arm"), 1.0f);
@@ -208,7 +215,8 @@ TEST_F(AnimationCmpTest, ANonLoopingClipEndsOnceToItsEntityOnly)
 
 TEST_F(AnimationCmpTest, ALoopingClipRestartsOnTheThirdStepOfFourTenths)
 {
-    std::shared_ptr<AnimationCmp> animation = MakeRig(std::string(ABC) + R"("init_anim": "R", "loop": true})");
+    std::shared_ptr<AnimationCmp> animation =
+        MakeRig(std::string(ABC) + R"("init_anim": "R", "loop": true})");
     log.lines.clear();
     animation->Update(0.4f);
     animation->Update(0.4f);
@@ -247,8 +255,8 @@ TEST_F(AnimationCmpTest, TimedPlayStretchesTheClip)
 
 TEST_F(AnimationCmpTest, CrossFadesByThePairTableAndByTheDefault)
 {
-    std::shared_ptr<AnimationCmp> animation =
-        MakeRig(std::string(ABC) + R"("init_anim": "A", "default_blend_time": 0.2, "blendings": {"A:B": 0.5}})");
+    std::shared_ptr<AnimationCmp> animation = MakeRig(
+        std::string(ABC) + R"("init_anim": "A", "default_blend_time": 0.2, "blendings": {"A:B": 0.5}})");
     animation->Update(0.1f);
     EXPECT_EQ(JointX(), 0.0f) << "a first clip never fades";
     EXPECT_FALSE(animation->isBlending() && animation->getBlendTime() > 0.0f);
@@ -292,8 +300,8 @@ TEST_F(AnimationCmpTest, BlendingOppositeQuaternionsKeepsTheRotation)
     };
     WriteClip("q.anim", {spin(q)});
     WriteClip("minus_q.anim", {spin(-q)});
-    std::shared_ptr<AnimationCmp> animation =
-        MakeRig(R"({"animations": {"P": "q.anim", "M": "minus_q.anim"}, "init_anim": "P", "default_blend_time": 1})");
+    std::shared_ptr<AnimationCmp> animation = MakeRig(
+        R"({"animations": {"P": "q.anim", "M": "minus_q.anim"}, "init_anim": "P", "default_blend_time": 1})");
     animation->Update(0.1f);
     animation->setAnimation("M", true);
     animation->Update(0.5f);
@@ -305,9 +313,9 @@ TEST_F(AnimationCmpTest, BlendingOppositeQuaternionsKeepsTheRotation)
 TEST_F(AnimationCmpTest, AFadeMovesOnlyJointsBothClipsAnimate)
 {
     WriteClip("both.anim", {MoveX("j", {{10.0f, 0.0f}, {10.0f, 1.0f}}), MoveX("k", {{10.0f, 0.0f}})});
-    std::shared_ptr<AnimationCmp> animation =
-        MakeRig(R"({"animations": {"A": "a.anim", "K": "both.anim"}, "init_anim": "A", "default_blend_time": 0.5})",
-                {"j", "k"});
+    std::shared_ptr<AnimationCmp> animation = MakeRig(
+        R"({"animations": {"A": "a.anim", "K": "both.anim"}, "init_anim": "A", "default_blend_time": 0.5})",
+        {"j", "k"});
     rig->getChild("k")->getTransform().getTranlation().x = 7.0f;
     animation->Update(0.1f);
     animation->setAnimation("K", true);
@@ -360,14 +368,17 @@ TEST_F(AnimationCmpTest, MissingClipsAreLoggedAndPauseTheComponent)
     animation->setAnimation("N", true);
     animation->Update(0.1f);
     const std::string text = capture.Take();
-    EXPECT_NE(text.find("WARNING AnimationCmp::getAnimation: Animation with name \"Z\" not found."), std::string::npos);
+    EXPECT_NE(text.find("WARNING AnimationCmp::getAnimation: Animation with name \"Z\" not found."),
+              std::string::npos);
     EXPECT_NE(text.find("WARNING AnimationCmp::setAnimation: This object has no animation with name \"Z\"."),
               std::string::npos);
-    EXPECT_NE(text.find("WARNING AnimationCmp::setAnimation: Animation with name \"N\" is not correctly loaded/assigned."),
+    EXPECT_NE(text.find("WARNING AnimationCmp::setAnimation: Animation with name \"N\" is not correctly "
+                        "loaded/assigned."),
               std::string::npos);
-    EXPECT_NE(text.find("WARNING AnimationCmp::Update: There is no animation to be played or the animation was not "
-                        "correctly loaded. The component will be paused."),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("WARNING AnimationCmp::Update: There is no animation to be played or the animation was not "
+                  "correctly loaded. The component will be paused."),
+        std::string::npos);
     EXPECT_FALSE(animation->isPlaying());
     EXPECT_EQ(animation->getCurrAnimDuration(), 0.0f);
 }
