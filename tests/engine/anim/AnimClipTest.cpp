@@ -1,12 +1,12 @@
 // Clips: curve sampling, the importer's reading of the ".anim" layout (duration, duplicate joints, bad
-// files cut at every byte, absurd counts), the writer's round trip and the demo clips of the tool.
+// files cut at every byte, absurd counts), the writer's round trip, and the demo clips of the tool: read
+// back equal, looping without a jump and chaining into each other.
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -270,3 +270,80 @@ TEST_F(AnimClipTest, TheToolsDemoClipsReadBackEqual)
 }
 
 } // namespace
+
+namespace
+{
+
+// The pose of every joint of a clip at a time: translation and rotation.
+std::vector<float> PoseAt(const Anim::Animation& clip, float time)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, joint] : clip.getJoints())
+        names.emplace_back(name.c_str());
+    std::sort(names.begin(), names.end());
+    std::vector<float> pose;
+    for (const std::string& name : names)
+    {
+        const Anim::AnimJoint* joint = clip.getJoint(Memory::String(name.c_str()));
+        for (unsigned slot = 0; slot < 6; ++slot)
+            if (const Anim::ScalarCurve* curve = joint->getCurve(slot))
+                pose.push_back(curve->Sample(time));
+        if (const Anim::RotationCurve* rotation = joint->getRotationCurve())
+        {
+            glm::quat q = rotation->Sample(time);
+            if (q.w < 0.0f)
+                q = -q;
+            pose.insert(pose.end(), {q.x, q.y, q.z, q.w});
+        }
+    }
+    return pose;
+}
+
+void ExpectSamePose(const std::vector<float>& a, const std::vector<float>& b, const std::string& what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-4f) << what << " value " << i;
+}
+
+} // namespace
+
+TEST_F(AnimClipTest, TheCharacterClipsLoopSeamlesslyAndChainIntoEachOther)
+{
+    std::map<std::string, std::shared_ptr<Anim::Animation>> clips;
+    for (const AnimDemo::Clip& demo : AnimDemo::AllClips())
+        clips[demo.file] = Decode(AnimationWriter::Encode(demo.joints));
+    const struct
+    {
+        const char* file;
+        float duration;
+        bool loops;
+    } expected[] = {{"player_idle.anim", 2.0f, true},          {"player_walk.anim", 1.0f, true},
+                    {"player_run.anim", 0.6f, true},           {"player_push_enter.anim", 0.4f, false},
+                    {"player_push_idle.anim", 1.0f, true},     {"player_push.anim", 0.8f, true},
+                    {"player_damage.anim", 0.5f, false},       {"player_die.anim", 1.2f, false},
+                    {"player_receive_hands.anim", 0.8f, false}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.file);
+        const std::shared_ptr<Anim::Animation>& clip = clips.at(e.file);
+        EXPECT_EQ(clip->getJoints().size(), 6u);
+        for (const char* joint : {"torso", "head", "arm_left", "arm_right", "leg_left", "leg_right"})
+            EXPECT_NE(clip->getJoint(Memory::String(joint)), nullptr) << joint;
+        EXPECT_FLOAT_EQ(clip->getDuration(), e.duration);
+        if (e.loops)
+            ExpectSamePose(PoseAt(*clip, 0.0f), PoseAt(*clip, e.duration), "loop");
+    }
+    // Pushing starts with PushEnter and goes on with PushIdle from the pose it reached; damage and
+    // receiving hands come back to the idle pose they started from.
+    ExpectSamePose(PoseAt(*clips.at("player_push_enter.anim"), 0.4f),
+                   PoseAt(*clips.at("player_push_idle.anim"), 0.0f), "push enter to push idle");
+    for (const char* file : {"player_damage.anim", "player_receive_hands.anim"})
+        ExpectSamePose(PoseAt(*clips.at(file), 0.0f), PoseAt(*clips.at(file), clips.at(file)->getDuration()),
+                       file);
+
+    // The door's close clip is its open clip backwards.
+    for (float t : {0.0f, 0.3f, 0.5f, 1.0f})
+        ExpectSamePose(PoseAt(*clips.at("door_open.anim"), t), PoseAt(*clips.at("door_close.anim"), 1.0f - t),
+                       "door at " + std::to_string(t));
+}
