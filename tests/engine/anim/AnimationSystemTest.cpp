@@ -9,52 +9,25 @@
 #include <gtest/gtest.h>
 
 #include "anim/AnimationCmp.h"
-#include "anim/AnimationSystem.h"
 #include "anim/Animation.h"
 #include "core/Memory.h"
-#include "core/Messaging.h"
-#include "world/Entity.h"
-#include "world/ResourceManager.h"
+#include "support/JsonText.h"
 
-#include "support/TempHome.h"
+#include "AnimTestSupport.h"
 
 namespace
 {
 
-class AnimationSystemTest : public ::testing::Test
+class AnimationSystemTest : public AnimModulesTest
 {
 protected:
-    void SetUp() override
-    {
-        Memory::MemoryManager::Initialize();
-        Messaging::EventDispatcher::InitializeInstance();
-        Messaging::detail::EventSystem::InitializeInstance();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<AnimationSystem>::InitializeInstance();
-    }
-    void TearDown() override
-    {
-        mEntities.clear();
-        ISingleton<AnimationSystem>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
-        Messaging::detail::EventSystem::ShutdownInstance();
-        Messaging::EventDispatcher::ShutdownInstance();
-        Memory::MemoryManager::Shutdown();
-    }
-
-    static AnimationSystem& System() { return ISingleton<AnimationSystem>::getInstance(); }
-
     std::shared_ptr<AnimationCmp> MakeAnimated()
     {
-        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
+        std::shared_ptr<Entity> entity = Keep(Memory::MakeShared<Entity>());
         std::shared_ptr<AnimationCmp> animation = Memory::MakeShared<AnimationCmp>();
         entity->AddComponent(animation);
-        mEntities.push_back(entity);
         return animation;
     }
-
-    TempHome mHome;
-    std::vector<std::shared_ptr<Entity>> mEntities;
 };
 
 TEST_F(AnimationSystemTest, UnregisterMovesTheLastComponentIntoTheGap)
@@ -72,13 +45,17 @@ TEST_F(AnimationSystemTest, UnregisterMovesTheLastComponentIntoTheGap)
     EXPECT_EQ(System().getComponents(), (AnimationSystem::ComponentList{a, d, c}));
 }
 
-TEST_F(AnimationSystemTest, UpdateAdvancesActivePlayingComponentsWhileTheSystemIsActive)
+TEST_F(AnimationSystemTest, UpdateAdvancesOnlyActiveComponentsWhileTheSystemIsActive)
 {
+    WriteClip("long.anim", {MoveX("j", {{0.0f, 0.0f}, {0.0f, 10.0f}})});
     std::shared_ptr<AnimationCmp> playing = MakeAnimated();
     std::shared_ptr<AnimationCmp> inactive = MakeAnimated();
     std::shared_ptr<AnimationCmp> paused = MakeAnimated();
-    playing->Play();
-    inactive->Play();
+    for (const auto& animation : {playing, inactive, paused})
+        animation->Load(ParseJson(R"({"animations": {"L": "long.anim"}})"));
+    playing->Play("L");
+    inactive->Play("L");
+    paused->setAnimation("L", false);
     inactive->setActive(false);
     playing->setSpeed(2.0f);
 
@@ -95,12 +72,9 @@ TEST_F(AnimationSystemTest, UpdateAdvancesActivePlayingComponentsWhileTheSystemI
 
 TEST_F(AnimationSystemTest, AnimFilesBecomeAnimationResources)
 {
-    const std::string folder = mHome.path() + "/data";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/Walk.anim") << "x";
-    ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
-    resources.ScanAndCreateResources(folder.c_str());
-    ASSERT_NE(resources.get(Anim::Animation::scType, "walk.anim"), nullptr);
+    std::ofstream(mFolder + "/Walk.anim") << "x";
+    Scan();
+    ASSERT_NE(Resources().get(Anim::Animation::scType, "walk.anim"), nullptr);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "anim/AnimationImporter.h"
 #include "core/Factory.h"
 #include "core/Parser.h"
 #include "physics/CollisionGroups.h"
@@ -43,11 +44,13 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
+// Every document of the data folder; binary files (".anim" clips, checked by the animation tests) are
+// left out.
 std::vector<std::string> DataFiles()
 {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().extension() != ".anim")
             files.push_back(entry.path().string());
     return files;
 }
@@ -112,6 +115,7 @@ protected:
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
+        Resources().AddImporter(".anim", Memory::MakeShared<Anim::AnimationImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
         mScanLog = testing::internal::GetCapturedStdout();
