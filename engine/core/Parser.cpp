@@ -181,25 +181,10 @@ Json::Value ParseFile(const std::string& path)
     std::string text = ReadAll(file);
     if (scrambled)
         Unscramble(text);
-    const std::size_t start = text.compare(0, 3, scByteOrderMark) == 0 ? 3 : 0;
 
-    // JsonCpp raises its own exceptions (not std::runtime_error) on some malformed input, such as
-    // nesting deeper than its limit; those are parse failures like any other. The reader's report (line
-    // and column) follows the error's first line, so a person can find the fault.
-    bool parsed = false;
+    // The reader's report (line and column) follows the error's first line, so a person can find the fault.
     std::string report;
-    try
-    {
-        Json::Reader reader;
-        parsed = reader.parse(text.data() + start, text.data() + text.size(), result, false);
-        if (!parsed)
-            report = OneLine(reader.getFormattedErrorMessages());
-    }
-    catch (const std::exception& error)
-    {
-        parsed = false;
-        report = error.what();
-    }
+    const bool parsed = ParseText(text, result, report);
     if (!parsed && report.empty())
         detail::ThrowRuntimeError("Parser::ParseFile", "Unable to parse the file \"%s\" correctly.",
                                   path.c_str());
@@ -208,6 +193,25 @@ Json::Value ParseFile(const std::string& path)
                                   path.c_str(), report.c_str());
 
     return result;
+}
+
+bool ParseText(const std::string& text, Json::Value& result, std::string& report)
+{
+    const std::size_t start = text.compare(0, 3, scByteOrderMark) == 0 ? 3 : 0;
+    // JsonCpp raises its own exceptions (not std::runtime_error) on some malformed input, such as
+    // nesting deeper than its limit; those are parse failures like any other.
+    try
+    {
+        Json::Reader reader;
+        if (reader.parse(text.data() + start, text.data() + text.size(), result, false))
+            return true;
+        report = OneLine(reader.getFormattedErrorMessages());
+    }
+    catch (const std::exception& error)
+    {
+        report = error.what();
+    }
+    return false;
 }
 
 bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled)

@@ -47,6 +47,11 @@ void Unscramble(std::string& bytes);
 // named pipe, a device) is not opened: a warning is logged and the open error raised.
 Json::Value ParseFile(const std::string& path);
 
+// Parses a JSON text (a leading UTF-8 byte-order mark skipped) into `result`. On failure returns false
+// with the reader's report as one line in `report` ("Line 3, Column 7: Missing ':' ..."); never raises
+// and logs nothing.
+bool ParseText(const std::string& text, Json::Value& result, std::string& report);
+
 // Writes a document: scrambled and compact (to getScrambledPath(path)) or plain and indented, through
 // ReplaceFile, so a failed save never destroys the previous file. Failures are logged as ERROR entries
 // naming the reason and reported by returning false; nothing is raised.
