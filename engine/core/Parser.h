@@ -79,6 +79,6 @@ struct FileWriteResult
 FileWriteResult ReplaceFile(const std::string& target, const std::string& bytes);
 
 // The restored text of a scrambled file up to its first zero byte (used for scrambled shader sources);
-// an empty string when the file cannot be opened.
+// an empty string when the file cannot be opened or is not a regular file (that one with a warning).
 std::string ReadScrambledFile(const std::string& path);
 } // namespace Parser
