@@ -305,7 +305,8 @@ Scene::SpaceList Scene::CreateSpacesFrom(const Json::Value& document,
 
 void Scene::Update()
 {
-    const LogicUpdateEvent logicUpdate = FRC::getInstance().Update();
+    // Not const: handlers receive it as a mutable event.
+    LogicUpdateEvent logicUpdate = FRC::getInstance().Update();
     const float dt = logicUpdate.getDt();
 
     Window::getInstance().PopAllMessages();

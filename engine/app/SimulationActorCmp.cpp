@@ -5,6 +5,8 @@
 RTTI_DEFINE_TYPE(SimulationActorCmp, "class SimulationActorCmp", Component);
 CREATOR_REGISTER(SimulationActorCmp);
 
+const char* const SimulationActorCmp::scComponentTypeName = "SimulationActorCmp";
+
 SimulationActorCmp::~SimulationActorCmp() = default;
 
 void SimulationActorCmp::Register()

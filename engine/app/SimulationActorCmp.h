@@ -15,6 +15,7 @@ class SimulationActorCmp : public Component
 public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
+    static const char* const scComponentTypeName;
 
     static constexpr std::uint32_t scNoRegion = 0xFFFFFFFFu;
 
@@ -23,7 +24,7 @@ public:
     ~SimulationActorCmp() override;
 
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
-    const char* getName() const override { return "SimulationActorCmp"; }
+    const char* getName() const override { return scComponentTypeName; }
     void Register() override;
     void Unregister() override;
 

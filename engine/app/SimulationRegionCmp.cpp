@@ -7,6 +7,8 @@
 RTTI_DEFINE_TYPE(SimulationRegionCmp, "class SimulationRegionCmp", Component);
 CREATOR_REGISTER(SimulationRegionCmp);
 
+const char* const SimulationRegionCmp::scComponentTypeName = "SimulationRegionCmp";
+
 PROPERTIES_BEGIN(SimulationRegionCmp)
 PROPERTY("sim_region_id", mRegionID);
 PROPERTIES_END

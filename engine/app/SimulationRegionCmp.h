@@ -18,13 +18,14 @@ public:
     RTTI_DECLARE_TYPE;
     PROPERTIES_DECLARE;
     CREATOR_DECLARE;
+    static const char* const scComponentTypeName;
 
     SimulationRegionCmp() = default;
     SimulationRegionCmp(const SimulationRegionCmp& other) = default;
     ~SimulationRegionCmp() override;
 
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
-    const char* getName() const override { return "SimulationRegionCmp"; }
+    const char* getName() const override { return scComponentTypeName; }
     void InternalInit() override;
     void Register() override;
     void Unregister() override;

@@ -8,6 +8,8 @@
 RTTI_DEFINE_TYPE(SimulationRegionOptimizerCmp, "class SimulationRegionOptimizerCmp", Component);
 CREATOR_REGISTER(SimulationRegionOptimizerCmp);
 
+const char* const SimulationRegionOptimizerCmp::scComponentTypeName = "SimulationRegionOptimizerCmp";
+
 SimulationRegionOptimizerCmp::~SimulationRegionOptimizerCmp() = default;
 
 void SimulationRegionOptimizerCmp::InternalInit()

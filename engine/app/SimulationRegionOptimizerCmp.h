@@ -25,6 +25,7 @@ class SimulationRegionOptimizerCmp : public Component
 public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
+    static const char* const scComponentTypeName;
 
     using TypeList = std::vector<ComponentType, Memory::SizeAllocator<ComponentType>>;
 
@@ -33,7 +34,7 @@ public:
     ~SimulationRegionOptimizerCmp() override;
 
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
-    const char* getName() const override { return "SimulationRegionOptimizerCmp"; }
+    const char* getName() const override { return scComponentTypeName; }
     void InternalInit() override;
     void LogicInit() override;
     void LogicDestroy() override;

@@ -50,7 +50,7 @@ template <typename EventT>
 void TellObjects(const SimulationRegionSystem::SharedList<SimulationRegionOptimizerCmp>& objects)
 {
     const SimulationRegionSystem::SharedList<SimulationRegionOptimizerCmp> copy = objects;
-    const EventT event;
+    EventT event;
     for (const std::shared_ptr<SimulationRegionOptimizerCmp>& object : copy)
         if (object->isActive())
             if (const std::shared_ptr<Entity> owner = object->getOwner())

@@ -1,7 +1,9 @@
 #include "core/Console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
@@ -22,16 +24,27 @@ namespace
 std::string sEarlyText;
 constexpr std::size_t EARLY_TEXT_LIMIT = 64 * 1024;
 
+// Whether this run already told that its log file cannot be opened (the reopening at each scene's end
+// would otherwise repeat it).
+bool sbOpenFailureTold = false;
+
 // Opens the log file; a failure is told once on stderr and the run goes on with standard output only.
 void OpenLogFile(std::ios::openmode mode)
 {
     if (Console::spFile.is_open())
         Console::spFile.close();
     Console::spFile.clear();
+    errno = 0;
     Console::spFile.open(Console::mLogFilepath, std::ios::out | mode);
-    if (!Console::spFile.is_open())
-        std::cerr << "Console: unable to open the log file \"" << Console::mLogFilepath
-                  << "\"; logging to standard output only." << std::endl;
+    if (!Console::spFile.is_open() && !sbOpenFailureTold)
+    {
+        const int error = errno;
+        sbOpenFailureTold = true;
+        std::cerr << "Console: unable to open the log file \"" << Console::mLogFilepath << "\"";
+        if (error != 0)
+            std::cerr << " (" << std::strerror(error) << ")";
+        std::cerr << "; logging to standard output only." << std::endl;
+    }
 }
 
 } // namespace
@@ -39,9 +52,10 @@ void OpenLogFile(std::ios::openmode mode)
 void Console::Init()
 {
     mLogFilepath = Utils::getUserDataFolder() + LOG_FILE_NAME;
+    sbOpenFailureTold = false;
     OpenLogFile(std::ios::trunc);
     if (spFile.is_open())
-        spFile << sEarlyText;
+        spFile << sEarlyText << std::flush;
     sEarlyText.clear();
 }
 
@@ -57,8 +71,9 @@ void Console::Flush(bool toStdOut)
     {
         if (toStdOut)
             std::cout << text << std::flush;
+        // Written through at once: after a crash, a hang or a kill the log holds everything flushed.
         if (spFile.is_open())
-            spFile << text;
+            spFile << text << std::flush;
         else if (mLogFilepath.empty() && sEarlyText.size() + text.size() <= EARLY_TEXT_LIMIT)
             sEarlyText += text;
     }

@@ -2,7 +2,8 @@
 // The engine's console and log.
 //
 // Every diagnostic of the engine and the game goes through one in-memory buffer guarded by one mutex;
-// a flush sends it to standard output and to the log file "Murak.log" in the user data folder.
+// a flush sends it to standard output and through to the log file "Murak.log" in the user data folder,
+// so every flushed entry (each WARNING and ERROR, the start-up lines) is on disk even if the run dies.
 //
 // Writing log entries (use these instead of hand-assembling the prefix):
 //
@@ -37,12 +38,13 @@ class Console
 public:
     static constexpr const char* LOG_FILE_NAME = "Murak.log";
 
-    // Opens (truncating) the log file in the user data folder. On failure one line goes to stderr and
-    // flushes reach standard output only.
+    // Opens (truncating) the log file in the user data folder. On failure one line goes to stderr (once
+    // a run, however often the file is reopened) and flushes reach standard output only.
     static void Init();
     // The stream all console text is written to; callers must hold a writer.
     static std::ostream& Print();
-    // Sends the buffered text to standard output (when toStdOut) and to the open log file, then empties it.
+    // Sends the buffered text to standard output (when toStdOut) and through to the open log file (the
+    // file stream is flushed too), then empties it.
     static void Flush(bool toStdOut);
     // Flushes, then closes and reopens the log file in append mode, so everything so far is on disk.
     static void FlushFile();

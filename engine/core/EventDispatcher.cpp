@@ -22,6 +22,19 @@ const bool sbDispatcherSetupRegistered = ::detail::Setup::AddModuleFunctions(
 
 } // namespace
 
+void trigger_event(Event& event)
+{
+    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
+    {
+        dispatcher->deliver(event);
+    }
+}
+
+void trigger_event(Event&& event)
+{
+    trigger_event(static_cast<Event&>(event));
+}
+
 void trigger_event(const Event& event)
 {
     if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
@@ -48,7 +61,17 @@ void dispatch_all_queued_events()
     }
 }
 
+void EventDispatcher::deliver(Event& event)
+{
+    deliver(event, &event);
+}
+
 void EventDispatcher::deliver(const Event& event)
+{
+    deliver(event, nullptr);
+}
+
+void EventDispatcher::deliver(const Event& event, Event* writable)
 {
     ListenerList* found = find_list(typeid(event));
     if (found == nullptr)
@@ -77,7 +100,6 @@ void EventDispatcher::deliver(const Event& event)
         }
     } scope(list);
 
-    Event& target = const_cast<Event&>(event);
     // Handlers joining from here on wait in the pending vector; removed ones leave holes.
     const std::size_t count = list.main.size();
     for (std::size_t i = 0; i < count; ++i)
@@ -85,7 +107,7 @@ void EventDispatcher::deliver(const Event& event)
         const Entry entry = list.main[i];
         if (entry.handler != nullptr && entry.handler->is_listening())
         {
-            entry.handler->deliver(*entry.slot, target);
+            entry.handler->deliver(*entry.slot, event, writable);
         }
     }
 }

@@ -25,7 +25,10 @@ namespace Messaging
 // Immediate global delivery: every listening event handler that registered the event's exact type with
 // the dispatcher runs its functions for that type, handlers in the order in which they first registered
 // the type. Nothing happens when no handler registered the type (or before the dispatcher exists).
-// Handlers may write into the event.
+// Handlers may write into a mutable event, a temporary included (reply events); a constant event reaches
+// only the functions that take a constant one, the others are skipped with a warning.
+void trigger_event(Event& event);
+void trigger_event(Event&& event);
 void trigger_event(const Event& event);
 // Appends a shared event to the back of the queue (an empty pointer, or a push while there is no
 // dispatcher, is logged and dropped).
@@ -63,7 +66,9 @@ public:
         bool is_dispatching() const { return dispatching != 0; }
     };
 
-    // Delivers the event to the list of its exact type (trigger_event and the queue flush use this).
+    // Delivers the event to the list of its exact type (trigger_event and the queue flush use this); a
+    // constant event is delivered read-only.
+    void deliver(Event& event);
     void deliver(const Event& event);
     void push(std::shared_ptr<Event> event);
     void dispatch_all();
@@ -100,6 +105,8 @@ private:
     static constexpr std::size_t kRecentTypes = 32;
 
     ListenerList* find_list(const std::type_info& type);
+    // `writable` is the event itself when it may be written into, null when it is constant.
+    void deliver(const Event& event, Event* writable);
     void add_handler(std::type_index type, EventHandler* handler, detail::HandlerSlot* slot);
     void remove_handler(std::type_index type, const EventHandler* handler);
     static void close_holes(ListenerList& list);

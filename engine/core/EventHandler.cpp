@@ -101,6 +101,14 @@ void EventHandler::unregister_all_global_events()
     mGlobalRegistrations.clear();
 }
 
+void EventHandler::handle_event(Event& event)
+{
+    if (mbListening)
+    {
+        handle_event(typeid(event), event);
+    }
+}
+
 void EventHandler::handle_event(const Event& event)
 {
     if (mbListening)
@@ -109,16 +117,25 @@ void EventHandler::handle_event(const Event& event)
     }
 }
 
+void EventHandler::handle_event(std::type_index type, Event& event)
+{
+    auto found = mHandlers.find(type);
+    if (found != mHandlers.end())
+    {
+        deliver(found->second, event, &event);
+    }
+}
+
 void EventHandler::handle_event(std::type_index type, const Event& event)
 {
     auto found = mHandlers.find(type);
     if (found != mHandlers.end())
     {
-        deliver(found->second, const_cast<Event&>(event));
+        deliver(found->second, event, nullptr);
     }
 }
 
-void EventHandler::deliver(detail::HandlerSlot& slot, Event& event)
+void EventHandler::deliver(detail::HandlerSlot& slot, const Event& event, Event* writable)
 {
     // Restores the counters even when a handler function throws (errors reach the sender).
     struct Scope
@@ -149,7 +166,11 @@ void EventHandler::deliver(detail::HandlerSlot& slot, Event& event)
     for (std::size_t i = 0; i < count && !mbOrphaned; ++i)
     {
         HandlerFunction* function = slot.functions[i].get();
-        if (function != nullptr)
+        if (function != nullptr && writable != nullptr)
+        {
+            function->call(*writable);
+        }
+        else if (function != nullptr)
         {
             function->call(event);
         }

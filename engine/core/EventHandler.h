@@ -117,10 +117,14 @@ public:
     // Does nothing: a handler leaves the dispatcher only when it is destroyed.
     void unregister_global_event_from_event_dispatcher(std::type_index type);
 
-    // When listening: calls every function of the event's exact type in registration order. Handlers
-    // may write into the event (reply events), so it must not be a const object then.
+    // When listening: calls every function of the event's exact type in registration order. Functions
+    // may write into a mutable event (reply events); a constant event reaches only the functions that
+    // take a constant one (see HandlerFunction::call).
+    void handle_event(Event& event);
+    void handle_event(Event&& event) { handle_event(static_cast<Event&>(event)); }
     void handle_event(const Event& event);
     // The same without the listening test.
+    void handle_event(std::type_index type, Event& event);
     void handle_event(std::type_index type, const Event& event);
 
     void set_listening(bool listening) { mbListening = listening; }
@@ -163,8 +167,9 @@ private:
     void unregister_all_global_events();
 
     // Calls the slot's functions present when the delivery starts, in order, skipping removed ones and
-    // stopping when the listener dies meanwhile.
-    void deliver(detail::HandlerSlot& slot, Event& event);
+    // stopping when the listener dies meanwhile. `writable` is the event itself when it may be written
+    // into, null when it is constant.
+    void deliver(detail::HandlerSlot& slot, const Event& event, Event* writable);
 
     HandlerMap mHandlers;
     std::vector<GlobalRegistration, Memory::SizeAllocator<GlobalRegistration>> mGlobalRegistrations;

@@ -12,7 +12,8 @@ namespace Messaging
 {
 
 // One callable bound to an event type. Owned by an EventHandler through HandlerFunctionPtr (freed by the
-// engine's unique-object deleter). `call` receives events of exactly the type it was filed under.
+// engine's unique-object deleter). `call` receives events of exactly the type it was filed under: the
+// mutable form an event that may be written into (a reply), the constant form one that must not be.
 class HandlerFunction
 {
 public:
@@ -22,12 +23,18 @@ public:
     // True when `other` calls the very same thing (used to find a function to unregister).
     virtual bool equals(const HandlerFunction& other) const = 0;
     virtual void call(Event& event) = 0;
+    // A constant event: a function that takes a mutable event is not called (one warning per function).
+    virtual void call(const Event& event) = 0;
 };
 
 using HandlerFunctionPtr = std::unique_ptr<HandlerFunction, wkz::detail::UniquePtrDeleter<HandlerFunction>>;
 
 namespace detail
 {
+
+// "WARNING Messaging::HandlerFunction::call: a handler of <bound> takes <event> events to write into
+// them, but the event sent is constant; the handler is not called."
+void WarnConstantEvent(const char* boundType, const char* eventType);
 
 // The type name of T from its own record, or a placeholder when T declares none.
 template <typename T, typename = void> struct BoundTypeName
@@ -86,12 +93,27 @@ public:
         }
     }
 
+    // Writing into a constant object is undefined: a function that takes a mutable E is skipped.
+    void call(const Event& event) override
+    {
+        if (mConstFunction != nullptr)
+        {
+            (mpInstance->*mConstFunction)(static_cast<const E&>(event));
+        }
+        else if (!mbToldConstant)
+        {
+            mbToldConstant = true;
+            detail::WarnConstantEvent(detail::BoundTypeName<T>::get(), detail::BoundTypeName<E>::get());
+        }
+    }
+
     T* getInstance() const { return mpInstance; }
 
 private:
     T* mpInstance;
     MemberFunction mFunction = nullptr;
     ConstMemberFunction mConstFunction = nullptr;
+    bool mbToldConstant = false;
 };
 
 } // namespace Messaging

@@ -50,6 +50,12 @@ const Factory::ICreator* Factory::getCreator(const Memory::String& name) const
     return nullptr;
 }
 
+void Factory::WarnWrongKind(const char* name, const RTTI& made, const RTTI& wanted)
+{
+    detail::LogWarning("Factory::Create", "The class \"", name, "\" (", made.name(), ") is not a ",
+                       wanted.name(), "; nothing is created.");
+}
+
 void Factory::RemoveCreator(const char* name)
 {
     if (name != nullptr)

@@ -70,10 +70,23 @@ public:
 
     // A new object of the named class, or empty (with one warning) when no creator has that name.
     std::shared_ptr<IBase> Create(const char* name) const;
-    // The same, converted to T by a static cast (the names in entity documents are component classes).
+    // The same, as a T: a creator of a class that is not a T (by its type record and by the object made)
+    // gives an empty result and one warning naming the class; a data file may name any creatable class.
     template <typename T> std::shared_ptr<T> Create(const char* name) const
     {
-        return std::static_pointer_cast<T>(Create(name));
+        const ICreator* creator = getCreator(Memory::String(name != nullptr ? name : ""));
+        if (creator == nullptr)
+            return std::shared_ptr<T>();
+        if (!creator->getTypeRTTI().isDerivedOf(T::scType))
+        {
+            WarnWrongKind(name, creator->getTypeRTTI(), T::scType);
+            return std::shared_ptr<T>();
+        }
+        std::shared_ptr<IBase> object = creator->Create();
+        std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+        if (object != nullptr && typed == nullptr)
+            WarnWrongKind(name, object->getRTTI(), T::scType);
+        return typed;
     }
     // The record of the class the named creator makes, or null (with one warning).
     const RTTI* getTypeRTTI(const char* name) const;
@@ -92,6 +105,8 @@ private:
 
     // The creator under `name`, or null; warns unless the name is one of the silent names.
     const ICreator* getCreator(const Memory::String& name) const;
+    // "The class \"<name>\" (<made>) is not a <wanted>; nothing is created."
+    static void WarnWrongKind(const char* name, const RTTI& made, const RTTI& wanted);
     // Erases the entry under `name`; an unknown name is ignored.
     void RemoveCreator(const char* name);
 

@@ -24,6 +24,15 @@ EventHandler* Listener::find_event_handler() const
                                               : nullptr;
 }
 
+void Listener::handle_event(Event& event) const
+{
+    EventHandler* handler = find_event_handler();
+    if (handler != nullptr && handler->is_listening())
+    {
+        handler->handle_event(typeid(event), event);
+    }
+}
+
 void Listener::handle_event(const Event& event) const
 {
     EventHandler* handler = find_event_handler();

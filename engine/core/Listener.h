@@ -25,7 +25,10 @@ public:
     // The handler when this listener has one, else null; never creates one.
     EventHandler* find_event_handler() const;
     // Delivery to this listener only: when it has a handler and the handler is listening, calls the
-    // functions of the event's exact type in registration order.
+    // functions of the event's exact type in registration order. Functions may write into a mutable
+    // event, a temporary included; a constant event reaches only those that take a constant one.
+    void handle_event(Event& event) const;
+    void handle_event(Event&& event) const { handle_event(static_cast<Event&>(event)); }
     void handle_event(const Event& event) const;
 };
 

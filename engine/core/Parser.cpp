@@ -1,13 +1,13 @@
 #include "core/Parser.h"
 
 #include <cerrno>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <json/reader.h>
@@ -49,45 +49,79 @@ void LogSaveError(const std::string& message)
     detail::LogError("Parser::SaveToFile", message);
 }
 
-void SetReason(std::string* reason, const std::string& text)
+// Editors on some systems start UTF-8 text with a byte-order mark, which is no JSON.
+constexpr char scByteOrderMark[] = "\xEF\xBB\xBF";
+
+// False (with a warning) for an existing path that is no regular file: opening a named pipe or a device
+// would block or read without end. A missing path is left to the caller's own open.
+bool CheckRegularFile(const char* place, const std::string& path)
 {
-    if (reason)
-        *reason = text;
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return true;
+    detail::LogWarning(place, "\"", path,
+                       "\" is not a regular file (a named pipe, a socket or a device); it is not read.");
+    return false;
 }
 
-// Writes all of `text` to the open file, forces it to disk and closes the file. Returns 0 or the errno
-// value of the first failure (the file is closed in every case).
-int WriteAndSync(int fd, const std::string& text)
+// JsonCpp's report ("* Line 2, Column 5\n  Syntax error: ...\n", one block per error) as one line:
+// "Line 2, Column 5: Syntax error: ...", errors separated by "; ".
+std::string OneLine(const std::string& report)
 {
-    int failure = 0;
-    std::size_t written = 0;
-    while (failure == 0 && written < text.size())
+    std::string line;
+    std::size_t start = 0;
+    while (start < report.size())
     {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        std::size_t end = report.find('\n', start);
+        if (end == std::string::npos)
+            end = report.size();
+        std::string piece = report.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = piece.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        piece.erase(0, first);
+        if (piece.compare(0, 2, "* ") == 0)
+        {
+            if (!line.empty())
+                line += "; ";
+            line += piece.substr(2);
+        }
+        else
+        {
+            line += line.empty() ? "" : ": ";
+            line += piece;
+        }
+    }
+    return line;
+}
+
+// Writes all bytes to a descriptor; false with errno set on failure.
+bool WriteAll(int descriptor, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
-            failure = count < 0 ? errno : EIO;
-        else
-            written += static_cast<std::size_t>(count);
+        {
+            if (count == 0)
+                errno = EIO;
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
     }
-    if (failure == 0 && ::fsync(fd) != 0)
-        failure = errno;
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
-    return failure;
+    return true;
 }
 
-// Makes a completed rename durable; a folder that cannot be synced only loses that guarantee.
-void SyncFolderOf(const std::string& path)
+std::string FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The file name part of a path: folders may be separated by '/' or '\'.
@@ -137,7 +171,9 @@ Json::Value ParseFile(const std::string& path)
     Json::Value result;
     const bool scrambled = IsScrambledPath(path);
 
-    std::ifstream file(path, scrambled ? std::ios::in | std::ios::binary : std::ios::in);
+    std::ifstream file;
+    if (CheckRegularFile("Parser::ParseFile", path))
+        file.open(path, scrambled ? std::ios::in | std::ios::binary : std::ios::in);
     if (!file.is_open())
         detail::ThrowRuntimeError("Parser::ParseFile", "Unable to open the file \"%s\" correctly.",
                                   path.c_str());
@@ -146,23 +182,36 @@ Json::Value ParseFile(const std::string& path)
     if (scrambled)
         Unscramble(text);
 
+    // The reader's report (line and column) follows the error's first line, so a person can find the fault.
+    std::string report;
+    const bool parsed = ParseText(text, result, report);
+    if (!parsed && report.empty())
+        detail::ThrowRuntimeError("Parser::ParseFile", "Unable to parse the file \"%s\" correctly.",
+                                  path.c_str());
+    if (!parsed)
+        detail::ThrowRuntimeError("Parser::ParseFile", "Unable to parse the file \"%s\" correctly.\n%s",
+                                  path.c_str(), report.c_str());
+
+    return result;
+}
+
+bool ParseText(const std::string& text, Json::Value& result, std::string& report)
+{
+    const std::size_t start = text.compare(0, 3, scByteOrderMark) == 0 ? 3 : 0;
     // JsonCpp raises its own exceptions (not std::runtime_error) on some malformed input, such as
     // nesting deeper than its limit; those are parse failures like any other.
-    bool parsed = false;
     try
     {
         Json::Reader reader;
-        parsed = reader.parse(text.data(), text.data() + text.size(), result, false);
+        if (reader.parse(text.data() + start, text.data() + text.size(), result, false))
+            return true;
+        report = OneLine(reader.getFormattedErrorMessages());
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        parsed = false;
+        report = error.what();
     }
-    if (!parsed)
-        detail::ThrowRuntimeError("Parser::ParseFile", "Unable to parse the file \"%s\" correctly.",
-                                  path.c_str());
-
-    return result;
+    return false;
 }
 
 bool SaveToFile(const std::string& path, const Json::Value& document, bool scrambled, std::string* reason)
@@ -182,44 +231,76 @@ bool SaveToFile(const std::string& path, const Json::Value& document, bool scram
         text = writer.write(document);
     }
 
-    // Write beside the target, force the text to disk, and only then swap it in: a failure or a crash at
-    // any point leaves either the previous file or the complete new one.
+    // Write beside the target and swap it in only once the text is complete on disk.
+    const FileWriteResult written = ReplaceFile(target, text);
+    if (reason)
+        *reason = written.reason;
+    switch (written.failedStep)
+    {
+    case FileWriteResult::Step::None:
+        return true;
+    case FileWriteResult::Step::Open:
+        LogSaveError("Could not open the file \"" + path + "\" for writing. (" + written.reason + ")\n");
+        return false;
+    case FileWriteResult::Step::Write:
+        LogSaveError("Could not write the file \"" + path + "\"; the previous file is kept. (" +
+                     written.reason + ")\n");
+        return false;
+    case FileWriteResult::Step::Replace:
+        LogSaveError("Could not replace the file \"" + target + "\": " + written.reason + "\n");
+        return false;
+    }
+    return false;
+}
+
+FileWriteResult ReplaceFile(const std::string& target, const std::string& bytes)
+{
+    FileWriteResult result;
+    auto fail = [&result](FileWriteResult::Step step, int error)
+    {
+        result.failedStep = step;
+        result.reason = std::strerror(error);
+        return result;
+    };
+
     const std::string temporary = target + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return fail(FileWriteResult::Step::Open, errno);
+
+    // The text must be on the disk before the name points at it, or a power loss can leave an empty slot.
+    const bool written = WriteAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written || !closed)
     {
-        SetReason(reason, std::generic_category().message(errno));
-        LogSaveError("Could not open the file \"" + path + "\" for writing.\n");
-        return false;
+        const int error = !written ? writeError : errno;
+        ::unlink(temporary.c_str());
+        return fail(FileWriteResult::Step::Write, error);
     }
 
-    const int writeError = WriteAndSync(fd, text);
-    if (writeError != 0)
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
     {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        SetReason(reason, std::generic_category().message(writeError));
-        LogSaveError("Could not write the file \"" + path +
-                     "\": " + std::generic_category().message(writeError) + "; the previous file is kept.\n");
-        return false;
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return fail(FileWriteResult::Step::Replace, error);
     }
 
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    if (error)
+    // The rename itself is recorded in the folder: sync it too. A folder that cannot be synced (some file
+    // systems refuse) leaves the new file in place all the same.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
     {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        SetReason(reason, error.message());
-        LogSaveError("Could not replace the file \"" + target + "\": " + error.message() + "\n");
-        return false;
+        ::fsync(folder);
+        ::close(folder);
     }
-    SyncFolderOf(target);
-    return true;
+    return result;
 }
 
 std::string ReadScrambledFile(const std::string& path)
 {
+    if (!CheckRegularFile("Parser::ReadScrambledFile", path))
+        return std::string();
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.good())
         return std::string();

@@ -94,6 +94,47 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
+// What a listing does with one entry. Links to files are listed like files; links to folders are not
+// followed (a link to a parent folder would list the same files again and again); an entry whose status
+// cannot be read (a dangling link) and one that is neither a file nor a folder (a named pipe, a device,
+// which would block whoever opens it) are skipped with a warning.
+enum class EntryKind
+{
+    File,
+    Folder,
+    Skipped
+};
+
+EntryKind ClassifyEntry(const fs::directory_entry& entry, const std::string& path, bool recursive)
+{
+    std::error_code error;
+    const fs::file_status status = entry.status(error);
+    if (error || !fs::exists(status))
+    {
+        detail::LogWarning("Utils::getDirectoryFiles", "Skipping \"", path, "\": its status cannot be read (",
+                           error ? error.message() : std::string("No such file or directory"), ").");
+        return EntryKind::Skipped;
+    }
+    if (fs::is_directory(status))
+    {
+        std::error_code linkError;
+        if (recursive && entry.is_symlink(linkError))
+        {
+            detail::LogWarning("Utils::getDirectoryFiles", "Skipping \"", path,
+                               "\": links to folders are not followed.");
+            return EntryKind::Skipped;
+        }
+        return EntryKind::Folder;
+    }
+    if (!fs::is_regular_file(status))
+    {
+        detail::LogWarning("Utils::getDirectoryFiles", "Skipping \"", path,
+                           "\": it is not a regular file (a named pipe, a socket or a device).");
+        return EntryKind::Skipped;
+    }
+    return EntryKind::File;
+}
+
 // Lists one folder into `result`, sorted by name, descending into subfolders when recursive.
 void ListFolder(const std::string& folder, bool recursive, std::vector<std::string>& result)
 {
@@ -109,15 +150,11 @@ void ListFolder(const std::string& folder, bool recursive, std::vector<std::stri
     struct Entry
     {
         std::string name;
-        bool isFolder;
+        fs::directory_entry entry;
     };
     std::vector<Entry> entries;
     for (; it != fs::directory_iterator(); it.increment(error))
-    {
-        std::error_code statusError;
-        const bool isFolder = it->is_directory(statusError);
-        entries.push_back(Entry{it->path().filename().u8string(), isFolder});
-    }
+        entries.push_back(Entry{it->path().filename().u8string(), *it});
     if (error)
         detail::LogWarning("Utils::getDirectoryFiles", "A WindowsAPI error ocurred.\n");
 
@@ -125,9 +162,10 @@ void ListFolder(const std::string& folder, bool recursive, std::vector<std::stri
     for (const Entry& entry : entries)
     {
         const std::string path = folder + "/" + entry.name;
-        if (!entry.isFolder)
+        const EntryKind kind = ClassifyEntry(entry.entry, path, recursive);
+        if (kind == EntryKind::File)
             result.push_back(path);
-        else if (recursive)
+        else if (kind == EntryKind::Folder && recursive)
             ListFolder(path, recursive, result);
     }
 }

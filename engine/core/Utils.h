@@ -12,7 +12,9 @@ namespace Utils
 
 // Lists the files under `folderPath` ("<folderPath>/<name>" for each), depth first: a subfolder's files
 // (when recursive) stand where the subfolder sorts among its siblings; entries are sorted by name so the
-// order is the same on every machine. Hidden files are listed. Failures are logged as WARNING entries and
+// order is the same on every machine. Hidden files and links to files are listed; links to folders are not
+// followed, and entries that are not regular files (named pipes, devices) or whose status cannot be read
+// (dangling links) are skipped with a warning each. Failures are logged as WARNING entries and
 // the paths gathered so far are returned (empty when the folder cannot be read or its path is longer
 // than 257 bytes). Never throws.
 std::vector<std::string> getDirectoryFiles(const std::string& folderPath, bool recursive);

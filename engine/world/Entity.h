@@ -158,6 +158,9 @@ public:
 
     // --- events ---
     // Delivery to this entity only; dropped when it has no handler or its handler is not listening.
+    // Handlers may write into a mutable event (a temporary included), not into a constant one.
+    void HandleEvent(Messaging::Event& event) const { handle_event(event); }
+    void HandleEvent(Messaging::Event&& event) const { handle_event(event); }
     void HandleEvent(const Messaging::Event& event) const { handle_event(event); }
     // To this entity (when includeSelf), then up to `levels` ancestors.
     void DispatchUp(const Messaging::Event& event, unsigned levels, bool includeSelf) const;

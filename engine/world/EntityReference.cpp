@@ -34,10 +34,30 @@ EntityReference::EntityReference(const EntityReference& other) : ISerializable(o
     mEntityID = other.mEntityID;
 }
 
+EntityReference::EntityReference(EntityReference&& other) noexcept
+    : ISerializable(other), IPersistable(other), mEntity(std::move(other.mEntity)), mEntityID(other.mEntityID)
+{
+    detail::EntityReferenceSystem::Replace(&other, this, false);
+    other.mEntity.reset();
+    other.mEntityID = -1;
+}
+
 EntityReference& EntityReference::operator=(const EntityReference& other)
 {
     mEntity = other.mEntity;
     mEntityID = other.mEntityID;
+    return *this;
+}
+
+EntityReference& EntityReference::operator=(EntityReference&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    mEntity = std::move(other.mEntity);
+    mEntityID = other.mEntityID;
+    detail::EntityReferenceSystem::Replace(&other, this, true);
+    other.mEntity.reset();
+    other.mEntityID = -1;
     return *this;
 }
 
@@ -93,6 +113,22 @@ void EntityReferenceSystem::Forget(EntityReference* reference)
         return;
     *last = pending.back();
     pending.pop_back();
+}
+
+void EntityReferenceSystem::Replace(EntityReference* from, EntityReference* to, bool toMayBePending) noexcept
+{
+    if (!CollectingNow())
+        return;
+    // Newest first: a move usually follows the construction it moves from closely.
+    PendingList& pending = getInstance().mPending;
+    auto fromEntry = std::find(pending.rbegin(), pending.rend(), from);
+    auto toEntry = toMayBePending ? std::find(pending.rbegin(), pending.rend(), to) : pending.rend();
+    const bool fromPending = fromEntry != pending.rend();
+    const bool toPending = toEntry != pending.rend();
+    if (fromPending && !toPending)
+        *fromEntry = to;
+    else if (toPending && !fromPending)
+        *toEntry = from;
 }
 
 void EntityReferenceSystem::StartCollecting()

@@ -23,9 +23,10 @@ class Entity;
 //
 // While the reference system collects (a scene's spaces are loading), every reference constructed is
 // recorded in its pending list, and a copy starts unlinked with id -1 instead of taking its source's
-// values: in clones made while a level loads only the level's own overrides count. There is no move
-// constructor: a move is a copy, so the pending list never holds a moved-from address. A reference
-// destroyed while collecting leaves the list. Main thread only.
+// values: in clones made while a level loads only the level's own overrides count. A move is not a
+// clone: it takes link and id, and the moved-to reference takes the source's place in the pending list
+// (so a vector of references that grows while loading keeps its ids). A reference destroyed while
+// collecting leaves the list. Main thread only.
 class EntityReference : public ISerializable, public IPersistable
 {
 public:
@@ -34,8 +35,12 @@ public:
 
     EntityReference();
     EntityReference(const EntityReference& other);
+    // Takes link and id, and the source's place in the pending list; the source is left unlinked, id -1.
+    EntityReference(EntityReference&& other) noexcept;
     // Copies link and id; pending membership is unchanged.
     EntityReference& operator=(const EntityReference& other);
+    // Takes link and id; when only one of the two is pending, the pending place goes with the value.
+    EntityReference& operator=(EntityReference&& other) noexcept;
     ~EntityReference() override;
 
     // The target, or empty when unlinked or gone.
@@ -88,6 +93,10 @@ public:
     // Called by EntityReference's constructors and destructor.
     static void Record(EntityReference* reference);
     static void Forget(EntityReference* reference);
+    // A move from `from` into `to`: the pending place goes with the value. `to` takes the place of a
+    // pending `from`; when `to` may already be pending (an assignment) and only it is, `from` takes its
+    // place; both pending or neither: nothing changes.
+    static void Replace(EntityReference* from, EntityReference* to, bool toMayBePending) noexcept;
     static bool CollectingNow();
 
 private:

@@ -11,6 +11,8 @@
 RTTI_DEFINE_TYPE(GridCmp, "class GridCmp", GameLogicCmp);
 CREATOR_REGISTER(GridCmp);
 
+const char* const GridCmp::scComponentTypeName = "GridCmp";
+
 PROPERTIES_BEGIN(GridCmp)
 PROPERTY("tiles_per_block", mTilesPerBlock);
 PROPERTY("show_grid", mbShowGrid);

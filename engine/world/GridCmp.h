@@ -38,6 +38,7 @@ class GridCmp : public GameLogicCmp
 public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
+    static const char* const scComponentTypeName;
     PROPERTIES_DECLARE;
 
     // End points, two per line.
@@ -56,7 +57,7 @@ public:
     std::shared_ptr<IClonable> Clone() override;
     // Sets the tile size from tiles per block and builds the lines.
     void LogicInit() override;
-    const char* getName() const override { return "GridCmp"; }
+    const char* getName() const override { return scComponentTypeName; }
 
     void Load(const Json::Value& value) override;
     Json::Value Save() override;

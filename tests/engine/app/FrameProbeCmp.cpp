@@ -60,7 +60,7 @@ void FrameProbeCmp::OnKeyDown(const KeyDownEvent&)
     Journal().push_back("input");
 }
 
-void FrameProbeCmp::OnLogicUpdate(const LogicUpdateEvent&)
+void FrameProbeCmp::OnLogicUpdate(LogicUpdateEvent&)
 {
     Journal().push_back("logic-update");
 }

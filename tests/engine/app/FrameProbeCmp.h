@@ -50,7 +50,8 @@ public:
     void Update(float dt) override;
 
     void OnKeyDown(const KeyDownEvent& event);
-    void OnLogicUpdate(const LogicUpdateEvent& event);
+    // Takes the event mutable (as a handler writing into it would): the frame must send a mutable one.
+    void OnLogicUpdate(LogicUpdateEvent& event);
     void OnProbe(const FrameProbeEvent& event);
     void OnPreCollision(const PreCollisionUpdateEvent& event);
     void OnPostCollision(const PostCollisionUpdateEvent& event);

@@ -102,6 +102,18 @@ TEST_F(ConsoleTest, RepeatedFlushFileNeitherLosesNorDuplicates)
     EXPECT_EQ(logText(), "WARNING A::a: 1\nWARNING A::a: 2\n");
 }
 
+TEST_F(ConsoleTest, FlushedEntriesAreOnDiskAtOnce)
+{
+    // Read behind the console's back: no FlushFile, no ShutDown, as after a crash or a kill.
+    detail::LogLine("Initializing the Application.");
+    EXPECT_EQ(TempHome::ReadFile(logPath()), "Initializing the Application.\n");
+    detail::LogWarning("Level::Load", "bad value");
+    detail::LogError("Scene::Load", "missing file");
+    EXPECT_EQ(
+        TempHome::ReadFile(logPath()),
+        "Initializing the Application.\nWARNING Level::Load: bad value\nERROR Scene::Load: missing file\n");
+}
+
 TEST_F(ConsoleTest, EachRunStartsANewLog)
 {
     detail::LogWarning("Run::one", "old");
@@ -129,6 +141,8 @@ TEST_F(ConsoleTest, UnopenableLogFileIsReportedOnceAndLoggingGoesOn)
 
     testing::internal::CaptureStderr();
     Console::Init();
+    Console::FlushFile(); // each scene's end reopens the file: no second report
+    Console::FlushFile();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find("Murak.log"), std::string::npos);

@@ -36,7 +36,19 @@ RTTI_DEFINE_TYPE(Gadget, "class Gadget", IBase);
 RTTI_DEFINE_TYPE(Counted, "class Counted", IBase);
 
 int sCountedCreatorsDestroyed = 0;
+
+// Names a creator whose record says Widget but which makes a Gadget.
+struct Mislabelled
+{
+};
 } // namespace factorytest
+
+template <> class Factory::TCreator<factorytest::Mislabelled> : public Factory::ICreator
+{
+public:
+    std::shared_ptr<IBase> Create() const override { return Memory::MakeShared<factorytest::Gadget>(); }
+    const RTTI& getTypeRTTI() const override { return factorytest::Widget::scType; }
+};
 
 template <> class Factory::TCreator<factorytest::Counted> : public Factory::ICreator
 {
@@ -118,6 +130,26 @@ TEST_F(FactoryTest, NamesAreExactAndUnknownNamesGiveEmptyResultsWithOneWarning)
             }
         }
     }
+}
+
+TEST_F(FactoryTest, TypedCreationRefusesAClassOfAnotherKind)
+{
+    factory().AddCreator<Gadget>("Gadget");
+    factory().AddCreator<Mislabelled>("Mislabelled");
+    std::shared_ptr<Widget> typed;
+    const std::string log = Logged([&] { typed = factory().Create<Widget>("Gadget"); });
+    EXPECT_EQ(typed, nullptr);
+    EXPECT_EQ(log, "WARNING Factory::Create: The class \"Gadget\" (class Gadget) is not a class Widget; "
+                   "nothing is created.\n");
+
+    // A base type accepts every class derived from it; the untyped form is unchanged.
+    EXPECT_NE(factory().Create<IBase>("Gadget"), nullptr);
+    EXPECT_NE(factory().Create<Widget>("Widget"), nullptr);
+    EXPECT_NE(factory().Create("Gadget"), nullptr);
+    // A creator whose object disagrees with its record is refused too.
+    EXPECT_EQ(Logged([&] { EXPECT_EQ(factory().Create<Widget>("Mislabelled"), nullptr); }),
+              "WARNING Factory::Create: The class \"Mislabelled\" (class Gadget) is not a class Widget; "
+              "nothing is created.\n");
 }
 
 TEST_F(FactoryTest, EachCreateMakesANewObjectFromTheClassPool)

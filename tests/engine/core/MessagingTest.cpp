@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Memory.h"
+#include "support/ConsoleCapture.h"
 #include "support/EngineBusTest.h"
 
 namespace
@@ -190,6 +191,33 @@ TEST_F(MessagingTest, ReplyEventsCarryTheHandlersAnswer)
     PingEvent question(1);
     Messaging::trigger_event(question);
     EXPECT_EQ(question.value, 101);
+}
+
+TEST_F(MessagingTest, ConstantEventsNeverReachWritingHandlers)
+{
+    Probe probe("p");
+    probe.handler().register_global_handler(&probe, &Probe::OnPingReply);
+    probe.handler().register_global_handler(&probe, &Probe::OnPing);
+
+    // Temporaries and mutable events may be written into, on both roads.
+    Messaging::trigger_event(PingEvent(1));
+    probe.handle_event(PingEvent(2));
+    PingEvent question(3);
+    probe.handle_event(question);
+    EXPECT_EQ(question.value, 103);
+    EXPECT_EQ(Joined(), "p.ping101 p.ping102 p.ping103");
+
+    // A constant event must not be written into: the writing handler is skipped, once told.
+    gLog.clear();
+    const PingEvent constant(4);
+    ConsoleCapture log;
+    Messaging::trigger_event(constant);
+    probe.handle_event(constant);
+    EXPECT_EQ(constant.value, 4);
+    EXPECT_EQ(Joined(), "p.ping4 p.ping4");
+    EXPECT_EQ(log.Take(), "WARNING Messaging::HandlerFunction::call: a handler of <unnamed type> takes "
+                          "<unnamed type> events to write into them, but the event sent is constant; the "
+                          "handler is not called.\n");
 }
 
 TEST_F(MessagingTest, UnregisterRemovesOnlyTheFirstEqualFunction)

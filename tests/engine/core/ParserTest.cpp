@@ -1,16 +1,24 @@
 #include "core/Parser.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <json/writer.h>
+
+#include "support/ConsoleCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +58,38 @@ Json::Value SampleDocument()
     document["player"]["note"] = std::string(90, 'x');
     return document;
 }
+
+// Opens a named pipe for writing (and closes it at once) when not dismissed within two seconds, so a
+// reader blocked on it sees an empty file instead of waiting forever.
+class PipeUnblocker
+{
+public:
+    explicit PipeUnblocker(std::string path)
+        : mThread(
+              [this, path]
+              {
+                  std::unique_lock<std::mutex> lock(mMutex);
+                  if (!mDone.wait_for(lock, std::chrono::seconds(2), [this] { return mbDismissed; }))
+                      ::close(::open(path.c_str(), O_WRONLY));
+              })
+    {
+    }
+    ~PipeUnblocker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mbDismissed = true;
+        }
+        mDone.notify_all();
+        mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    bool mbDismissed = false;
+    std::thread mThread;
+};
 
 std::string ParseErrorText(const std::string& what, const std::string& path)
 {
@@ -158,22 +198,29 @@ TEST_F(ParserTest, ScrambledSaveInDottedFolderStaysInThatFolder)
 TEST_F(ParserTest, ParseFailuresRaiseTheRuntimeErrorText)
 {
     const std::string plainJson = "{\"a\": 1}\n";
+    const std::string syntax = "Syntax error: value, object or array expected.";
     struct Case
     {
         const char* name;
         std::string bytes;
         bool create;
         const char* what;
+        std::string report; // the reader's report on the second line; empty: no second line
     };
     const Case cases[] = {
-        {"missing.json", "", false, "open"},
-        {"missing.kvs", "", false, "open"},
-        {"empty.kvs", "", true, "parse"},
-        {"plain_named.kvs", plainJson, true, "parse"},                 // plain text restored as if scrambled
-        {"scrambled_named.json", Scrambled(plainJson), true, "parse"}, // scrambled text read as plain
-        {"broken.json", "{\"a\": ", true, "parse"},
-        {"deep.json", std::string(5000, '['), true, "parse"}, // JsonCpp's own nesting-limit exception
-        {"deep.kvs", Scrambled(std::string(5000, '{')), true, "parse"},
+        {"missing.json", "", false, "open", ""},
+        {"missing.kvs", "", false, "open", ""},
+        {"empty.kvs", "", true, "parse", "Line 1, Column 1: " + syntax},
+        {"plain_named.kvs", plainJson, true, "parse",
+         "Line 1, Column 1: " + syntax}, // restored as if scrambled
+        {"scrambled_named.json", Scrambled(plainJson), true, "parse", "Line 1, Column 1: " + syntax},
+        {"broken.json", "{\"a\": ", true, "parse", "Line 1, Column 7: " + syntax},
+        {"second_line.json", "{\n  \"a\": 1,\n  \"b\" 2\n}\n", true, "parse",
+         "Line 3, Column 7: Missing ':' after object member name"},
+        {"deep.json", std::string(5000, '['), true, "parse",
+         "Exceeded stackLimit in readValue()."}, // JsonCpp's own nesting-limit exception
+        {"deep.kvs", Scrambled(std::string(5000, '{')), true, "parse",
+         "Line 1, Column 2: Missing '}' or object member name"},
     };
     for (const Case& c : cases)
     {
@@ -187,8 +234,51 @@ TEST_F(ParserTest, ParseFailuresRaiseTheRuntimeErrorText)
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_EQ(error.what(), ParseErrorText(c.what, path)) << c.name;
+            std::string expected = ParseErrorText(c.what, path);
+            if (!c.report.empty())
+                expected += c.report + "\n";
+            EXPECT_EQ(error.what(), expected) << c.name;
         }
+    }
+}
+
+TEST_F(ParserTest, ByteOrderMarkIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    Json::Value expected;
+    expected["a"] = 1;
+    WriteBytes(PathOf("bom.json"), bom + "{\"a\": 1}\n");
+    WriteBytes(PathOf("bom.kvs"), Scrambled(bom + "{\"a\": 1}\n"));
+    EXPECT_EQ(Parser::ParseFile(PathOf("bom.json")), expected);
+    EXPECT_EQ(Parser::ParseFile(PathOf("bom.kvs")), expected);
+    // Only a whole mark at the very start is skipped.
+    WriteBytes(PathOf("half.json"), "\xEF\xBB{}");
+    EXPECT_THROW(Parser::ParseFile(PathOf("half.json")), std::runtime_error);
+}
+
+TEST_F(ParserTest, NamedPipeIsNotOpened)
+{
+    for (const char* name : {"pipe.json", "pipe.kvs"})
+    {
+        const std::string path = PathOf(name);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        // Should the pipe be opened after all, a writer ends the wait instead of hanging the run.
+        PipeUnblocker unblocker(path);
+        ConsoleCapture log;
+        try
+        {
+            Parser::ParseFile(path);
+            ADD_FAILURE() << name << " parsed";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(error.what(), ParseErrorText("open", path));
+        }
+        EXPECT_EQ(Parser::ReadScrambledFile(path), "");
+        const std::string warning =
+            "\"" + path + "\" is not a regular file (a named pipe, a socket or a device); it is not read.\n";
+        EXPECT_EQ(log.Take(),
+                  "WARNING Parser::ParseFile: " + warning + "WARNING Parser::ReadScrambledFile: " + warning);
     }
 }
 
@@ -217,9 +307,9 @@ TEST_F(ParserTest, SaveIntoMissingFolderLogsErrorLeavesNoFileAndFails)
 
         EXPECT_FALSE(saved);
         // The path as the caller gave it, before any change of extension; an empty line follows.
-        EXPECT_NE(
-            log.find("ERROR Parser::SaveToFile: Could not open the file \"" + path + "\" for writing.\n\n"),
-            std::string::npos)
+        EXPECT_NE(log.find("ERROR Parser::SaveToFile: Could not open the file \"" + path +
+                           "\" for writing. (No such file or directory)\n\n"),
+                  std::string::npos)
             << log;
         EXPECT_FALSE(fs::exists(mDir / "missing"));
     }

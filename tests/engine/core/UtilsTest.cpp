@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/Console.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempHome.h"
 
 namespace
@@ -121,6 +124,32 @@ TEST_F(UtilsTest, UnreadableFolderIsLoggedAndListsNothing)
     EXPECT_TRUE(List(missing, true, warnings).empty());
     EXPECT_EQ(warnings, "WARNING Utils::getDirectoryFiles: Call to FindFirstFile failed with file \"" +
                             missing + "\"\n\n");
+}
+
+TEST_F(UtilsTest, LinksAndSpecialEntriesAreNotFollowed)
+{
+    const std::string data = mHome.path() + "/data";
+    for (const char* file : {"a.json", "b.json", "sub/c.json"})
+        TempHome::WriteFile(data + "/" + file, "{}");
+    fs::create_directory_symlink("..", data + "/loop");          // a loop back up the tree
+    fs::create_directory_symlink("sub", data + "/sublink");      // a second way into a folder
+    fs::create_symlink("missing.json", data + "/dangling.json"); // nothing behind it
+    fs::create_symlink("a.json", data + "/alias.json");          // a link to a file is a file
+    ASSERT_EQ(::mkfifo((data + "/pipe.json").c_str(), 0600), 0); // opening it would block
+
+    std::string warnings;
+    EXPECT_EQ(List(data, true, warnings),
+              (Paths{data + "/a.json", data + "/alias.json", data + "/b.json", data + "/sub/c.json"}));
+    const std::string place = "WARNING Utils::getDirectoryFiles: Skipping \"";
+    EXPECT_EQ(warnings, place + data +
+                            "/dangling.json\": its status cannot be read (No such file or directory).\n" +
+                            place + data + "/loop\": links to folders are not followed.\n" + place + data +
+                            "/pipe.json\": it is not a regular file (a named pipe, a socket or a device).\n" +
+                            place + data + "/sublink\": links to folders are not followed.\n");
+
+    // Without recursion folders are not listed anyway: only the entries that are no files are told.
+    EXPECT_EQ(List(data, false, warnings), (Paths{data + "/a.json", data + "/alias.json", data + "/b.json"}));
+    EXPECT_EQ(CountOf(warnings, "WARNING"), 2) << warnings;
 }
 
 TEST_F(UtilsTest, FolderPathLengthLimit)

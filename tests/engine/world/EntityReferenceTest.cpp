@@ -154,6 +154,54 @@ TEST_F(EntityReferenceTest, CollectingRecordsLiveReferencesOnly)
     EXPECT_EQ(after.getEntityID(), 12);
 }
 
+TEST_F(EntityReferenceTest, MovesWhileCollectingKeepIdsAndLink)
+{
+    std::vector<std::shared_ptr<Entity>> targets;
+    detail::EntityReferenceSystem::IdentifierMap identifiers;
+    for (int i = 0; i < 6; ++i)
+    {
+        targets.push_back(Named("target"));
+        Entities().RegisterEntity(targets.back());
+        identifiers[static_cast<std::uint32_t>(100 + i)] = targets.back();
+    }
+
+    EntityReference before; // made before loading: holds a run-time id, never linked by file id
+    before.setEntity(targets[0]);
+
+    References().StartCollecting();
+    // Growth without reserve moves the first references several times.
+    std::vector<EntityReference> loaded;
+    for (int i = 0; i < 5; ++i)
+    {
+        loaded.emplace_back();
+        loaded.back().Load(Json::Value(100 + i));
+    }
+    std::vector<int> ids;
+    for (const EntityReference& reference : loaded)
+        ids.push_back(reference.getEntityID());
+    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 104}));
+
+    // A pending value assigned into a reference that is not pending takes its pending place along.
+    EntityReference late;
+    late.Load(Json::Value(105));
+    EntityReference moved(std::move(before));
+    moved = std::move(late);
+    EXPECT_EQ(moved.getEntityID(), 105);
+    EXPECT_EQ(late.getEntityID(), -1);
+    EXPECT_EQ(References().getPending().size(), 6u);
+
+    ConsoleCapture log;
+    References().LinkReferences(identifiers);
+    References().StopCollecting();
+    EXPECT_EQ(log.Take(), "");
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+    {
+        EXPECT_EQ(loaded[i].getEntity(), targets[i]) << i;
+        EXPECT_EQ(loaded[i].getEntityID(), static_cast<int>(targets[i]->getID())) << i;
+    }
+    EXPECT_EQ(moved.getEntity(), targets[5]);
+}
+
 TEST_F(EntityReferenceTest, ReferenceToDestroyedEntityReadsNull)
 {
     auto space = Memory::MakeShared<Space>();

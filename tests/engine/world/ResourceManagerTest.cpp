@@ -6,6 +6,8 @@
 
 #include <json/value.h>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/Memory.h"
@@ -232,6 +234,24 @@ TEST_F(ResourceManagerTest, BrokenJsonIsLoggedAndReadAgainOnNextUse)
     data.Write("Broken.json", "{ \"open\" : true }");
     ASSERT_NE(handle.get(), nullptr);
     EXPECT_TRUE(handle.get()->getData()["open"].asBool());
+}
+
+TEST_F(ResourceManagerTest, PipesAreSkippedAndByteOrderMarksRead)
+{
+    TempDataFolder data;
+    data.Write("Marked.json", "\xEF\xBB\xBF{ \"saved_by\" : \"an editor\" }");
+    const std::string pipe = data.path() + "/Pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0); // loading it would wait for a writer forever
+
+    ConsoleCapture log;
+    Manager().ScanAndCreateResources(data.path().c_str());
+    EXPECT_EQ(log.Take(), "WARNING Utils::getDirectoryFiles: Skipping \"" + pipe +
+                              "\": it is not a regular file (a named pipe, a socket or a device).\n");
+    EXPECT_FALSE(Has(JsonResource::scType, "pipe"));
+
+    ResourceWrapper<JsonResource> marked = Manager().get<JsonResource>("marked");
+    ASSERT_NE(marked.get(), nullptr);
+    EXPECT_EQ(marked.get()->getData()["saved_by"].asString(), "an editor");
 }
 
 TEST_F(ResourceManagerTest, UnloadedResourceReloadsFromFileOnNextUse)
