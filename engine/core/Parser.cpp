@@ -233,7 +233,7 @@ bool SaveToFile(const std::string& path, const Json::Value& document, bool scram
 
     // Write beside the target and swap it in only once the text is complete on disk.
     const FileWriteResult written = ReplaceFile(target, text);
-    if (reason)
+    if (reason && !written)
         *reason = written.reason;
     switch (written.failedStep)
     {
