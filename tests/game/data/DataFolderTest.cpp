@@ -34,6 +34,7 @@
 #include "world/ResourceManager.h"
 #include "app/Scene.h"
 #include "app/SceneImporter.h"
+#include "sound/SoundSystem.h"
 #include "world/Space.h"
 
 namespace
@@ -46,9 +47,13 @@ std::string DataFolder()
 std::vector<std::string> DataFiles()
 {
     std::vector<std::string> files;
+    // Audio files (written by tools/make_demo_sounds) are the data's only files that are not JSON.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-        if (entry.is_regular_file())
+    {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && extension != ".wav" && extension != ".ogg" && extension != ".mp3")
             files.push_back(entry.path().string());
+    }
     return files;
 }
 
@@ -111,12 +116,17 @@ protected:
         EngineHarness::StartModules();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<SoundSystem>::InitializeInstance(); // the audio files' importer
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
         mScanLog = testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { ISingleton<EntitySystem>::ShutdownInstance(); }
+    void TearDown() override
+    {
+        ISingleton<SoundSystem>::ShutdownInstance();
+        ISingleton<EntitySystem>::ShutdownInstance();
+    }
 
     static ResourceManager& Resources() { return ISingleton<ResourceManager>::getInstance(); }
 
