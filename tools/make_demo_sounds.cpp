@@ -25,7 +25,7 @@ constexpr double kPi = 3.14159265358979323846;
 struct DemoSound
 {
     const char* file;
-    int format;     // libsndfile major | minor format
+    int format; // libsndfile major | minor format
     int sampleRate;
     int channels;
     double seconds;

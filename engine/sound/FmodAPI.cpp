@@ -42,8 +42,9 @@ Audio::Result EndOfSoundHook(Audio::ChannelControl* control, Audio::ChannelContr
 
 template <typename T> void Prune(std::vector<std::weak_ptr<T>>& list)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
+        list.end());
 }
 
 } // namespace
@@ -84,8 +85,8 @@ FmodAPI::FmodAPI()
         throw SoundSystemException("Could not initialize the FMOD::System.", 0);
     }
     if (!mpSystem->hasOutput())
-        detail::LogWarning("SoundAPIs::Fmod::FmodAPI::FmodAPI", "No audio output, the game runs silent: ",
-                           mpSystem->getOutputError());
+        detail::LogWarning("SoundAPIs::Fmod::FmodAPI::FmodAPI",
+                           "No audio output, the game runs silent: ", mpSystem->getOutputError());
 
     const Audio::Vector position{mListenerPos[0], mListenerPos[1], mListenerPos[2]};
     const Audio::Vector velocity{0.0f, 0.0f, 0.0f};
@@ -154,12 +155,14 @@ void FmodAPI::Shutdown() noexcept
             const Audio::Result released = mpSystem->release();
             mpSystem = nullptr;
             if (released != Audio::OK)
-                detail::LogError("SoundAPIs::Fmod::FmodAPI::~FmodAPI", "An error ocurred during the shutdown.");
+                detail::LogError("SoundAPIs::Fmod::FmodAPI::~FmodAPI",
+                                 "An error ocurred during the shutdown.");
         }
     }
     catch (const std::exception& e)
     {
-        detail::LogError("SoundAPIs::Fmod::FmodAPI::~FmodAPI", "An error ocurred during the shutdown. ", e.what());
+        detail::LogError("SoundAPIs::Fmod::FmodAPI::~FmodAPI", "An error ocurred during the shutdown. ",
+                         e.what());
     }
     if (spInstance == this)
         spInstance = nullptr;
@@ -274,7 +277,8 @@ bool FmodAPI::ReverbIsActive() const
 void FmodAPI::ReverbGetPosition(float& x, float& y, float& z) const
 {
     Audio::Vector position{x, y, z};
-    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(&position, nullptr, nullptr) : Audio::ERR_INVALID_HANDLE);
+    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(&position, nullptr, nullptr)
+                           : Audio::ERR_INVALID_HANDLE);
     x = position.x;
     y = position.y;
     z = position.z;
@@ -284,7 +288,8 @@ std::pair<float, float> FmodAPI::ReverbGetRange() const
 {
     float minimum = 0.0f;
     float maximum = 0.0f;
-    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(nullptr, &minimum, &maximum) : Audio::ERR_INVALID_HANDLE);
+    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(nullptr, &minimum, &maximum)
+                           : Audio::ERR_INVALID_HANDLE);
     return {minimum, maximum};
 }
 
@@ -361,9 +366,11 @@ void FmodAPI::ReverbSetPosition(float x, float y, float z)
 {
     float minimum = 0.0f;
     float maximum = 0.0f;
-    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(nullptr, &minimum, &maximum) : Audio::ERR_INVALID_HANDLE);
+    ReverbProblem(mpReverb ? mpReverb->get3DAttributes(nullptr, &minimum, &maximum)
+                           : Audio::ERR_INVALID_HANDLE);
     const Audio::Vector position{x, y, z};
-    ReverbProblem(mpReverb ? mpReverb->set3DAttributes(&position, minimum, maximum) : Audio::ERR_INVALID_HANDLE);
+    ReverbProblem(mpReverb ? mpReverb->set3DAttributes(&position, minimum, maximum)
+                           : Audio::ERR_INVALID_HANDLE);
 }
 
 void FmodAPI::ReverbSetRange(const std::pair<float, float>& range)
@@ -371,7 +378,6 @@ void FmodAPI::ReverbSetRange(const std::pair<float, float>& range)
     ReverbProblem(mpReverb ? mpReverb->set3DAttributes(nullptr, range.first, range.second)
                            : Audio::ERR_INVALID_HANDLE);
 }
-
 
 void FmodAPI::ReverbSetDecayTime(float time)
 {

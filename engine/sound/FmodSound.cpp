@@ -66,8 +66,8 @@ void FmodSound::setRolloffCurve(const std::vector<std::pair<float, float>>& poin
     vectors.reserve(points.size());
     for (const std::pair<float, float>& point : points)
         vectors.push_back(Audio::Vector{point.first, point.second, 0.0f});
-    if (mpSound->set3DCustomRolloff(vectors.empty() ? nullptr : vectors.data(), static_cast<int>(vectors.size())) !=
-        Audio::OK)
+    if (mpSound->set3DCustomRolloff(vectors.empty() ? nullptr : vectors.data(),
+                                    static_cast<int>(vectors.size())) != Audio::OK)
     {
         // A refused curve leaves the sound with none, not with an older one.
         detail::LogLine("Error trying to set rolloffs.");

@@ -60,7 +60,8 @@ void SoundEmitterCmp::AddSound(const std::string& alias, const std::string& name
 {
     if (mSounds.count(alias) != 0)
     {
-        detail::LogWarning("SoundEmitterCmp::AddSound", "Duplicated sounds in the load info of the component.");
+        detail::LogWarning("SoundEmitterCmp::AddSound",
+                           "Duplicated sounds in the load info of the component.");
         return;
     }
     SoundEntry entry;
@@ -120,7 +121,8 @@ std::shared_ptr<Voice> SoundEmitterCmp::getVoiceWithName(const std::string& alia
     auto found = mSounds.find(alias);
     if (found == mSounds.end())
     {
-        detail::LogWarning("SoundEmitterCmp::getVoiceWithName", "Sound with name '", alias, "' was not loaded");
+        detail::LogWarning("SoundEmitterCmp::getVoiceWithName", "Sound with name '", alias,
+                           "' was not loaded");
         return nullptr;
     }
     return found->second.lastVoice.lock();

@@ -113,8 +113,8 @@ void SoundSystem::ReleaseFinishedVoices()
 
 // ------------------------------------------------------------------------------------------- plays
 
-std::shared_ptr<Voice> SoundSystem::Play(const std::shared_ptr<Sound>& sound, std::shared_ptr<VoiceGroup> group,
-                                         bool paused)
+std::shared_ptr<Voice> SoundSystem::Play(const std::shared_ptr<Sound>& sound,
+                                         std::shared_ptr<VoiceGroup> group, bool paused)
 {
     if (!mpAPI || mVoices.size() >= mpAPI->getVoiceLimit())
     {
@@ -148,7 +148,8 @@ std::shared_ptr<Voice> SoundSystem::Play(const std::shared_ptr<Sound>& sound, bo
     return Play(sound, std::shared_ptr<VoiceGroup>(), paused);
 }
 
-std::shared_ptr<Voice> SoundSystem::Play(const std::shared_ptr<Sound>& sound, const std::string& group, bool paused)
+std::shared_ptr<Voice> SoundSystem::Play(const std::shared_ptr<Sound>& sound, const std::string& group,
+                                         bool paused)
 {
     return Play(sound, getVoiceGroup(group), paused);
 }

@@ -60,9 +60,10 @@ public:
     using VoiceList = std::vector<std::shared_ptr<Voice>, Memory::SizeAllocator<std::shared_ptr<Voice>>>;
     using ComponentList =
         std::vector<std::shared_ptr<SoundCmp>, Memory::SizeAllocator<std::shared_ptr<SoundCmp>>>;
-    using GroupMap = std::unordered_map<std::string, std::shared_ptr<VoiceGroup>, std::hash<std::string>,
-                                        std::equal_to<std::string>,
-                                        Memory::SizeAllocator<std::pair<const std::string, std::shared_ptr<VoiceGroup>>>>;
+    using GroupMap =
+        std::unordered_map<std::string, std::shared_ptr<VoiceGroup>, std::hash<std::string>,
+                           std::equal_to<std::string>,
+                           Memory::SizeAllocator<std::pair<const std::string, std::shared_ptr<VoiceGroup>>>>;
 
     // Defaults of the configuration's volume settings.
     static constexpr int scDefaultMasterVolume = 50;
@@ -92,7 +93,8 @@ public:
     // failed ("Sound API return a null voice"). A group name that has no group yet creates it with the
     // configured volume.
     std::shared_ptr<Voice> Play(const std::shared_ptr<Sound>& sound, bool paused = false);
-    std::shared_ptr<Voice> Play(const std::shared_ptr<Sound>& sound, const std::string& group, bool paused = false);
+    std::shared_ptr<Voice> Play(const std::shared_ptr<Sound>& sound, const std::string& group,
+                                bool paused = false);
     std::shared_ptr<Voice> Play(const std::shared_ptr<Sound>& sound, const char* group, bool paused = false);
     std::shared_ptr<Voice> Play(const std::shared_ptr<Sound>& sound, std::shared_ptr<VoiceGroup> group,
                                 bool paused = false);

@@ -18,7 +18,11 @@ public:
     RTTI_DECLARE_TYPE;
 
     explicit VoiceGroup(const std::string& name) : mName(name) {}
-    VoiceGroup(const VoiceGroup& other) : IBase(other), std::enable_shared_from_this<VoiceGroup>(), mVoices(other.mVoices), mName(other.mName), mVolume(other.mVolume) {}
+    VoiceGroup(const VoiceGroup& other)
+        : IBase(other), std::enable_shared_from_this<VoiceGroup>(), mVoices(other.mVoices),
+          mName(other.mName), mVolume(other.mVolume)
+    {
+    }
     VoiceGroup& operator=(const VoiceGroup& other)
     {
         mVoices = other.mVoices;

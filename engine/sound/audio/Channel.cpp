@@ -92,7 +92,8 @@ Result Channel::removeDSP(DSP* dsp)
 {
     if (!mbAlive)
         return ERR_INVALID_HANDLE;
-    auto found = std::find_if(mEffects.begin(), mEffects.end(), [dsp](const Effect& e) { return e.dsp == dsp; });
+    auto found =
+        std::find_if(mEffects.begin(), mEffects.end(), [dsp](const Effect& e) { return e.dsp == dsp; });
     if (found == mEffects.end())
         return ERR_INVALID_PARAM;
     mEffects.erase(found);

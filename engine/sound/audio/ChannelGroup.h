@@ -14,7 +14,10 @@ namespace Audio
 class ChannelGroup : public ChannelControl
 {
 public:
-    ChannelGroup(System& system, std::string name) : ChannelControl(system, CHANNELCONTROL_CHANNELGROUP), mName(std::move(name)) {}
+    ChannelGroup(System& system, std::string name)
+        : ChannelControl(system, CHANNELCONTROL_CHANNELGROUP), mName(std::move(name))
+    {
+    }
 
     Result release();
     // Stops every channel routed through the group.

@@ -71,7 +71,8 @@ void DSP::Process(State& state, float& left, float& right) const
     for (int c = 0; c < 2; ++c)
     {
         const float x = *samples[c];
-        const float y = mB0 * x + mB1 * state.x1[c] + mB2 * state.x2[c] - mA1 * state.y1[c] - mA2 * state.y2[c];
+        const float y =
+            mB0 * x + mB1 * state.x1[c] + mB2 * state.x2[c] - mA1 * state.y1[c] - mA2 * state.y2[c];
         state.x2[c] = state.x1[c];
         state.x1[c] = x;
         state.y2[c] = state.y1[c];

@@ -8,7 +8,8 @@ namespace Audio
 {
 
 Sound::Sound(System& system, std::vector<float> samples, int channels, Mode mode, std::string path)
-    : mpSystem(&system), mSamples(std::move(samples)), mChannels(channels), mMode(mode), mPath(std::move(path))
+    : mpSystem(&system), mSamples(std::move(samples)), mChannels(channels), mMode(mode),
+      mPath(std::move(path))
 {
 }
 

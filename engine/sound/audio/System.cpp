@@ -22,13 +22,14 @@ constexpr float kPi = 3.14159265358979f;
 
 template <typename T> bool Owns(const std::vector<std::unique_ptr<T>>& list, const T* object)
 {
-    return std::any_of(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) { return o.get() == object; });
+    return std::any_of(list.begin(), list.end(),
+                       [object](const std::unique_ptr<T>& o) { return o.get() == object; });
 }
 
 template <typename T> bool Erase(std::vector<std::unique_ptr<T>>& list, const T* object)
 {
-    auto found =
-        std::find_if(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) { return o.get() == object; });
+    auto found = std::find_if(list.begin(), list.end(),
+                              [object](const std::unique_ptr<T>& o) { return o.get() == object; });
     if (found == list.end())
         return false;
     list.erase(found);
@@ -598,7 +599,8 @@ void System::DeliverEnds()
     {
         channel->mbEndPending = false;
         if (channel->mCallback)
-            channel->mCallback(channel, CHANNELCONTROL_CHANNEL, CHANNELCONTROL_CALLBACK_END, nullptr, nullptr);
+            channel->mCallback(channel, CHANNELCONTROL_CHANNEL, CHANNELCONTROL_CALLBACK_END, nullptr,
+                               nullptr);
     }
 }
 

@@ -121,9 +121,9 @@ private:
     Vector mListenerUp{0.0f, 1.0f, 0.0f};
 
     std::vector<std::unique_ptr<Sound>> mSounds;
-    std::vector<std::unique_ptr<Channel>> mChannels; // playing, in start order
-    std::deque<std::unique_ptr<Channel>> mRetired;   // ended, oldest first
-    std::vector<Channel*> mEnded;                   // ended since the last delivery
+    std::vector<std::unique_ptr<Channel>> mChannels;    // playing, in start order
+    std::deque<std::unique_ptr<Channel>> mRetired;      // ended, oldest first
+    std::vector<Channel*> mEnded;                       // ended since the last delivery
     std::vector<std::unique_ptr<ChannelGroup>> mGroups; // [0] is the master group
     std::vector<std::unique_ptr<DSP>> mDSPs;
     std::vector<std::unique_ptr<Reverb3D>> mReverbs;

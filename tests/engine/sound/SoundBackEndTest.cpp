@@ -134,7 +134,8 @@ TEST_F(SoundBackEndTest, GroupVolumesFollowTheConfiguredVolumes)
     {
         float master, effects, music;
         float level, others;
-    } cases[] = {{0.5f, 1.0f, 0.2f, 0.1f, 0.5f}, {2.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {0.8f, 0.5f, -1.0f, 0.0f, 0.4f}};
+    } cases[] = {
+        {0.5f, 1.0f, 0.2f, 0.1f, 0.5f}, {2.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {0.8f, 0.5f, -1.0f, 0.0f, 0.4f}};
     for (const Case& c : cases)
     {
         System().UpdateVolumes(c.master, c.effects, c.music);

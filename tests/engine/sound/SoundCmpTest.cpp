@@ -62,14 +62,16 @@ TEST_F(SoundCmpTest, EmitterDocumentsSkipMembersOfTheWrongTypeWithAWarning)
     const std::string log = console.Take();
     EXPECT_NE(log.find("WARNING SoundEmitterCmp::Load: \"sounds\" member \"bad\""), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING SoundEmitterCmp::Load: \"group\" is not a string"), std::string::npos) << log;
-    EXPECT_NE(log.find("WARNING SoundEmitterCmp::AddSound: Duplicated sounds in the load info of the component."),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("WARNING SoundEmitterCmp::AddSound: Duplicated sounds in the load info of the component."),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("WARNING SoundListenerCmp::Load: \"isCamera\""), std::string::npos) << log;
     EXPECT_FALSE(listener->isCamera());
     EXPECT_EQ(emitter->getSounds().size(), 1u);
     EXPECT_EQ(emitter->getGroupName(), "Master"); // kept
-    EXPECT_EQ(emitter->getSounds().at("beep").sound.getUnderlyingResource()->getName(), "beep.wav"); // first kept
+    EXPECT_EQ(emitter->getSounds().at("beep").sound.getUnderlyingResource()->getName(),
+              "beep.wav");                                    // first kept
     EXPECT_EQ(System().getVoiceGroups().count("Master"), 1u); // made by LogicInit
 
     ConsoleCapture unknown;

@@ -45,7 +45,10 @@ protected:
     }
 
     static SoundSystem& System() { return ISingleton<SoundSystem>::getInstance(); }
-    static std::string Demo(const std::string& name) { return std::string(LARKSPUR_DEMO_SOUNDS_DIR) + "/" + name; }
+    static std::string Demo(const std::string& name)
+    {
+        return std::string(LARKSPUR_DEMO_SOUNDS_DIR) + "/" + name;
+    }
 
     // A demo sound opened by the back end as the importer does (modes 0x22), without its document.
     std::shared_ptr<Sound> Load(const std::string& name)

@@ -93,8 +93,8 @@ TEST_F(AudioSystemTest, DecodesEachFormatAtTheOutputRateAndReportsBadFiles)
         unsigned frames; // at 48000 Hz
         unsigned slack;  // compressed formats pad their ends
     } cases[] = {
-        {"beep.wav", 1, 12000, 0},        {"low_hum.wav", 1, 24000, 1},     {"high_whistle.ogg", 1, 24000, 0},
-        {"noise_burst.ogg", 2, 14400, 2}, {"chime.mp3", 1, 48000, 3000},   {"drone_loop.mp3", 2, 144000, 3000},
+        {"beep.wav", 1, 12000, 0},        {"low_hum.wav", 1, 24000, 1},  {"high_whistle.ogg", 1, 24000, 0},
+        {"noise_burst.ogg", 2, 14400, 2}, {"chime.mp3", 1, 48000, 3000}, {"drone_loop.mp3", 2, 144000, 3000},
     };
     for (const Case& c : cases)
     {
@@ -211,7 +211,8 @@ TEST_F(AudioSystemTest, AHundredChannelsPlayAtOnceAndEndedHandlesStayInert)
 
 TEST_F(AudioSystemTest, PlacementFollowsTheListenersRightVectorAndDistanceFollowsTheCurve)
 {
-    Audio::Sound* sound = Load("low_hum.wav", Audio::MODE_3D | Audio::MODE_3D_CUSTOMROLLOFF | Audio::MODE_LOOP_NORMAL);
+    Audio::Sound* sound =
+        Load("low_hum.wav", Audio::MODE_3D | Audio::MODE_3D_CUSTOMROLLOFF | Audio::MODE_LOOP_NORMAL);
     const Audio::Vector curve[] = {{0.0f, 1.0f}, {20.0f, 0.0f}};
     ASSERT_EQ(sound->set3DCustomRolloff(curve, 2), Audio::OK);
     const Audio::Vector decreasing[] = {{0.0f, 1.0f}, {20.0f, 0.0f}, {10.0f, 0.0f}};
@@ -222,7 +223,7 @@ TEST_F(AudioSystemTest, PlacementFollowsTheListenersRightVectorAndDistanceFollow
         const char* what;
         Audio::Vector forward;
         Audio::Vector source;
-        float left;  // expected RMS relative to a centred, unattenuated play
+        float left; // expected RMS relative to a centred, unattenuated play
         float right;
     } cases[] = {
         {"at the right", {0, 0, 1}, {5, 0, 0}, 0.0f, 0.75f * 1.41421356f},
@@ -299,8 +300,8 @@ TEST_F(AudioSystemTest, HighPassEffectCutsALowToneAndPassesAHighOneWithStatePerC
     run(other, otherLeft, otherRight);
     ASSERT_GT(dryLeft, 0.1f);
     ASSERT_GT(dryRight, 0.1f);
-    EXPECT_LT(wetLeft / dryLeft, 0.05f);  // 200 Hz under a 5000 Hz high-pass
-    EXPECT_GT(wetRight / dryRight, 0.85f); // 12000 Hz passes
+    EXPECT_LT(wetLeft / dryLeft, 0.05f);    // 200 Hz under a 5000 Hz high-pass
+    EXPECT_GT(wetRight / dryRight, 0.85f);  // 12000 Hz passes
     EXPECT_NEAR(otherLeft, dryLeft, 1e-4f); // other effect numbers pass audio through
     EXPECT_NEAR(otherRight, dryRight, 1e-4f);
 
