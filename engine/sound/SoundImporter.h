@@ -3,22 +3,26 @@
 #include <memory>
 #include <string>
 
+#include <json/value.h>
+
 #include "core/RTTI.h"
-#include "sound/FmodAPI.h"
+#include "sound/FmodSound.h"
 #include "world/TResourceImporter.h"
 
 // SoundImporter: makes the sound resources of ".mp3", ".wav" and ".ogg" files (one instance for the
 // three, registered by SoundSystem::Initialize). Loading opens the file through the sound system's back
-// end, then applies the file's metadata ("modes", "sound_curve", "volume", "loop"). A file the back
-// end cannot open gives no content. A "modes" element that is not a string throws the JSON library's
-// error.
+// end as a 3D sound with custom roll-off (modes 0x22), then applies its sound document: "modes" (keywords
+// "_2D", "_3D", "LOOP", "UNIQUE", "_3DCUSTOMROLLOUT" adding bits), "sound_curve" ([distance, volume]
+// points), "volume" (clamped to [0, 1]) and "loop" (-1 endless, -2 none, 0 or more a count). A file the
+// back end cannot open gives no content. A member of a wrong JSON type is skipped with a warning naming
+// the key and the file.
 class SoundImporter : public TResourceImporter<SoundAPIs::Fmod::FmodSound>
 {
 public:
     RTTI_DECLARE_TYPE;
 
-    // The settings of a sound document applied to a sound (also used by tests and tools).
-    static void ApplyMetaData(Sound& sound, const Json::Value& meta);
+    // The settings of a sound document applied to a sound; `path` names the file in warnings.
+    static void ApplyMetaData(Sound& sound, const Json::Value& meta, const std::string& path = "");
 
 protected:
     std::shared_ptr<IBase> LoadFromFile(const std::string& path,

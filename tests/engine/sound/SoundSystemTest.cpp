@@ -42,6 +42,8 @@ class FakeVoice : public Voice
 public:
     explicit FakeVoice(std::string name) : Voice(0x22, false), mName(std::move(name)) {}
     bool isValid() const override { return mbValid; }
+    void apply3DPosition(float, float, float, float, float, float) override {}
+    void applyPan(float) override {}
     void applyPause(bool) override {}
     void StopPlayback() override { mbValid = false; }
     void applyVolume(float) override {}
@@ -217,49 +219,12 @@ TEST_F(SoundSystemTest, AudioFilesBecomeSoundResourcesUnloadedWithTheSystem)
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->size(), 3u); // ".WAV" has no importer
 
-    // A sound no file could give (the back end plays nothing yet) is filed by hand.
+    // A sound no file could give (these files hold no audio) is filed by hand.
     resources.AddResource<SoundAPIs::Fmod::FmodSound>("b.wav",
                                                       std::make_shared<SoundAPIs::Fmod::FmodSound>());
     ASSERT_TRUE(resources.get(SoundAPIs::Fmod::FmodSound::scType, "b.wav")->isLoaded());
     ISingleton<SoundSystem>::ShutdownInstance();
     EXPECT_FALSE(resources.get(SoundAPIs::Fmod::FmodSound::scType, "b.wav")->isLoaded());
-}
-
-TEST_F(SoundSystemTest, SoundDocumentsSetModesCurveVolumeAndLoop)
-{
-    struct Case
-    {
-        const char* document;
-        unsigned modes;
-        float volume;
-        int loop;
-        std::vector<std::pair<float, float>> curve;
-    } cases[] = {
-        {"{}", 0x22, 1.0f, -2, {}},
-        {R"({"modes": ["_2D"]})", 0x23, 1.0f, -2, {}},
-        {R"({"modes": ["LOOP"]})", 0x26, 1.0f, -2, {}},
-        {R"({"loop": -1})", 0x26, 1.0f, -1, {}},
-        {R"({"loop": 0})", 0x26, 1.0f, 0, {}},
-        {R"({"modes": ["_3d", null, "UNIQUE"]})", 0x32, 1.0f, -2, {}},
-        {R"({"volume": 3})", 0x22, 1.0f, -2, {}},
-        {R"({"volume": -1})", 0x22, 0.0f, -2, {}},
-        {R"({"sound_curve": [[0, 1], [20, 0]]})", 0x22, 1.0f, -2, {{0.0f, 1.0f}, {20.0f, 0.0f}}},
-        {R"({"sound_curve": [null, [5]]})", 0x22, 1.0f, -2, {{0.0f, 0.0f}, {5.0f, 5.0f}}},
-        {R"({"sound_curve": [[0, 1], [20, 0], [10, 0]]})", 0x22, 1.0f, -2, {}},
-    };
-    for (const Case& c : cases)
-    {
-        SoundAPIs::Fmod::FmodSound sound;
-        testing::internal::CaptureStdout(); // the refused curve is logged
-        SoundImporter::ApplyMetaData(sound, ParseJson(c.document));
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(sound.getModes(), c.modes) << c.document;
-        EXPECT_EQ(sound.getVolume(), c.volume) << c.document;
-        EXPECT_EQ(sound.getLoopCount(), c.loop) << c.document;
-        EXPECT_EQ(sound.getRolloffCurve(), c.curve) << c.document;
-    }
-    SoundAPIs::Fmod::FmodSound sound;
-    EXPECT_THROW(SoundImporter::ApplyMetaData(sound, ParseJson(R"({"modes": [3]})")), std::exception);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "world/ResourceManager.h"
 #include "app/Scene.h"
 #include "app/SceneImporter.h"
+#include "sound/SoundSystem.h"
 #include "world/Space.h"
 
 namespace
@@ -49,9 +50,14 @@ std::string DataFolder()
 std::vector<std::string> DataFiles()
 {
     std::vector<std::string> files;
+    // Audio files and animation clips (written by tools/) are the data's only files that are not JSON.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-        if (entry.is_regular_file() && entry.path().extension() != ".anim")
+    {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && extension != ".wav" && extension != ".ogg" && extension != ".mp3" &&
+            extension != ".anim")
             files.push_back(entry.path().string());
+    }
     return files;
 }
 
@@ -114,13 +120,18 @@ protected:
         EngineHarness::StartModules();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<SoundSystem>::InitializeInstance(); // the audio files' importer
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         Resources().AddImporter(".anim", Memory::MakeShared<Anim::AnimationImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
         mScanLog = testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { ISingleton<EntitySystem>::ShutdownInstance(); }
+    void TearDown() override
+    {
+        ISingleton<SoundSystem>::ShutdownInstance();
+        ISingleton<EntitySystem>::ShutdownInstance();
+    }
 
     static ResourceManager& Resources() { return ISingleton<ResourceManager>::getInstance(); }
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/RTTI.h"
+#include "sound/Voice.h"
+
+namespace Audio
+{
+class Channel;
+}
+
+namespace SoundAPIs
+{
+namespace Fmod
+{
+
+// FmodVoice: a voice on an audio-library channel; the channel is null once the voice stopped (or the
+// back end shut down), and then every back-end operation does nothing. Destroying it stops it first.
+// Made by FmodAPI::PlaySound. Main thread only.
+class FmodVoice : public Voice
+{
+public:
+    RTTI_DECLARE_TYPE;
+
+    FmodVoice(Audio::Channel* channel, const unsigned int& modes, bool paused);
+    ~FmodVoice() override;
+
+    bool isValid() const override { return mpChannel != nullptr; }
+    void apply3DPosition(float oldX, float oldY, float oldZ, float x, float y, float z) override;
+    void applyPause(bool paused) override;
+    void applyPan(float pan) override;
+    void applyVolume(float volume) override;
+    void StopPlayback() override;
+    // With no channel nothing is stored.
+    void setModes(const unsigned int& modes) override;
+    // With no channel nothing at all; otherwise records the count and re-applies loop count and modes.
+    void setLoopCount(int count) override;
+
+    Audio::Channel* getChannel() const { return mpChannel; }
+    // Drops the channel without running the end callback (the back end is shutting down).
+    void ForgetChannel();
+
+private:
+    Audio::Channel* mpChannel;
+};
+
+} // namespace Fmod
+} // namespace SoundAPIs

@@ -1,0 +1,158 @@
+// make_demo_sounds: writes the demo sounds of the game and the tests: short tones, a chime and noise
+// bursts in each format the engine reads (WAV, OGG Vorbis, MP3), each with its ".meta" sound document.
+// The output is the same on every run (the noise comes from a fixed-seed generator).
+//
+//   make_demo_sounds <folder>      writes the files into the folder (created when missing)
+//
+// Exit status: 0 done, 1 a file could not be written (the reason is on standard error), 2 bad arguments.
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DemoSound
+{
+    const char* file;
+    int format; // libsndfile major | minor format
+    int sampleRate;
+    int channels;
+    double seconds;
+    // Sample of channel c at time t (seconds), in [-1, 1].
+    std::function<float(double t, int c)> wave;
+    const char* meta; // the sound document
+};
+
+// A fixed-seed generator, so that the noise is the same on every run and machine.
+float Noise()
+{
+    static std::uint32_t state = 0x2545F491u;
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state & 0xFFFFFF) / static_cast<float>(0x800000) - 1.0f;
+}
+
+// 5 ms fades at both ends keep the starts and ends free of clicks.
+float Fade(double t, double length)
+{
+    const double fade = 0.005;
+    if (t < fade)
+        return static_cast<float>(t / fade);
+    if (length - t < fade)
+        return static_cast<float>(std::max(0.0, (length - t) / fade));
+    return 1.0f;
+}
+
+bool Write(const std::string& folder, const DemoSound& sound)
+{
+    const std::string path = folder + "/" + sound.file;
+    SF_INFO info{};
+    info.samplerate = sound.sampleRate;
+    info.channels = sound.channels;
+    info.format = sound.format;
+    if (!sf_format_check(&info))
+    {
+        std::cerr << "make_demo_sounds: libsndfile cannot write the format of " << path << "\n";
+        return false;
+    }
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+    {
+        std::cerr << "make_demo_sounds: cannot write " << path << ": " << sf_strerror(nullptr) << "\n";
+        return false;
+    }
+    const std::size_t frames = static_cast<std::size_t>(sound.seconds * sound.sampleRate);
+    std::vector<float> samples(frames * sound.channels);
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double t = static_cast<double>(i) / sound.sampleRate;
+        for (int c = 0; c < sound.channels; ++c)
+            samples[i * sound.channels + c] = sound.wave(t, c) * Fade(t, sound.seconds);
+    }
+    const sf_count_t written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+    if (written != static_cast<sf_count_t>(frames))
+    {
+        std::cerr << "make_demo_sounds: short write to " << path << "\n";
+        return false;
+    }
+    std::ofstream meta(path + ".meta");
+    meta << sound.meta << "\n";
+    if (!meta)
+    {
+        std::cerr << "make_demo_sounds: cannot write " << path << ".meta\n";
+        return false;
+    }
+    return true;
+}
+
+float Sine(double frequency, double t)
+{
+    return static_cast<float>(std::sin(2.0 * kPi * frequency * t));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: make_demo_sounds <folder>\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        std::cerr << "make_demo_sounds: cannot create " << folder << ": " << error.message() << "\n";
+        return 1;
+    }
+
+    const int wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    const int ogg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    const int mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    const std::vector<DemoSound> sounds = {
+        // A short positioned beep, heard up to 20 units away.
+        {"beep.wav", wav, 48000, 1, 0.25, [](double t, int) { return 0.5f * Sine(880.0, t); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},
+        // A low hum at another rate than the output's (resampled on load).
+        {"low_hum.wav", wav, 44100, 1, 0.5, [](double t, int) { return 0.5f * Sine(200.0, t); },
+         R"({ "modes": ["_2D"] })"},
+        // A high whistle.
+        {"high_whistle.ogg", ogg, 48000, 1, 0.5, [](double t, int) { return 0.5f * Sine(12000.0, t); },
+         R"({ "modes": ["_2D"] })"},
+        // A decaying noise burst in stereo.
+        {"noise_burst.ogg", ogg, 44100, 2, 0.3,
+         [](double t, int) { return 0.6f * Noise() * static_cast<float>(std::exp(-8.0 * t)); },
+         R"({ "sound_curve": [[1, 1], [10, 0.5], [30, 0]], "volume": 0.8 })"},
+        // A two-tone chime.
+        {"chime.mp3", mp3, 44100, 1, 1.0,
+         [](double t, int)
+         {
+             const float decay = static_cast<float>(std::exp(-3.0 * t));
+             return decay * (0.35f * Sine(660.0, t) + 0.25f * Sine(990.0, t));
+         },
+         R"({ "modes": ["_2D"], "volume": 0.9 })"},
+        // A slowly beating stereo drone for music tests (the "level" group), looping without end.
+        {"drone_loop.mp3", mp3, 48000, 2, 3.0,
+         [](double t, int c) { return 0.3f * Sine(c == 0 ? 220.0 : 221.5, t) + 0.1f * Sine(330.0, t); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.6 })"},
+    };
+    for (const DemoSound& sound : sounds)
+        if (!Write(folder, sound))
+            return 1;
+    return 0;
+}
