@@ -45,12 +45,11 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
-// Every document of the data folder; binary files (".anim" clips, checked by the animation tests) are
-// left out.
+// Every document of the data folder; the binary files (animation clips and audio, written by the tools
+// and checked by their own tests) are left out.
 std::vector<std::string> DataFiles()
 {
     std::vector<std::string> files;
-    // Audio files and animation clips (written by tools/) are the data's only files that are not JSON.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
     {
         const std::string extension = entry.path().extension().string();
