@@ -99,7 +99,12 @@ void Application::Initialize()
     ISingleton<Input>::InitializeInstance();
     {
         std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Fmod::FmodAPI>();
-        ISingleton<SoundSystem>::InitializeInstance().InitializeAPI(api);
+        SoundSystem& sound = ISingleton<SoundSystem>::InitializeInstance();
+        sound.InitializeAPI(api);
+        // The user's volumes live in the display settings file the graphics system has just read.
+        const Gfx::GraphicConfiguration& config = Gfx::Graphics::getInstance().getGfxConfig();
+        sound.setConfiguredVolumes(config.volume_master, config.volume_effects, config.volume_music);
+        sound.UpdateVolumesWithConfig();
     }
     ISingleton<CollisionSystem>::InitializeInstance();
     ISingleton<ReactiveSystem>::InitializeInstance();

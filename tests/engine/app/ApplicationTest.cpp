@@ -1,6 +1,7 @@
 // The application on a fixture data folder under Xvfb: its start-up and shut-down log, start-up
 // failures that name what is missing, quitting through the window and through Quit, and scene requests.
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +11,10 @@
 #include "AppTestFixture.h"
 #include "support/ScriptedInput.h"
 #include "app/Application.h"
+#include "core/Utils.h"
 #include "platform/Window.h"
+#include "sound/SoundSystem.h"
+#include "sound/VoiceGroup.h"
 
 namespace
 {
@@ -143,4 +147,19 @@ TEST_F(AppTest, UnknownSceneNameIsLoggedAndTheRunGoesOn)
     engine.DuringNextFrame([&] { engine.app().setScene(engine.app().getCurrScene()); });
     EXPECT_EQ(engine.RunFrames(1), 1u);
     EXPECT_EQ(scenes.events.size(), 1u);
+}
+
+TEST_F(AppTest, TheUsersVolumesReachTheSoundGroupsAtStartUp)
+{
+    const std::string path = Utils::getUserDataFolder() + "murak_configuration";
+    std::ofstream(path) << R"({ "window_mode": 0, "resolution": [1280, 720], "v_sync": false,
+                              "volume_master": 40, "volume_effects": 50, "volume_music": 25 })";
+    EngineHarness engine;
+    std::ofstream(path) << R"({ "window_mode": 0, "resolution": [1280, 720], "v_sync": false })";
+    SoundSystem& sound = SoundSystem::getInstance();
+    EXPECT_EQ(sound.getMasterVolume(), 40);
+    EXPECT_EQ(sound.getEffectsVolume(), 50);
+    EXPECT_EQ(sound.getMusicVolume(), 25);
+    EXPECT_NEAR(sound.getVoiceGroup("level")->getVolume(), 0.4f * 0.25f, 1e-5f);
+    EXPECT_NEAR(sound.getVoiceGroup("steps")->getVolume(), 0.4f * 0.5f, 1e-5f);
 }
