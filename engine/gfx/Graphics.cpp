@@ -78,6 +78,7 @@ Graphics::~Graphics() = default;
 void Graphics::Initialize()
 {
     ISingleton<OpenGLDeserializer>::InitializeInstance();
+    mConfig = LoadGfxConfig();
 
     get_event_handler().register_global_handler(this, &Graphics::OnApplicationKeyDownEvent);
 
@@ -112,6 +113,8 @@ void Graphics::Initialize()
                                       sky + "sky_bottom.tga", sky + "sky_front.tga", sky + "sky_back.tga");
         mSkyBoxMesh = ResourceWrapper<Mesh>("Cube", true);
     }
+
+    ResizeFrameBuffersToWindow();
 }
 
 void Graphics::LoadPrimitives()
@@ -228,6 +231,7 @@ void Graphics::RenderScene()
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     ClearOptimizationStats();
+    UpdateGraphicsConfig();
 
     // A layer's Render may add layers: walk by index over the list as it grows.
     for (std::size_t i = 0; i < mLayers.size(); ++i)
@@ -327,9 +331,107 @@ void Graphics::RegisterCamera(const std::string& name, const std::shared_ptr<Cam
     mCameras[name] = camera;
 }
 
-void Graphics::UnregisterCamera(const std::string& name, const std::shared_ptr<Camera>&)
+void Graphics::UnregisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera)
 {
-    mCameras.erase(name);
+    auto found = mCameras.find(name);
+    if (found != mCameras.end() && found->second == camera)
+        mCameras.erase(found);
+}
+
+std::shared_ptr<Layer> Graphics::getWorldLayerForHandover()
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "World")
+            return layer;
+    if (!mbWarnedNoWorldLayer)
+    {
+        mbWarnedNoWorldLayer = true;
+        detail::LogWarning("Gfx::Graphics::UpdateGraphicsConfig",
+                           "No layer 'World': the configuration is not handed over.");
+    }
+    return nullptr;
+}
+
+void Graphics::UpdateGraphicsConfig()
+{
+    if (!getWorldLayerForHandover())
+        return;
+    UpdateShadowConfig();
+    UpdateLightConfig();
+    UpdateBloomConfig();
+    UpdateReflectionConfig();
+    UpdateAOConfig();
+    if (mConfig.renderization_scale != mAppliedRenderizationScale)
+    {
+        mAppliedRenderizationScale = mConfig.renderization_scale;
+        ResizeFrameBuffersToWindow();
+    }
+}
+
+void Graphics::UpdateShadowConfig()
+{
+    if (!getWorldLayerForHandover())
+        return;
+    const ShadowQualitySettings shadows = getShadowQualitySettings(mConfig.shadow_quality);
+    // The layer's shadow switch takes shadows.enabled once the layer has its shadow systems.
+    if (shadows.resolution != mAppliedShadowResolution)
+    {
+        ResizeDynamicShadowBuffers(shadows.resolution);
+        mAppliedShadowResolution = shadows.resolution;
+    }
+}
+
+void Graphics::UpdateLightConfig()
+{
+    if (!getWorldLayerForHandover())
+        return;
+    // The layer's lighting scale takes light_quality once the layer has its lighting system.
+    if (mConfig.light_quality != mAppliedLightQuality)
+    {
+        ResizeFrameBuffersToWindow();
+    }
+    mAppliedLightQuality = mConfig.light_quality;
+}
+
+void Graphics::UpdateBloomConfig()
+{
+    if (const std::shared_ptr<Layer> world = getWorldLayerForHandover())
+        world->setBloomEnabled(mConfig.bloom_enabled);
+}
+
+void Graphics::UpdateReflectionConfig()
+{
+    if (!getWorldLayerForHandover())
+        return;
+    // getReflectionQualitySettings(reflections_quality) goes to the layer's "LiquidRenderer" once it
+    // exists.
+}
+
+void Graphics::UpdateAOConfig()
+{
+    if (!getWorldLayerForHandover())
+        return;
+    // getSSAOQualitySettings(ssao_quality) goes to the layer's ambient occlusion and its blur once they
+    // exist.
+}
+
+void Graphics::ResizeFrameBuffersToWindow()
+{
+    const glm::ivec2 size =
+        ISingleton<Window>::hasInstance() ? ISingleton<Window>::getInstance().getWindowSize() : glm::ivec2(0);
+    ResizeFrameBuffers(static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
+}
+
+void Graphics::ResizeFrameBuffers(unsigned, unsigned)
+{
+    // The frame-buffer set is rebuilt here (and with it the dynamic shadow buffers, at the applied
+    // shadow resolution) once it exists.
+    ++mFrameBufferRebuilds;
+}
+
+void Graphics::ResizeDynamicShadowBuffers(unsigned)
+{
+    // The dynamic shadow buffers are re-created here at the resolution once the frame-buffer set exists.
 }
 
 void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)

@@ -7,8 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <glm/vec2.hpp>
-
 #include "core/ISingleton.h"
 #include "core/Listener.h"
 #include "core/Memory.h"
@@ -17,6 +15,7 @@
 #include "gfx/OGLProgram.h"
 #include "gfx/Texture.h"
 #include "world/ResourceWrapper.h"
+#include "gfx/GraphicConfiguration.h"
 
 class Camera;
 class ApplicationKeyDownEvent;
@@ -25,20 +24,6 @@ namespace Gfx
 {
 
 class Layer;
-
-// The user's display settings the graphics system applies at start-up. Only the keys the start-up needs
-// are held for now; the defaults are those of a fresh configuration (windowed 1280 x 720 with v-sync).
-// The sound system reads the three volumes (0 to 100); the game's data manager the language.
-struct GraphicConfiguration
-{
-    int window_mode = 0; // 0 windowed, 1 full screen, 2 full screen at the desktop's size
-    glm::ivec2 resolution{1280, 720};
-    bool v_sync = true;
-    int volume_master = 50;
-    int volume_effects = 100;
-    int volume_music = 100;
-    std::string language = "English"; // the name of the text language (a table of the "languages" document)
-};
 
 // Bytes of GPU memory by kind. Adding to a kind never lets its count fall below zero; a negative kind
 // counts as kind 0. Meshes count under kind 4, textures under kind 1.
@@ -111,7 +96,25 @@ public:
     std::shared_ptr<Camera> getCamera(const std::string& name) const;
 
     VideoMemoryUsage& getVideoMemoryUsage() { return mVideoMemory; }
+    // The live configuration: read from the file by Initialize; the option menus change it and save it
+    // with SaveGfxConfig.
     GraphicConfiguration& getGfxConfig() { return mConfig; }
+
+    // Hands the configuration's render settings to layer "World" (RenderScene does it every frame):
+    // shadows, light, bloom, reflections and ambient occlusion, then the renderization-scale check. GPU
+    // objects are re-created only when the shadow resolution, the light quality or the scale differ from
+    // the values last applied. Without a layer "World" the handover is skipped with one warning.
+    void UpdateGraphicsConfig();
+    void UpdateShadowConfig();
+    void UpdateLightConfig();
+    void UpdateBloomConfig();
+    void UpdateReflectionConfig();
+    void UpdateAOConfig();
+
+    // The dynamic shadow resolution last applied (0 before the first handover).
+    unsigned getAppliedShadowResolution() const { return mAppliedShadowResolution; }
+    // How many times the frame-buffer set was asked to rebuild for the window size.
+    unsigned getFrameBufferRebuildCount() const { return mFrameBufferRebuilds; }
 
     // The "BLOOM" action toggles the bloom switch of every layer.
     void OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event);
@@ -136,7 +139,8 @@ private:
 
     // Cameras register under their owner entity's name; a later camera replaces an earlier one.
     void RegisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);
-    // Erases the entry of the name, whatever camera it holds.
+    // Erases the entry of the name only while it holds that camera: a camera registered later under the
+    // same name stays.
     void UnregisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);
 
     std::unordered_map<std::string, std::shared_ptr<Camera>, std::hash<std::string>,
@@ -145,11 +149,26 @@ private:
         mCameras;
     LayerList mLayers;
     VideoMemoryUsage mVideoMemory;
+    // Hooks of the frame-buffer set: they rebuild the off-screen buffers at the window size (times the
+    // renderization scale) and the dynamic shadow buffers at the given resolution.
+    void ResizeFrameBuffers(unsigned width, unsigned height);
+    void ResizeDynamicShadowBuffers(unsigned resolution);
+    // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
+    void ResizeFrameBuffersToWindow();
+    // Layer "World", or empty with one warning for the life of the graphics system.
+    std::shared_ptr<Layer> getWorldLayerForHandover();
+
     unsigned mDrawCalls = 0;
     GraphicConfiguration mConfig;
     ResourceWrapper<Texture> mSkyBoxTexture;
     ResourceWrapper<Mesh> mSkyBoxMesh;
     ResourceWrapper<OGLProgram> mSkyBoxProgram;
+    // The values the handover last applied; a new value re-creates the GPU objects that depend on it.
+    unsigned mAppliedShadowResolution = 0;
+    float mAppliedLightQuality = 0.0f;
+    float mAppliedRenderizationScale = 0.0f;
+    unsigned mFrameBufferRebuilds = 0;
+    bool mbWarnedNoWorldLayer = false;
 };
 
 } // namespace Gfx

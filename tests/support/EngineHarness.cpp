@@ -12,6 +12,7 @@
 
 #include "core/Console.h"
 #include "core/Setup.h"
+#include "core/Utils.h"
 #include "platform/FRC.h"
 #include "world/ResourceManager.h"
 
@@ -55,6 +56,9 @@ void EngineHarness::StartModules()
     ::setenv("HOME", pattern.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The user's configuration: windowed at 1280 x 720 without v-sync, the same on every machine.
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [1280, 720], "v_sync": false })";
 
     detail::Setup::InitializeModules();
     ModulesStarted() = true;

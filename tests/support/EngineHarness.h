@@ -2,7 +2,8 @@
 // EngineHarness: runs the whole engine in-process for a test (or a benchmark).
 //
 // The modules are started once per test program (StartModules; HOME is pointed at a fresh temporary
-// folder first, so the log and the user configuration land there, and SDL's audio goes to its dummy
+// folder first, so the log and the user configuration land there; a configuration file for a windowed
+// 1280 x 720 run without v-sync is written into it, and SDL's audio goes to its dummy
 // driver); they stop at the end of the test run. Each harness then builds a fresh resource manager,
 // points it at a fixture data folder, replaces the frame-rate controller's clock with one that advances
 // a fixed step per frame, and constructs an Application. Frames run one by one with the application's own

@@ -278,6 +278,7 @@ TEST_F(GraphicsTest, WithAWindowItAppliesTheModeClearsAndPresents)
 {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    TempHome::WriteFile(Gfx::getGfxConfigPath(), R"({"window_mode": 0, "resolution": [1280, 720]})");
     ConsoleCapture opening;
     ISingleton<Window>::InitializeInstance();
     ISingleton<Gfx::Graphics>::ShutdownInstance();
