@@ -1,5 +1,10 @@
 #include "gfx/Camera.h"
 
+#include <cmath>
+#include <utility>
+
+#include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "core/TypeSerializer.h"
 #include "platform/GLFunctions.h"
@@ -27,8 +32,18 @@ void Viewport::Load(const Json::Value& value)
         return;
     TypeSerializer::Load(value["x"], x);
     TypeSerializer::Load(value["y"], y);
-    TypeSerializer::Load(value["w"], w);
-    TypeSerializer::Load(value["h"], h);
+    for (auto [key, target] : {std::pair<const char*, int*>{"w", &w}, {"h", &h}})
+    {
+        if (value[key].isNull())
+            continue;
+        int size = *target;
+        TypeSerializer::Load(value[key], size);
+        if (size > 0)
+            *target = size;
+        else
+            detail::LogWarning("Viewport::Load", "\"", key, "\" of ", size, " is not a positive size ",
+                               LoadContext::Describe(), "; the previous value ", *target, " is kept.");
+    }
 }
 
 Json::Value Viewport::Save()
@@ -42,6 +57,31 @@ Json::Value Viewport::Save()
 }
 
 Camera::~Camera() = default;
+
+std::string Camera::DescribeValue(const Json::Value& value)
+{
+    std::string text = value.toStyledString();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+void Camera::LoadInRange(const char* place, const Json::Value& value, const char* key, float& target,
+                         float low, float high)
+{
+    const Json::Value& entry = value[key];
+    if (entry.isNull())
+        return;
+    float read = target;
+    TypeSerializer::Load(entry, read);
+    if (std::isfinite(read) && read > low && read < high)
+    {
+        target = read;
+        return;
+    }
+    detail::LogWarning(place, "\"", key, "\" of ", DescribeValue(entry), " is outside (", low, ", ", high,
+                       ") ", LoadContext::Describe(), "; the previous value ", target, " is kept.");
+}
 
 void Camera::Register()
 {

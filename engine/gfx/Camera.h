@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -27,7 +28,8 @@ public:
     // glViewport(x, y, w, h); the argument is not used.
     void ChangeToThis(bool = false) const;
 
-    // "x", "y", "w", "h": integers; a missing or null key keeps its value.
+    // "x", "y", "w", "h": integers; a missing or null key keeps its value. A width or height that is not
+    // positive is refused with a warning naming the document and entity being loaded.
     void Load(const Json::Value& value) override;
     Json::Value Save() override;
 
@@ -74,5 +76,13 @@ public:
     Json::Value Save() override;
 
 protected:
+    // Loads value[key] into target when it is a finite number strictly between low and high; otherwise a
+    // warning naming the key, the document and the entity being loaded, and target keeps its value. A
+    // missing or null key changes nothing; a value of the wrong JSON kind throws the library's error.
+    static void LoadInRange(const char* place, const Json::Value& value, const char* key, float& target,
+                            float low, float high);
+    // The text of a JSON value for a warning.
+    static std::string DescribeValue(const Json::Value& value);
+
     Viewport mViewport;
 };

@@ -1,7 +1,11 @@
 #include "gfx/Camera2D.h"
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 
+#include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/TypeSerializer.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
@@ -14,19 +18,44 @@ Camera2D::Camera2D() : mProjectionSize(Window::fHALF_NATIVE_WIDTH, Window::fHALF
 
 Camera2D::~Camera2D() = default;
 
+namespace
+{
+bool isFinite(const glm::mat4& m)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r]))
+                return false;
+    return true;
+}
+} // namespace
+
 glm::mat4 Camera2D::getViewMtx() const
 {
     const std::shared_ptr<Entity> owner = getOwner();
-    return owner ? glm::inverse(owner->getTransform().getMtx()) : glm::mat4(1.0f);
+    if (!owner)
+        return glm::mat4(1.0f);
+    const glm::mat4 transform = owner->getTransform().getMtx();
+    // A zero scale has no inverse: the previous view stays.
+    if (glm::determinant(transform) == 0.0f)
+        return mLastView;
+    const glm::mat4 view = glm::inverse(transform);
+    if (isFinite(view))
+        mLastView = view;
+    return mLastView;
 }
 
 glm::mat4 Camera2D::getProjMtx() const
 {
+    if (mProjectionSize.x == 0.0f || mProjectionSize.y == 0.0f)
+        return mLastProj;
     glm::mat4 projection(1.0f);
     projection[0][0] = 1.0f / mProjectionSize.x;
     projection[1][1] = 1.0f / mProjectionSize.y;
     projection[2][2] = -1.0f;
-    return projection;
+    if (isFinite(projection))
+        mLastProj = projection;
+    return mLastProj;
 }
 
 Ray Camera2D::getRay(const glm::vec2&) const
@@ -48,7 +77,18 @@ void Camera2D::Load(const Json::Value& value)
     const Json::Value& base = value["Camera"];
     if (base.isObject() && !base["viewport"].isNull())
         mViewport.Load(base["viewport"]);
-    TypeSerializer::Load(value["projection_size"], mProjectionSize);
+    const Json::Value& size = value["projection_size"];
+    if (!size.isNull())
+    {
+        glm::vec2 read = mProjectionSize;
+        TypeSerializer::Load(size, read);
+        if (std::isfinite(read.x) && std::isfinite(read.y) && read.x != 0.0f && read.y != 0.0f)
+            mProjectionSize = read;
+        else
+            detail::LogWarning("Camera2D::Load", "\"projection_size\" of ", DescribeValue(size),
+                               " is not a finite, non-zero size ", LoadContext::Describe(),
+                               "; the previous value is kept.");
+    }
 }
 
 Json::Value Camera2D::Save()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include "core/Factory.h"
@@ -7,7 +8,9 @@
 
 // Camera2D: an orthographic camera for flat scenes. The view is the inverse of the owner's local
 // transform; the projection shows [-px, px] x [-py, py] around it, (px, py) the projection size. It
-// does no picking: getRay gives the all-zero ray.
+// does no picking: getRay gives the all-zero ray. A zero scale or projection size keeps the matrices
+// last computed (identity before the first); level data with a zero or non-finite projection size is
+// refused with a warning naming the document and the entity.
 class Camera2D : public Camera
 {
 public:
@@ -36,4 +39,7 @@ public:
 
 private:
     glm::vec2 mProjectionSize;
+    // The last finite matrices, returned while the owner's scale or the projection size is zero.
+    mutable glm::mat4 mLastView{1.0f};
+    mutable glm::mat4 mLastProj{1.0f};
 };

@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "core/Factory.h"
+#include "core/LoadContext.h"
 #include "core/PropertySystem.h"
 #include "core/TypeSerializer.h"
 #include "world/Archetype.h"
@@ -127,6 +128,8 @@ void Entity::Load(const Json::Value& value)
     const Json::Value& cmps = value["cmps"];
     if (!cmps.isNull())
     {
+        // Warnings about the components' values name this entity.
+        const LoadContext::EntityScope loading(mName.c_str());
         if (!cmps.isObject())
             throw std::runtime_error("in Json::Value::asCString(): requires stringValue");
         std::vector<std::string> names = cmps.getMemberNames();
