@@ -22,6 +22,7 @@
 
 #include "core/Factory.h"
 #include "core/Parser.h"
+#include "gfx/Graphics.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
 #include "physics/PhysicsSystem.h"
@@ -101,8 +102,17 @@ void CollectComponentNames(const Json::Value& value, std::set<std::string>& name
             CollectComponentNames(element, names);
 }
 
+// The files of the data folder that are JSON documents (the rest are images and shader sources).
+bool IsDocument(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension == ".json" || extension == ".arche" || extension == ".spaces" || extension == ".scene" ||
+           extension == ".prog" || extension == ".meta";
+}
+
 // The engine's modules, and a fresh resource manager that has scanned the data folder with the
-// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene").
+// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; the
+// graphics system: programs, shader stages, images, models and fonts).
 class DataFolderTest : public ::testing::Test
 {
 protected:
@@ -111,12 +121,17 @@ protected:
         EngineHarness::StartModules();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance(); // without a window: importers only
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
         mScanLog = testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { ISingleton<EntitySystem>::ShutdownInstance(); }
+    void TearDown() override
+    {
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<EntitySystem>::ShutdownInstance();
+    }
 
     static ResourceManager& Resources() { return ISingleton<ResourceManager>::getInstance(); }
 
@@ -153,7 +168,10 @@ TEST_F(DataFolderTest, EveryFileParsesAndTheScanFilesItWithoutWarnings)
     for (const std::string& path : files)
     {
         SCOPED_TRACE(path);
-        EXPECT_NO_THROW(Parser::ParseFile(path));
+        if (IsDocument(path))
+        {
+            EXPECT_NO_THROW(Parser::ParseFile(path));
+        }
     }
     // A file without importer, or two files of one type with the same resource name, is reported here.
     EXPECT_EQ(mScanLog.find("WARNING"), std::string::npos) << mScanLog;
@@ -243,7 +261,8 @@ TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
 {
     std::set<std::string> names;
     for (const std::string& path : DataFiles())
-        CollectComponentNames(Parser::ParseFile(path), names);
+        if (IsDocument(path))
+            CollectComponentNames(Parser::ParseFile(path), names);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_NE(ISingleton<Factory>::getInstance().getTypeRTTI(name.c_str()), nullptr) << name;
