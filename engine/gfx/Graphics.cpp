@@ -40,7 +40,7 @@ namespace
 bool HasGLContext()
 {
     return ISingleton<Window>::hasInstance() && ISingleton<Window>::getInstance().getContext() != nullptr &&
-           glGenVertexArrays != nullptr;
+           HasCurrentGLContext();
 }
 
 struct ImageDeleter
@@ -106,6 +106,9 @@ void Graphics::Initialize()
 
     if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
     {
+        // The texture-unit and current-program records start true for this context.
+        Texture::UnbindAll();
+        OGLProgram::UseProgram(0);
         LoadPrimitives();
         const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
         mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",

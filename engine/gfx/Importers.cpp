@@ -46,8 +46,9 @@ std::shared_ptr<IBase> OGLProgramImporter::LoadFromFile(const std::string& path,
                              program->getError(), "\n");
         return program;
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "On program file \"", path, "\": ", e.what());
         ShowErrorMessageBox("Murak: Ascent of Ash requires OpenGL 4.3 or higher, please update the drivers of "
                             "your graphics card.\n\nSorry for the inconveniences :(\n\nLarkspur Crew");
         detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "Invalid OpenGl version, closing the program.");

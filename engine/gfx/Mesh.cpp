@@ -78,12 +78,15 @@ void Mesh::Upload(const Vertex* vertices, std::size_t vertexCount, const std::ui
 
 void Mesh::Destroy()
 {
-    if (mVAO != 0 && glDeleteVertexArrays != nullptr)
-        glDeleteVertexArrays(1, &mVAO);
-    if (mVBO != 0 && glDeleteBuffers != nullptr)
-        glDeleteBuffers(1, &mVBO);
-    if (mEBO != 0 && glDeleteBuffers != nullptr)
-        glDeleteBuffers(1, &mEBO);
+    if (HasCurrentGLContext())
+    {
+        if (mVAO != 0)
+            glDeleteVertexArrays(1, &mVAO);
+        if (mVBO != 0)
+            glDeleteBuffers(1, &mVBO);
+        if (mEBO != 0)
+            glDeleteBuffers(1, &mEBO);
+    }
     mVAO = mVBO = mEBO = 0;
     CountMeshBytes(-mBytes);
     mBytes = 0;

@@ -121,7 +121,7 @@ void Texture::Release()
 {
     if (mHandle != 0)
     {
-        if (glDeleteTextures != nullptr)
+        if (HasCurrentGLContext())
             glDeleteTextures(1, &mHandle);
         ForgetName(mHandle);
         CountTextureBytes(-static_cast<std::int64_t>(mBytes));

@@ -255,6 +255,10 @@ const char* getGLFunctionName(std::size_t i);
 // Whether entry i holds a pointer now; false past the end.
 bool isGLFunctionLoaded(std::size_t i);
 
+// Whether this thread has a current OpenGL context (GL objects outliving their window are not deleted:
+// they went with the context).
+bool HasCurrentGLContext();
+
 } // namespace Gfx
 
 // The usual names.
