@@ -59,8 +59,20 @@ void ResetMaterialUniforms()
     }
 }
 
+namespace
+{
+// Loads every texture of the material. A texture uploads through unit 0, so one loaded in the middle of
+// a bind would take unit 0 from a texture bound before it: all are loaded before any is bound.
+void LoadTextures(Material& material)
+{
+    for (ResourceWrapper<Texture>& handle : material.mTextures)
+        handle.get();
+}
+} // namespace
+
 void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3, bool kind45)
 {
+    LoadTextures(material);
     using namespace MaterialBlock;
     bool dropped = false;
     if (m < 0 || m >= scBlockCount)
@@ -124,6 +136,9 @@ void BindMaterials(const MaterialList& materials, bool kind2, bool kind3, bool k
     ResetMaterialUniforms();
     int unit = 0;
     const std::size_t count = materials.size();
+    for (const ResourceWrapper<Material>& handle : materials)
+        if (Material* material = handle.get())
+            LoadTextures(*material);
     for (std::size_t i = 0; i < count; ++i)
         if (Material* material = materials[i].get())
             BindMaterialUniforms(*material, static_cast<int>(i), unit, true, kind2, kind3, kind45);
