@@ -142,6 +142,19 @@ TEST_F(MaterialTest, WhatDoesNotFitTheBlockIsDroppedWithOneWarning)
     EXPECT_EQ(CountOf(sevenLog.Take(), "WARNING Gfx::BindMaterialUniforms: A mesh has more than 6 materials"), 1);
     EXPECT_NEAR(Vec3(282 + 13 * 5).x, 0.6f, 1e-6f);
 
+    // Six materials of six textures: the last four find no unit left of the 32.
+    std::vector<ResourceWrapper<Gfx::Material>> six;
+    for (int i = 0; i < 6; ++i)
+        six.push_back(MakeMaterial("six" + std::to_string(i), {"a_d.png", "b_d.png", "a_n.png", "floor_n.tga",
+                                                              "lamp_e.png", "bump_h.png"}));
+    ConsoleCapture unitLog;
+    Gfx::BindMaterials(six, true, true, true);
+    EXPECT_EQ(CountOf(unitLog.Take(), "WARNING Gfx::BindMaterialUniforms: A material has more textures"), 1);
+    EXPECT_EQ(Int(250 + 31), 31);
+    EXPECT_EQ(Int(282 + 13 * 5 + 3), 30); // block 5: its two diffuse textures on units 30 and 31
+    EXPECT_EQ(Int(282 + 13 * 5 + 4), 31);
+    EXPECT_EQ(Int(282 + 13 * 5 + 5), -1); // its normal maps found no unit
+
     // A model naming fewer materials than meshes: the mesh without one falls back to the error texture.
     Gfx::Model model(MakeModel("short", {"Cube", "Quad"}, {three}));
     model.BindMaterials(true, 1);

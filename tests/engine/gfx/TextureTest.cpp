@@ -2,6 +2,8 @@
 // metadata applied through the parameter reader, the error texture for a missing name, the sky box, and
 // the texture-unit cache kept true across binds and releases.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,35 @@ TEST_F(TextureTest, SkyBoxIsACubeMapOfTheSixFacesBoundThroughTheCache)
     EXPECT_EQ(width, 4);
     EXPECT_EQ(Graphics().getSkyBoxMesh(), ResourceWrapper<Gfx::Mesh>("Cube", false));
     EXPECT_EQ(mStartLog.find("WARNING"), std::string::npos) << mStartLog;
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureTest, SkyBoxFaceOfAnotherSizeOrMissingStaysWithoutImage)
+{
+    // Left is 8 x 8 where the others are 4 x 4; top is missing.
+    const std::string folder = mHome.path() + "/data";
+    std::filesystem::create_directories(folder + "/textures/sky");
+    for (const char* face : {"right", "bottom", "front", "back"})
+        std::filesystem::copy_file(Image(std::string("sky/sky_") + face + ".tga"),
+                                   folder + "/textures/sky/sky_" + face + ".tga");
+    std::filesystem::copy_file(Image("error_texture_d.png"), folder + "/textures/sky/sky_left.tga");
+    ResourceManager::setDataFolder(folder);
+    ISingleton<Gfx::Graphics>::ShutdownInstance();
+    ConsoleCapture log;
+    ISingleton<Gfx::Graphics>::InitializeInstance();
+    const std::string text = log.Take();
+    ResourceManager::setDataFolder(DataFolder());
+
+    EXPECT_EQ(CountOf(text, "WARNING"), 2) << text;
+    EXPECT_NE(text.find("Could not decode the sky box faces \"" + folder + "/textures/sky/sky_top.tga\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The sky box face \"" + folder + "/textures/sky/sky_left.tga\" is 8 x 8, not 4 x 4"),
+              std::string::npos)
+        << text;
+    const Gfx::Texture* sky = Graphics().getSkyBoxTexture().get();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->getWidth(), 4);
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
