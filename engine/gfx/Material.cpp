@@ -70,7 +70,8 @@ void LoadTextures(Material& material)
 }
 } // namespace
 
-void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3, bool kind45)
+void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3,
+                          bool kind45)
 {
     LoadTextures(material);
     using namespace MaterialBlock;
@@ -85,7 +86,8 @@ void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool
     }
     const GLint base = scFirstBlock + scBlockSize * m;
     glUniform3f(base, material.mDiffuse.r, material.mDiffuse.g, material.mDiffuse.b);
-    glUniform4f(base + 1, material.mSpecular.r, material.mSpecular.g, material.mSpecular.b, material.mGlossiness);
+    glUniform4f(base + 1, material.mSpecular.r, material.mSpecular.g, material.mSpecular.b,
+                material.mGlossiness);
     glUniform1f(base + 2, material.mNormalStrength);
 
     // Offsets of each kind's first slot from the base, by kind 1 to 5, and how many of them are used.
@@ -118,8 +120,9 @@ void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool
         ++unit;
     }
     if (dropped && !material.mbOverflowReported)
-        detail::LogWarning("Gfx::BindMaterialUniforms", "A material has more textures than its slots (two of ",
-                           "each kind, ", Texture::scUnitCount, " units); the extra ones are not bound.");
+        detail::LogWarning("Gfx::BindMaterialUniforms",
+                           "A material has more textures than its slots (two of ", "each kind, ",
+                           Texture::scUnitCount, " units); the extra ones are not bound.");
     material.mbOverflowReported = material.mbOverflowReported || dropped;
 }
 

@@ -29,7 +29,8 @@ const Attribute kAttributes[8] = {
 };
 } // namespace
 
-Mesh::Mesh(GLuint vao, GLuint vbo, GLuint ebo, std::int64_t bytes) : mVAO(vao), mVBO(vbo), mEBO(ebo), mBytes(bytes)
+Mesh::Mesh(GLuint vao, GLuint vbo, GLuint ebo, std::int64_t bytes)
+    : mVAO(vao), mVBO(vbo), mEBO(ebo), mBytes(bytes)
 {
     CountMeshBytes(mBytes);
 }
@@ -60,8 +61,8 @@ void Mesh::Upload(const Vertex* vertices, std::size_t vertexCount, const std::ui
     glBindBuffer(GL_ARRAY_BUFFER, mVBO);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex) * vertexCount), vertices, usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mEBO);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(std::uint32_t) * indexCount), indices,
-                 usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(std::uint32_t) * indexCount),
+                 indices, usage);
 
     mBytes = static_cast<std::int64_t>(sizeof(Vertex) * vertexCount + sizeof(std::uint32_t) * indexCount);
     CountMeshBytes(mBytes);

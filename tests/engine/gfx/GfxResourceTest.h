@@ -39,14 +39,16 @@ protected:
             GTEST_SKIP() << "needs a display: run under xvfb-run";
         mOldDataFolder = ResourceManager::getDataFolder();
         ResourceManager::setDataFolder(DataFolder());
-        Window::setMessageBoxFunction([this](const SDL_MessageBoxData& data, int* button) {
-            Box box{data.title, data.message, {}};
-            for (int i = 0; i < data.numbuttons; ++i)
-                box.buttons.push_back(data.buttons[i].text);
-            mBoxes.push_back(box);
-            *button = 0;
-            return 0;
-        });
+        Window::setMessageBoxFunction(
+            [this](const SDL_MessageBoxData& data, int* button)
+            {
+                Box box{data.title, data.message, {}};
+                for (int i = 0; i < data.numbuttons; ++i)
+                    box.buttons.push_back(data.buttons[i].text);
+                mBoxes.push_back(box);
+                *button = 0;
+                return 0;
+            });
         ISingleton<ResourceManager>::InitializeInstance();
         ConsoleCapture opening; // the window's OpenGL banner
         ISingleton<Window>::InitializeInstance();

@@ -55,7 +55,8 @@ protected:
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         return static_cast<GLuint>(bound);
     }
-    static ResourceWrapper<Gfx::Material> MakeMaterial(const std::string& name, std::vector<std::string> textures,
+    static ResourceWrapper<Gfx::Material> MakeMaterial(const std::string& name,
+                                                       std::vector<std::string> textures,
                                                        glm::vec3 diffuse = glm::vec3(1.0f))
     {
         std::shared_ptr<Gfx::Material> material = Memory::MakeShared<Gfx::Material>();
@@ -65,7 +66,7 @@ protected:
         return Resources().AddResource<Gfx::Material>(name, material);
     }
     static ResourceWrapper<Gfx::ModelData> MakeModel(const std::string& name, std::vector<std::string> meshes,
-                                                      std::vector<ResourceWrapper<Gfx::Material>> materials)
+                                                     std::vector<ResourceWrapper<Gfx::Material>> materials)
     {
         std::shared_ptr<Gfx::ModelData> model = Memory::MakeShared<Gfx::ModelData>();
         for (const std::string& mesh : meshes)
@@ -122,7 +123,8 @@ TEST_F(MaterialTest, KindZeroTextureIsCoveredAndTheUnitCounterRunsAcrossTheList)
 TEST_F(MaterialTest, WhatDoesNotFitTheBlockIsDroppedWithOneWarning)
 {
     // A third diffuse texture: no slot and no unit, one warning for the material however often it binds.
-    ResourceWrapper<Gfx::Material> three = MakeMaterial("three", {"a_d.png", "b_d.png", "c_d.png", "a_n.png"});
+    ResourceWrapper<Gfx::Material> three =
+        MakeMaterial("three", {"a_d.png", "b_d.png", "c_d.png", "a_n.png"});
     ConsoleCapture log;
     Gfx::BindMaterial(three, true, true, true, true);
     Gfx::BindMaterial(three, true, true, true, true);
@@ -136,17 +138,19 @@ TEST_F(MaterialTest, WhatDoesNotFitTheBlockIsDroppedWithOneWarning)
     // Seven materials for one mesh: the seventh is not bound.
     std::vector<ResourceWrapper<Gfx::Material>> seven;
     for (int i = 0; i < 7; ++i)
-        seven.push_back(MakeMaterial("seven" + std::to_string(i), {}, glm::vec3(0.1f * static_cast<float>(i + 1))));
+        seven.push_back(
+            MakeMaterial("seven" + std::to_string(i), {}, glm::vec3(0.1f * static_cast<float>(i + 1))));
     ConsoleCapture sevenLog;
     Gfx::BindMaterials(seven, true, true, true);
-    EXPECT_EQ(CountOf(sevenLog.Take(), "WARNING Gfx::BindMaterialUniforms: A mesh has more than 6 materials"), 1);
+    EXPECT_EQ(CountOf(sevenLog.Take(), "WARNING Gfx::BindMaterialUniforms: A mesh has more than 6 materials"),
+              1);
     EXPECT_NEAR(Vec3(282 + 13 * 5).x, 0.6f, 1e-6f);
 
     // Six materials of six textures: the last four find no unit left of the 32.
     std::vector<ResourceWrapper<Gfx::Material>> six;
     for (int i = 0; i < 6; ++i)
         six.push_back(MakeMaterial("six" + std::to_string(i), {"a_d.png", "b_d.png", "a_n.png", "floor_n.tga",
-                                                              "lamp_e.png", "bump_h.png"}));
+                                                               "lamp_e.png", "bump_h.png"}));
     ConsoleCapture unitLog;
     Gfx::BindMaterials(six, true, true, true);
     EXPECT_EQ(CountOf(unitLog.Take(), "WARNING Gfx::BindMaterialUniforms: A material has more textures"), 1);

@@ -83,7 +83,7 @@ TEST_F(MeshTest, NinePrimitivesExistAsMeshesAndOneMeshModels)
     {
         const char* name;
         std::uint32_t indices;
-    } cases[] = {{"Box", 36},     {"Suelo", 36},          {"wall", 36}, {"Cube", 36},     {"Quad", 6},
+    } cases[] = {{"Box", 36},     {"Suelo", 36},         {"wall", 36},   {"Cube", 36},     {"Quad", 6},
                  {"Sphere", 672}, {"LowPolySphere", 24}, {"Cone", 4800}, {"Cylinder", 240}};
     for (const Case& c : cases)
     {
@@ -102,7 +102,8 @@ TEST_F(MeshTest, NinePrimitivesExistAsMeshesAndOneMeshModels)
         EXPECT_EQ(model.get()->getName(), c.name);
     }
     // Each cube is a mesh of its own.
-    EXPECT_NE(ResourceWrapper<Gfx::Mesh>("Box", false).get(), ResourceWrapper<Gfx::Mesh>("Cube", false).get());
+    EXPECT_NE(ResourceWrapper<Gfx::Mesh>("Box", false).get(),
+              ResourceWrapper<Gfx::Mesh>("Cube", false).get());
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -163,8 +164,8 @@ TEST(MeshBuilderTest, CornersNormalsAndTextureCoordinatesWhereTheyBelong)
     EXPECT_EQ(vertices[0].uv, glm::vec2(0.0f, 0.0f));
     for (std::size_t t = 0; t < 12; ++t)
     {
-        const glm::vec3 centre = (vertices[3 * t].position + vertices[3 * t + 1].position +
-                                  vertices[3 * t + 2].position) / 3.0f;
+        const glm::vec3 centre =
+            (vertices[3 * t].position + vertices[3 * t + 1].position + vertices[3 * t + 2].position) / 3.0f;
         const glm::vec3 n = vertices[3 * t].normal;
         EXPECT_GT(glm::dot(n, centre), 0.0f) << "triangle " << t; // points outward
         EXPECT_EQ(vertices[3 * t + 1].normal, n);

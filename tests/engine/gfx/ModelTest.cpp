@@ -236,7 +236,8 @@ TEST_F(ModelTest, MalformedFilesLoadEmptyWithTheirReason)
     valid.range = 1.0f;
     valid.squaredRange = 1.0f;
     valid.nodes.push_back(Node("bad_node", 1.0f));
-    valid.nodes[0].materials.push_back({"bad_material", glm::vec3(1.0f), glm::vec3(0.0f), 0.0f, 1.0f, {"a_d.png"}});
+    valid.nodes[0].materials.push_back(
+        {"bad_material", glm::vec3(1.0f), glm::vec3(0.0f), 0.0f, 1.0f, {"a_d.png"}});
     const std::string bytes = Gfx::WriteModelFile(valid);
     // Offsets in the valid file: 8 node count, 12 name length, 24 squared radius ... (name "bad_node").
     const std::size_t nodeCount = 8, nameLength = 12, vertexCount = 12 + 4 + 8 + 4;
@@ -244,7 +245,8 @@ TEST_F(ModelTest, MalformedFilesLoadEmptyWithTheirReason)
     const std::size_t firstIndex = indexCount + 4;
     const std::size_t materialCount = indexCount + 4 + 12;
     const std::size_t textureCount = materialCount + 4 + 4 + 12 + 12 + 12 + 4 + 4;
-    auto patched = [&](std::size_t at, std::uint32_t value) {
+    auto patched = [&](std::size_t at, std::uint32_t value)
+    {
         std::string copy = bytes;
         std::memcpy(&copy[at], &value, sizeof(value));
         return copy;
@@ -255,12 +257,14 @@ TEST_F(ModelTest, MalformedFilesLoadEmptyWithTheirReason)
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"huge_nodes.model", patched(nodeCount, 0xFFFFFFFFu), "node count 4294967295 is larger than the bytes left"},
+        {"huge_nodes.model", patched(nodeCount, 0xFFFFFFFFu),
+         "node count 4294967295 is larger than the bytes left"},
         {"negative_name.model", patched(nameLength, 0xFFFFFFFFu), "negative length of a node name"},
         {"long_name.model", patched(nameLength, 0x7FFFFFFFu), "the file ends inside a node name"},
         {"huge_vertices.model", patched(vertexCount, 0x10000000u), "vertex count 268435456 is larger"},
         {"huge_indices.model", patched(indexCount, 0x40000000u), "index count 1073741824 is larger"},
-        {"index_past.model", patched(firstIndex, 3u), "index 3 of node \"bad_node\" is not below its 3 vertices"},
+        {"index_past.model", patched(firstIndex, 3u),
+         "index 3 of node \"bad_node\" is not below its 3 vertices"},
         {"huge_materials.model", patched(materialCount, 0x01000000u), "material count 16777216 is larger"},
         {"huge_textures.model", patched(textureCount, 0x80000000u), "texture count 2147483648 is larger"},
     };

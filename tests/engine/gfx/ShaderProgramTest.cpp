@@ -121,8 +121,8 @@ TEST_F(ShaderProgramTest, ProgramNamingAMissingStageIsEmptyAndLoggedWithoutTheBo
     EXPECT_NE(text.find("WARNING ResourceManager::get: Requesting unexistent resource \"nothere.frag\""),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("ERROR Gfx::OGLProgramImporter::LoadFromFile: On shader file \"" + Shader("missing.prog") +
-                        "\n: Trying to add a nullptr shader.\n"),
+    EXPECT_NE(text.find("ERROR Gfx::OGLProgramImporter::LoadFromFile: On shader file \"" +
+                        Shader("missing.prog") + "\n: Trying to add a nullptr shader.\n"),
               std::string::npos)
         << text;
     EXPECT_TRUE(mBoxes.empty());
@@ -135,7 +135,7 @@ TEST_F(ShaderProgramTest, StageThatDoesNotBuildShowsTheBoxOnceAndFailsTheLoad)
         const char* program;
         const char* logged; // the reason the log must hold
     } cases[] = {
-        {"broken.prog", "Could not compile the shader\""},  // with the compiler's own text after it
+        {"broken.prog", "Could not compile the shader\""}, // with the compiler's own text after it
         {"nohash.prog", "holds no '#' directive"},
         {"notjson.prog", "Unable to parse the file"},
     };
@@ -152,9 +152,10 @@ TEST_F(ShaderProgramTest, StageThatDoesNotBuildShowsTheBoxOnceAndFailsTheLoad)
         EXPECT_EQ(mBoxes[0].buttons, std::vector<std::string>{"Okay!"});
         EXPECT_NE(mBoxes[0].message.find("requires OpenGL 4.3 or higher"), std::string::npos);
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
-        EXPECT_NE(text.find("ERROR Gfx::OGLProgramImporter::LoadFromFile: Invalid OpenGl version, closing the "
-                            "program."),
-                  std::string::npos)
+        EXPECT_NE(
+            text.find("ERROR Gfx::OGLProgramImporter::LoadFromFile: Invalid OpenGl version, closing the "
+                      "program."),
+            std::string::npos)
             << text;
         EXPECT_FALSE(handle.getUnderlyingResource()->isLoaded());
     }

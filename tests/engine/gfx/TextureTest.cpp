@@ -56,9 +56,8 @@ TEST_F(TextureTest, KindsComeFromTheSuffixAndImagesUploadAsRGBA)
         EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     for (const char* name : {"x", "_d.png", "a_d", "wall_d.png", "wall_q.png"})
-        EXPECT_EQ(Gfx::Texture::KindOfPath(name), std::string(name) == "wall_d.png" || std::string(name) == "_d.png"
-                                                      ? 1
-                                                      : 0)
+        EXPECT_EQ(Gfx::Texture::KindOfPath(name),
+                  std::string(name) == "wall_d.png" || std::string(name) == "_d.png" ? 1 : 0)
             << name;
 }
 
@@ -71,7 +70,9 @@ TEST_F(TextureTest, ByteSizeCountsTheMipChainAndLeavesWithTheTexture)
         const char* file;
         int width, height;
         unsigned bytes;
-    } cases[] = {{"big_d.png", 256, 256, 349504}, {"wide_d.png", 512, 256, 699040}, {"dot_d.png", 1, 1, 0},
+    } cases[] = {{"big_d.png", 256, 256, 349504},
+                 {"wide_d.png", 512, 256, 699040},
+                 {"dot_d.png", 1, 1, 0},
                  {"a_d.png", 4, 4, 64}};
     std::int64_t total = 0;
     for (const Case& c : cases)
@@ -144,8 +145,9 @@ TEST_F(TextureTest, MissingNameGetsTheErrorTextureWithKindZeroAndOneWarning)
     EXPECT_EQ(texture->getKind(), 0);
     EXPECT_EQ(texture->getWidth(), 8); // the fixture's error_texture_d.jpg
     EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
-    EXPECT_NE(text.find("Requesting unexistent resource \"nothing_here_d.png\" with key type <class Gfx::Texture>"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Requesting unexistent resource \"nothing_here_d.png\" with key type <class Gfx::Texture>"),
+        std::string::npos)
         << text;
     // The stand-in is filed under the name: a second request is silent.
     ConsoleCapture again;
@@ -162,8 +164,8 @@ TEST_F(TextureTest, UndecodableImageIsEmptyWithItsLineOnStandardOutput)
     Gfx::Texture texture(path);
     EXPECT_EQ(texture.getHandle(), 0u);
     EXPECT_EQ(texture.getKind(), 0);
-    EXPECT_EQ(log.Take(),
-              "ERROR Texture::Load: stbi_load with parameter (\"" + path + "\") :could not load the texture\n");
+    EXPECT_EQ(log.Take(), "ERROR Texture::Load: stbi_load with parameter (\"" + path +
+                              "\") :could not load the texture\n");
 }
 
 TEST_F(TextureTest, UnitCacheSkipsRepeatedBindsAndForgetsReleasedNames)
