@@ -44,11 +44,13 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
+// The JSON documents of the data folder (images and models, written by the tools, are binary).
 std::vector<std::string> DataFiles()
 {
+    static const std::set<std::string> binary = {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG", ".model"};
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && binary.count(entry.path().extension().string()) == 0)
             files.push_back(entry.path().string());
     return files;
 }
@@ -111,8 +113,8 @@ bool IsDocument(const std::string& path)
 }
 
 // The engine's modules, and a fresh resource manager that has scanned the data folder with the
-// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; the
-// graphics system: programs, shader stages, images, models and fonts).
+// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; graphics,
+// without a window: images, models, shaders).
 class DataFolderTest : public ::testing::Test
 {
 protected:
@@ -121,7 +123,7 @@ protected:
         EngineHarness::StartModules();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
-        ISingleton<Gfx::Graphics>::InitializeInstance(); // without a window: importers only
+        ISingleton<Gfx::Graphics>::InitializeInstance();
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
