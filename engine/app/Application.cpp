@@ -202,6 +202,7 @@ void Application::BeginSceneRun()
     }
     SceneOf(mCurrScene).Init();
     mbRestart = false;
+    Gfx::Graphics::getInstance().OnSceneInitialized();
     Messaging::trigger_event(SceneInitializedEvent(mCurrScene));
 }
 

@@ -1,14 +1,25 @@
 #include "gfx/Graphics.h"
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include <SDL_video.h>
 #include <json/value.h>
+#include <stb_image.h>
 
 #include "core/Console.h"
+#include "core/Messaging.h"
 #include "gfx/Camera.h"
+#include "gfx/GraphicsEvents.h"
 #include "platform/GLFunctions.h"
 #include "gfx/Importers.h"
 #include "gfx/Layer.h"
 #include "gfx/Material.h"
+#include "gfx/Mesh.h"
+#include "gfx/OGLProgram.h"
+#include "gfx/Texture.h"
+#include "gfx/MeshBuilder.h"
 #include "gfx/ModelData.h"
 #include "gfx/OpenGLDeserializer.h"
 #include "platform/FRC.h"
@@ -17,12 +28,29 @@
 #include "world/JsonResource.h"
 #include "world/ResourceManager.h"
 #include "platform/Window.h"
+#include "platform/WindowEvents.h"
 
 RTTI_DEFINE_SINGLETON_TYPE(Gfx::Graphics, "class ISingleton<class Gfx::Graphics>");
 RTTI_DEFINE_TYPE(Gfx::Graphics, "class Gfx::Graphics", ISingleton<Gfx::Graphics>);
 
 namespace Gfx
 {
+
+namespace
+{
+// GPU resources are made only while the window's context exists (tests run the graphics system without
+// one).
+bool HasGLContext()
+{
+    return ISingleton<Window>::hasInstance() && ISingleton<Window>::getInstance().getContext() != nullptr &&
+           HasCurrentGLContext();
+}
+
+struct ImageDeleter
+{
+    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+};
+} // namespace
 
 VideoMemoryUsage::VideoMemoryUsage()
 {
@@ -56,6 +84,7 @@ void Graphics::Initialize()
     mConfig = LoadGfxConfig();
 
     get_event_handler().register_global_handler(this, &Graphics::OnApplicationKeyDownEvent);
+    get_event_handler().register_global_handler(this, &Graphics::OnWindowResizedEvent);
 
     if (ISingleton<ResourceManager>::hasInstance())
     {
@@ -80,11 +109,117 @@ void Graphics::Initialize()
     if (ISingleton<FRC>::hasInstance())
         ISingleton<FRC>::getInstance().EnableVSync(mConfig.v_sync);
 
+    if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
+    {
+        // The texture-unit and current-program records start true for this context.
+        Texture::UnbindAll();
+        OGLProgram::UseProgram(0);
+        LoadPrimitives();
+        const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
+        mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",
+                                      sky + "sky_bottom.tga", sky + "sky_front.tga", sky + "sky_back.tga");
+        mSkyBoxMesh = ResourceWrapper<Mesh>("Cube", true);
+    }
+
     ResizeFrameBuffersToWindow();
+}
+
+void Graphics::LoadPrimitives()
+{
+    struct Primitive
+    {
+        const char* name;
+        MeshBuilder (*build)();
+    };
+    const Primitive primitives[] = {
+        {"Box", &MeshBuilder::BuildCube},
+        {"Suelo", &MeshBuilder::BuildCube},
+        {"wall", &MeshBuilder::BuildCube},
+        {"Cube", &MeshBuilder::BuildCube},
+        {"Quad", &MeshBuilder::BuildQuad},
+        {"Sphere", [] { return MeshBuilder::BuildSphere(16, 8); }},
+        {"LowPolySphere", [] { return MeshBuilder::BuildSphere(4, 2); }},
+        {"Cone", &MeshBuilder::BuildCone},
+        {"Cylinder", &MeshBuilder::BuildCylinder},
+    };
+    ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
+    for (const Primitive& primitive : primitives)
+    {
+        std::shared_ptr<Mesh> mesh = primitive.build().CreateMesh();
+        ResourceWrapper<Mesh> handle = resources.AddResource<Mesh>(primitive.name, mesh);
+        std::shared_ptr<ModelData> model = Memory::MakeShared<ModelData>();
+        model->mMeshes.push_back(handle);
+        model->mSquaredRange = mesh->mSquaredRadius;
+        model->mRange = std::sqrt(mesh->mSquaredRadius);
+        model->mName = primitive.name;
+        resources.AddResource<ModelData>(primitive.name, model);
+    }
+}
+
+ResourceWrapper<Texture> Graphics::CreateSkyBox(const std::string& left, const std::string& right,
+                                                const std::string& top, const std::string& bottom,
+                                                const std::string& front, const std::string& back)
+{
+    std::shared_ptr<Texture> texture = Memory::MakeShared<Texture>();
+    const std::string* paths[6] = {&left, &right, &top, &bottom, &front, &back};
+    struct Face
+    {
+        std::unique_ptr<unsigned char, ImageDeleter> pixels;
+        int width = 0;
+        int height = 0;
+    } faces[6];
+    int width = 0;
+    int height = 0;
+    std::string undecoded;
+    for (int i = 0; i < 6; ++i)
+    {
+        int channels = 0;
+        faces[i].pixels.reset(stbi_load(paths[i]->c_str(), &faces[i].width, &faces[i].height, &channels, 4));
+        if (!faces[i].pixels)
+        {
+            undecoded += (undecoded.empty() ? "\"" : ", \"") + *paths[i] + "\"";
+            continue;
+        }
+        width = faces[i].width;
+        height = faces[i].height;
+    }
+    if (!undecoded.empty())
+        detail::LogWarning("Gfx::Graphics::CreateSkyBox", "Could not decode the sky box faces ", undecoded,
+                           "; they stay without image.");
+    if (width == 0 || height == 0)
+        width = height = 1; // no face decoded: a complete cube map without image
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Texture::BindName(0, GL_TEXTURE_CUBE_MAP, name);
+    for (int i = 0; i < 6; ++i)
+    {
+        // Every face takes the size of the last decoded one; a face of another size would be read past
+        // its pixels, so it is left without image like one that could not be decoded.
+        const unsigned char* pixels = faces[i].pixels.get();
+        if (pixels != nullptr && (faces[i].width != width || faces[i].height != height))
+        {
+            detail::LogWarning("Gfx::Graphics::CreateSkyBox", "The sky box face \"", *paths[i], "\" is ",
+                               faces[i].width, " x ", faces[i].height, ", not ", width, " x ", height,
+                               "; it stays without image.");
+            pixels = nullptr;
+        }
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, width, height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    texture->Adopt(name, width, height, 0);
+    return ISingleton<ResourceManager>::getInstance().AddResource<Texture>("Skybox", texture);
 }
 
 void Graphics::Shutdown()
 {
+    if (HasGLContext())
+        mFrameBuffers.DestroyAll();
     if (ISingleton<OpenGLDeserializer>::hasInstance())
         ISingleton<OpenGLDeserializer>::ShutdownInstance();
     if (ISingleton<ResourceManager>::hasInstance())
@@ -98,28 +233,70 @@ void Graphics::Shutdown()
 
 void Graphics::RenderScene()
 {
-    // Without a window (or before its entry points are loaded) there is nothing to clear or present.
-    const bool canDraw = ISingleton<Window>::hasInstance() && glClear != nullptr &&
-                         glBindFramebuffer != nullptr && glClearColor != nullptr;
+    const bool canDraw = HasGLContext();
     if (canDraw)
     {
+        // The frame starts from a known binding, whatever was bound outside the cache.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        FrameBuffer::setBoundFrameBuffer(0);
+        mFrameBuffers.mWindowBuffer.Clear();
     }
     ClearOptimizationStats();
     UpdateGraphicsConfig();
+    if (!canDraw)
+        return;
 
-    // A layer's Render may add layers: walk by index over the list as it grows.
+    Messaging::trigger_event(PreRenderEvent());
+    // A layer's stages may add layers: walk by index over the list as it grows.
     for (std::size_t i = 0; i < mLayers.size(); ++i)
     {
         const std::shared_ptr<Layer> layer = mLayers[i];
-        if (layer->isVisible())
+        if (layer->isVisible() && CheckLayerCamera(*layer))
             layer->Render();
     }
+    if (mbWireframe)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        mbWireframe = false;
+    }
 
-    if (canDraw && ISingleton<Window>::getInstance().getWindow() != nullptr)
-        SDL_GL_SwapWindow(ISingleton<Window>::getInstance().getWindow());
+    // The finished frame is read from the window's frame buffer (the last layer left it bound; a frame
+    // without a drawn layer may have left a rebuilt buffer bound).
+    mFrameBuffers.mWindowBuffer.Bind();
+    Messaging::trigger_event(PreSwapBuffersEvent());
+    if (SDL_Window* window = ISingleton<Window>::getInstance().getWindow())
+        SDL_GL_SwapWindow(window);
+    Messaging::trigger_event(PostRenderEvent());
+    ClearStateFlags();
+}
+
+bool Graphics::CheckLayerCamera(Layer& layer)
+{
+    if (layer.FindCamera())
+    {
+        layer.getWarnedNoCamera() = false;
+        return true;
+    }
+    if (!layer.getWarnedNoCamera())
+    {
+        layer.getWarnedNoCamera() = true;
+        detail::LogWarning("Gfx::Graphics::RenderScene", "Layer '", layer.getName(), "' has no camera '",
+                           layer.getCameraName(), "'; it is not drawn.");
+    }
+    return false;
+}
+
+void Graphics::OnSceneInitialized()
+{
+    if (!HasGLContext())
+        return;
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "World")
+        {
+            if (layer->FindCamera())
+                layer->Render();
+            return;
+        }
 }
 
 void Graphics::LoadMaterials()
@@ -136,7 +313,12 @@ void Graphics::LoadMaterials()
     }
     const Json::Value& data = document->getData();
     if (!data.isObject())
+    {
+        detail::LogWarning("Gfx::Graphics::LoadMaterials", "The materials document \"",
+                           handle.getUnderlyingResource()->getFilename().getFilePath(),
+                           "\" is not an object; no materials or models are loaded.");
         return;
+    }
 
     const Json::Value& materials = data["materials"];
     if (materials.isArray() || materials.isObject())
@@ -154,6 +336,7 @@ void Graphics::LoadMaterials()
             model->Load(element);
             resources.AddResource<ModelData>(element["name"].asCString(), model);
         }
+    mSkyBoxProgram = ResourceWrapper<OGLProgram>("skybox.prog", false);
 }
 
 void Graphics::AddLayer(const std::shared_ptr<Layer>& layer)
@@ -244,7 +427,7 @@ void Graphics::UpdateShadowConfig()
     if (!getWorldLayerForHandover())
         return;
     const ShadowQualitySettings shadows = getShadowQualitySettings(mConfig.shadow_quality);
-    // The layer's shadow switch takes shadows.enabled once the layer has its shadow systems.
+    getWorldLayerForHandover()->getShadowsEnabled() = shadows.enabled;
     if (shadows.resolution != mAppliedShadowResolution)
     {
         ResizeDynamicShadowBuffers(shadows.resolution);
@@ -254,9 +437,10 @@ void Graphics::UpdateShadowConfig()
 
 void Graphics::UpdateLightConfig()
 {
-    if (!getWorldLayerForHandover())
+    const std::shared_ptr<Layer> world = getWorldLayerForHandover();
+    if (!world)
         return;
-    // The layer's lighting scale takes light_quality once the layer has its lighting system.
+    world->setLightingScale(mConfig.light_quality);
     if (mConfig.light_quality != mAppliedLightQuality)
     {
         ResizeFrameBuffersToWindow();
@@ -280,10 +464,11 @@ void Graphics::UpdateReflectionConfig()
 
 void Graphics::UpdateAOConfig()
 {
-    if (!getWorldLayerForHandover())
+    const std::shared_ptr<Layer> world = getWorldLayerForHandover();
+    if (!world)
         return;
-    // getSSAOQualitySettings(ssao_quality) goes to the layer's ambient occlusion and its blur once they
-    // exist.
+    // Sample count, radii, strength and the blur go to the layer's ambient occlusion once it exists.
+    world->getSSAOEnabled() = getSSAOQualitySettings(mConfig.ssao_quality).enabled;
 }
 
 void Graphics::ResizeFrameBuffersToWindow()
@@ -293,16 +478,171 @@ void Graphics::ResizeFrameBuffersToWindow()
     ResizeFrameBuffers(static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
 }
 
-void Graphics::ResizeFrameBuffers(unsigned, unsigned)
+void Graphics::ResizeFrameBuffers(unsigned width, unsigned height)
 {
-    // The frame-buffer set is rebuilt here (and with it the dynamic shadow buffers, at the applied
-    // shadow resolution) once it exists.
     ++mFrameBufferRebuilds;
+    if (!HasGLContext())
+        return;
+    const float scale = mConfig.renderization_scale;
+    float lightingScale = 1.0f;
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "World")
+        {
+            lightingScale = layer->getLightingScale();
+            break;
+        }
+    mFrameBuffers.Resize(unsigned(float(width) * scale), unsigned(float(height) * scale), lightingScale);
+    // The shadow buffers follow the configured quality, not a fixed size, on every rebuild.
+    const unsigned shadows = getShadowQualitySettings(mConfig.shadow_quality).resolution;
+    ResizeDynamicShadowBuffers(shadows);
+    mAppliedShadowResolution = shadows;
+    // The shadow rebuild leaves a shadow buffer bound: the window's is bound again, through the cache.
+    mFrameBuffers.mWindowBuffer.Bind();
 }
 
-void Graphics::ResizeDynamicShadowBuffers(unsigned)
+void Graphics::ResizeDynamicShadowBuffers(unsigned resolution)
 {
-    // The dynamic shadow buffers are re-created here at the resolution once the frame-buffer set exists.
+    if (HasGLContext())
+        mFrameBuffers.ResizeDynamicShadows(resolution);
+}
+
+void Graphics::ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals)
+{
+    if (HasGLContext())
+        mFrameBuffers.ResizeStaticShadows(points, spots, directionals, mPointStaticShadowResolution,
+                                          mSpotStaticShadowResolution, mDirStaticShadowResolution);
+}
+
+void Graphics::OnWindowResizedEvent(const WindowResizedEvent& event)
+{
+    ResizeFrameBuffers(event.getPrevWidth(), event.getPrevHeight());
+}
+
+void Graphics::EnableDepthTesting(bool on)
+{
+    if (on == mbDepthTest)
+        return;
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    mbDepthTest = on;
+}
+
+void Graphics::EnableWireframeRender(bool on)
+{
+    if (on == mbWireframe)
+        return;
+    glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+    mbWireframe = on;
+}
+
+void Graphics::EnableBlending(bool on, BLENDING_MODE mode)
+{
+    switch (mode)
+    {
+    case ALPHA:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case ADDITIVE:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case MULTIPLY:
+        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case SCREEN:
+        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+        break;
+    }
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    mbBlending = on;
+}
+
+void Graphics::SetCullState(CULL_STATE state)
+{
+    switch (state)
+    {
+    case CULL_BACK:
+        if (!mbBackFaceCull)
+        {
+            glFrontFace(GL_CCW);
+            glCullFace(GL_BACK);
+            glEnable(GL_CULL_FACE);
+            mbBackFaceCull = true;
+        }
+        mbFrontFaceCull = false;
+        break;
+    case CULL_FRONT:
+        if (!mbFrontFaceCull)
+        {
+            glFrontFace(GL_CCW);
+            glCullFace(GL_FRONT);
+            glEnable(GL_CULL_FACE);
+            mbFrontFaceCull = true;
+        }
+        mbBackFaceCull = false;
+        break;
+    case CULL_NONE:
+        if (mbBackFaceCull || mbFrontFaceCull)
+        {
+            glDisable(GL_CULL_FACE);
+            mbBackFaceCull = false;
+            mbFrontFaceCull = false;
+        }
+        break;
+    }
+}
+
+void Graphics::ClearStateFlags()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    mbDepthTest = mbWireframe = mbBackFaceCull = mbFrontFaceCull = mbBlending = false;
+}
+
+void Graphics::UploadMappingFlags()
+{
+    GLuint flags = 0;
+    if (mbNormalMapping)
+        flags |= 2;
+    if (mbDiffuseMapping)
+        flags |= 4;
+    if (mbSpecularMapping)
+        flags |= 8;
+    if (mbEmissiveMapping)
+        flags |= 16;
+    if (mbParallaxMapping)
+        flags |= 32;
+    glUniform1ui(10, flags);
+}
+
+void Graphics::setLightingOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->setLightingMode(on ? 0 : 1);
+}
+
+void Graphics::setShadowsOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->getShadowsEnabled() = on;
+}
+
+void Graphics::setSSAOOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->getSSAOEnabled() = on;
+}
+
+void Graphics::setBloomEffectOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->setBloomEnabled(on);
 }
 
 void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
@@ -310,6 +650,9 @@ void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
     if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
         for (const std::shared_ptr<Layer>& layer : mLayers)
             layer->setBloomEnabled(!layer->isBloomEnabled());
+    if (Input::isAction("SSAO", event.getKey(), event.getKeyType()))
+        for (const std::shared_ptr<Layer>& layer : mLayers)
+            layer->getSSAOEnabled() = !layer->getSSAOEnabled();
 }
 
 } // namespace Gfx

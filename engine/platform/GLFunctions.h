@@ -105,6 +105,8 @@
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
     X(PFNGLVERTEXATTRIBIPOINTERPROC, glVertexAttribIPointer)                                                 \
     X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                                                   \
+    X(PFNGLGETVERTEXATTRIBIVPROC, glGetVertexAttribiv)                                                       \
+    X(PFNGLGETVERTEXATTRIBPOINTERVPROC, glGetVertexAttribPointerv)                                           \
     X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                                             \
     /* shaders and programs */                                                                               \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                                                 \
@@ -143,6 +145,7 @@
     X(PFNGLUNIFORM3IPROC, glUniform3i)                                                                       \
     X(PFNGLUNIFORM4IPROC, glUniform4i)                                                                       \
     X(PFNGLUNIFORM1UIPROC, glUniform1ui)                                                                     \
+    X(PFNGLUNIFORMSUBROUTINESUIVPROC, glUniformSubroutinesuiv)                                               \
     X(PFNGLUNIFORM1FVPROC, glUniform1fv)                                                                     \
     X(PFNGLUNIFORM2FVPROC, glUniform2fv)                                                                     \
     X(PFNGLUNIFORM3FVPROC, glUniform3fv)                                                                     \
@@ -178,6 +181,7 @@
     X(PFNGLTEXPARAMETERIVPROC, glTexParameteriv)                                                             \
     X(PFNGLTEXPARAMETERFVPROC, glTexParameterfv)                                                             \
     X(PFNGLGETTEXPARAMETERIVPROC, glGetTexParameteriv)                                                       \
+    X(PFNGLGETTEXPARAMETERFVPROC, glGetTexParameterfv)                                                       \
     X(PFNGLGETTEXLEVELPARAMETERIVPROC, glGetTexLevelParameteriv)                                             \
     X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                                                   \
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                                             \
@@ -254,6 +258,10 @@ std::size_t getGLFunctionCount();
 const char* getGLFunctionName(std::size_t i);
 // Whether entry i holds a pointer now; false past the end.
 bool isGLFunctionLoaded(std::size_t i);
+
+// Whether this thread has a current OpenGL context (GL objects outliving their window are not deleted:
+// they went with the context).
+bool HasCurrentGLContext();
 
 } // namespace Gfx
 
@@ -338,6 +346,8 @@ bool isGLFunctionLoaded(std::size_t i);
 #define glVertexAttribPointer larkspur_glVertexAttribPointer
 #define glVertexAttribIPointer larkspur_glVertexAttribIPointer
 #define glVertexAttribDivisor larkspur_glVertexAttribDivisor
+#define glGetVertexAttribiv larkspur_glGetVertexAttribiv
+#define glGetVertexAttribPointerv larkspur_glGetVertexAttribPointerv
 #define glVertexAttrib4f larkspur_glVertexAttrib4f
 #define glCreateShader larkspur_glCreateShader
 #define glDeleteShader larkspur_glDeleteShader
@@ -375,6 +385,7 @@ bool isGLFunctionLoaded(std::size_t i);
 #define glUniform3i larkspur_glUniform3i
 #define glUniform4i larkspur_glUniform4i
 #define glUniform1ui larkspur_glUniform1ui
+#define glUniformSubroutinesuiv larkspur_glUniformSubroutinesuiv
 #define glUniform1fv larkspur_glUniform1fv
 #define glUniform2fv larkspur_glUniform2fv
 #define glUniform3fv larkspur_glUniform3fv
@@ -409,6 +420,7 @@ bool isGLFunctionLoaded(std::size_t i);
 #define glTexParameteriv larkspur_glTexParameteriv
 #define glTexParameterfv larkspur_glTexParameterfv
 #define glGetTexParameteriv larkspur_glGetTexParameteriv
+#define glGetTexParameterfv larkspur_glGetTexParameterfv
 #define glGetTexLevelParameteriv larkspur_glGetTexLevelParameteriv
 #define glGetTexImage larkspur_glGetTexImage
 #define glGenerateMipmap larkspur_glGenerateMipmap

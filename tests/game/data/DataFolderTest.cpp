@@ -23,6 +23,7 @@
 #include "anim/AnimationImporter.h"
 #include "core/Factory.h"
 #include "core/Parser.h"
+#include "gfx/Graphics.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
 #include "physics/PhysicsSystem.h"
@@ -45,18 +46,16 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
-// Every document of the data folder; the binary files (animation clips and audio, written by the tools
-// and checked by their own tests) are left out.
+// The JSON documents of the data folder (images, models, clips and sounds, written by the tools, are
+// binary and checked by their own tests).
 std::vector<std::string> DataFiles()
 {
+    static const std::set<std::string> binary = {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG", ".model",
+                                                 ".anim", ".wav", ".ogg", ".mp3"};
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-    {
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() && extension != ".wav" && extension != ".ogg" && extension != ".mp3" &&
-            extension != ".anim")
+        if (entry.is_regular_file() && binary.count(entry.path().extension().string()) == 0)
             files.push_back(entry.path().string());
-    }
     return files;
 }
 
@@ -109,8 +108,17 @@ void CollectComponentNames(const Json::Value& value, std::set<std::string>& name
             CollectComponentNames(element, names);
 }
 
+// The files of the data folder that are JSON documents (the rest are images and shader sources).
+bool IsDocument(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension == ".json" || extension == ".arche" || extension == ".spaces" || extension == ".scene" ||
+           extension == ".prog" || extension == ".meta";
+}
+
 // The engine's modules, and a fresh resource manager that has scanned the data folder with the
-// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene").
+// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; graphics,
+// without a window: images, models, shaders).
 class DataFolderTest : public ::testing::Test
 {
 protected:
@@ -120,6 +128,7 @@ protected:
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
         ISingleton<SoundSystem>::InitializeInstance(); // the audio files' importer
+        ISingleton<Gfx::Graphics>::InitializeInstance();
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         Resources().AddImporter(".anim", Memory::MakeShared<Anim::AnimationImporter>());
         testing::internal::CaptureStdout();
@@ -128,6 +137,7 @@ protected:
     }
     void TearDown() override
     {
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
         ISingleton<SoundSystem>::ShutdownInstance();
         ISingleton<EntitySystem>::ShutdownInstance();
     }
@@ -167,7 +177,10 @@ TEST_F(DataFolderTest, EveryFileParsesAndTheScanFilesItWithoutWarnings)
     for (const std::string& path : files)
     {
         SCOPED_TRACE(path);
-        EXPECT_NO_THROW(Parser::ParseFile(path));
+        if (IsDocument(path))
+        {
+            EXPECT_NO_THROW(Parser::ParseFile(path));
+        }
     }
     // A file without importer, or two files of one type with the same resource name, is reported here.
     EXPECT_EQ(mScanLog.find("WARNING"), std::string::npos) << mScanLog;
@@ -257,7 +270,8 @@ TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
 {
     std::set<std::string> names;
     for (const std::string& path : DataFiles())
-        CollectComponentNames(Parser::ParseFile(path), names);
+        if (IsDocument(path))
+            CollectComponentNames(Parser::ParseFile(path), names);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_NE(ISingleton<Factory>::getInstance().getTypeRTTI(name.c_str()), nullptr) << name;
