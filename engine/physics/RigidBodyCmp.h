@@ -67,8 +67,15 @@ public:
     Json::Value Save() override { return Json::Value(); }
 
     // One integration step with the scene's gravity g, the time step dt and the drag d (the velocity
-    // kept after one second).
+    // kept after one second). A body that rested on something in the last collision update and does not
+    // move up is not pulled down by gravity in this step: it would only sink and be pushed back, and a
+    // stack would never come to rest.
     void Update(float gravity, float dt, float drag);
+
+    // Set by the collision update when the body rests on a resolving contact (its normal, towards this
+    // body, points up) held by something fixed or resting itself; the next step consumes it.
+    void setSupported(bool supported) { mbSupported = supported; }
+    bool isSupported() const { return mbSupported; }
 
     // Velocity response to one contact; `normal` points from the other object towards this body, `other`
     // is empty when the other entity has no active rigid body. Decides from the masses which body reacts.
@@ -165,5 +172,6 @@ private:
     bool mbLockZ = false;
     bool mbJumper = false;
     bool mbDragAffected = true;
+    bool mbSupported = false;
     std::weak_ptr<Entity> mBodyOnTop;
 };
