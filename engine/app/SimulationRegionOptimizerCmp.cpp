@@ -8,6 +8,11 @@
 RTTI_DEFINE_TYPE(SimulationRegionOptimizerCmp, "class SimulationRegionOptimizerCmp", Component);
 CREATOR_REGISTER(SimulationRegionOptimizerCmp);
 
+SimulationRegionOptimizerCmp::SimulationRegionOptimizerCmp(const SimulationRegionOptimizerCmp& other)
+    : Component(other), mTypes(other.mTypes), mbRegionActive(other.mbRegionActive)
+{
+}
+
 SimulationRegionOptimizerCmp::~SimulationRegionOptimizerCmp() = default;
 
 void SimulationRegionOptimizerCmp::InternalInit()
