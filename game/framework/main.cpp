@@ -10,6 +10,7 @@
 
 #include "core/Console.h"
 #include "core/Setup.h"
+#include "framework/LevelFlowHandler.h"
 #include "framework/TestingHook.h"
 #include "app/Application.h"
 #include "app/Scene.h"
@@ -30,6 +31,8 @@ int main(int, char**, char**)
     try
     {
         Application app;
+        // Level changes, restarts and reverts asked for by the game and the debug keys.
+        LevelFlowHandler levelFlow;
         // Installed only now, so it never runs while the application starts up.
         Scene::mpTestingUpdate = TestingHook::MakeSceneHook(TestingHook::FrameLimitFromEnvironment());
         while (app.isRunning())
