@@ -4,6 +4,7 @@
 
 #include "anim/AnimationSystem.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/Messaging.h"
 #include "core/TaskDispatcher.h"
@@ -124,6 +125,9 @@ void Application::Initialize()
     const JsonResource* application = document.get();
     if (!application)
         detail::ThrowRuntimeError("Application::Initialize", "The Application document could not be read.");
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT,
+                            document.getUnderlyingResource()->getFilename().getFilePath());
+    detail::LoadScope key(detail::LoadScope::KEY, "first_scene");
     const Json::Value& firstScene = application->getData()["first_scene"];
     if (!firstScene.isString())
         throw std::runtime_error("in Json::Value::asCString(): requires stringValue");

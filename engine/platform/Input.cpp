@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/Messaging.h"
 #include "platform/FRC.h"
@@ -160,6 +161,7 @@ void Input::InitializeActions()
                            "The \"Inputs\" resource could not be loaded; no input actions are bound.");
         return;
     }
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT, resource->getFilename().getFilePath());
     LoadActions(document->getData());
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Factory.h"
 #include "core/PropertySystem.h"
 #include "core/TypeSerializer.h"
@@ -116,6 +117,7 @@ void Entity::Load(const Json::Value& value)
     }
 
     TypeSerializer::Load(value["name"], mName);
+    detail::LoadScope scope(detail::LoadScope::ENTITY, mName.c_str());
     if (value.isMember("transform"))
     {
         mTransform.Load(value["transform"]);
@@ -186,6 +188,7 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
                            "\" must be an object; they are ignored.");
         return;
     }
+    detail::LoadScope scope(detail::LoadScope::ENTITY, mName.c_str());
     LoadOwnProperties(*overrides, flag);
     LoadChildProperties(*overrides, flag);
 }

@@ -20,6 +20,7 @@
 
 #include "core/Console.h"
 #include "core/IBase.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/Parser.h"
 #include "core/RTTI.h"
@@ -53,6 +54,7 @@ protected:
     {
         try
         {
+            ::detail::LoadScope scope(::detail::LoadScope::DOCUMENT, path);
             const Json::Value document = Parser::ParseFile(path);
             std::shared_ptr<T> content = Memory::MakeShared<T>();
             content->Load(document);

@@ -181,6 +181,23 @@ TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)
     EXPECT_NE(run.log.find("Setup: shutdowning all the modules."), std::string::npos) << run.log;
 }
 
+TEST_F(MainTest, FatalDataErrorNamesTheDocumentAndKey)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    std::ofstream(root / "work" / "data" / "Application.json") << "{}";
+    const GameRun run = RunGame(root / "work", root / "home");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "the program ended by itself";
+    EXPECT_NE(
+        run.log.find("ERROR main: exception caught!! in Json::Value::asCString(): requires stringValue"),
+        std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("ERROR main: The run ended while reading the data: document "
+                           "\"./data/Application.json\", key \"first_scene\"."),
+              std::string::npos)
+        << run.log;
+}
+
 TEST_F(MainTest, InterruptAndTerminateEndTheGameAsAWindowCloseDoes)
 {
     CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
