@@ -186,7 +186,16 @@ void Scene::Init()
         detail::ThrowRuntimeError("Scene::Init",
                                   "The layers file \"%s\" of the scene '%s' could not be read.",
                                   layersName.c_str(), mName.c_str());
-    CreateLayers(layersDocument->getData());
+    // A spaces document named as the layers file would make a layer of every space: refuse it.
+    const std::string layersPath = layers.getUnderlyingResource()->getFilename().getFilePath();
+    const std::string spacesExtension = ".spaces";
+    if (layersPath.size() >= spacesExtension.size() &&
+        layersPath.compare(layersPath.size() - spacesExtension.size(), spacesExtension.size(),
+                           spacesExtension) == 0)
+        detail::LogWarning("Scene::Init", "The layers file \"", layersPath, "\" of the scene '", mName,
+                           "' is a spaces document; no layers are made from it.");
+    else
+        CreateLayers(layersDocument->getData());
 
     CreateSpaces(mSpacesData, true, true);
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Console.h"
+
 namespace detail
 {
 
@@ -86,6 +88,11 @@ std::string TakeFailedLoadPlace()
     std::string failed = std::move(Failed());
     Failed().clear();
     return failed;
+}
+
+void LogRefusedValue(const char* place, const char* key, const std::string& why)
+{
+    LogWarning(place, "\"", key, "\" ", why, "; the previous value is kept", LoadPlace(key), ".");
 }
 
 bool IsFiniteFloat(double value)

@@ -49,4 +49,8 @@ std::string TakeFailedLoadPlace();
 // True when the number is finite once it is a float (1e39 is not).
 bool IsFiniteFloat(double value);
 
+// The entry for a value read from data and refused:
+// "WARNING <place>: \"<key>\" <why>; the previous value is kept (document ..., entity ..., key ...)."
+void LogRefusedValue(const char* place, const char* key, const std::string& why);
+
 } // namespace detail

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"
 #include "physics/CollisionSystem.h"
@@ -20,7 +21,7 @@ CREATOR_REGISTER(RigidBodyCmp);
 
 PROPERTIES_BEGIN(RigidBodyCmp)
 PROPERTY("gravity_affected", mbGravityAffected);
-PROPERTY("mass", mMass);
+PROPERTY_CHECKED("mass", mMass, &RigidBodyCmp::CheckMass);
 PROPERTY("material", mMaterial);
 PROPERTY("jumper", mbJumper);
 PROPERTY("drag_affected", mbDragAffected);
@@ -156,15 +157,28 @@ void RigidBodyCmp::Load(const Json::Value& value)
     const Json::Value& mass = value["mass"];
     if (!mass.isNull())
     {
-        if (mass.isNumeric())
-            mMass = mass.asFloat();
-        else
+        if (!mass.isNumeric())
             detail::LogWarning("RigidBodyCmp::Load", "\"mass\" is not a number; kept ", mMass, ".");
+        else if (const char* why = CheckMass(mass.asFloat()))
+            detail::LogRefusedValue("RigidBodyCmp::Load", "mass", why);
+        else
+            mMass = mass.asFloat();
     }
     mMaterial.Load(value["material"]);
     ReadBool(value, "gravity_affected", mbGravityAffected);
     ReadBool(value, "jumper", mbJumper);
     ReadBool(value, "drag_affected", mbDragAffected);
+}
+
+const char* RigidBodyCmp::CheckMass(const float& mass)
+{
+    if (!std::isfinite(mass))
+        return "is not a finite number";
+    if (mass < 0.0f)
+        return "is below 0";
+    if (mass > MAX_MASS)
+        return "is above 1e9";
+    return nullptr;
 }
 
 // --- collider ---

@@ -62,7 +62,12 @@ public:
     // Registers the three contact handlers on the owner and derives the inverse mass from the mass.
     void LogicInit() override;
 
+    // "mass" is refused (logged, kept) unless it is finite, not below 0 and at most MAX_MASS.
     void Load(const Json::Value& value) override;
+
+    static constexpr float MAX_MASS = 1e9f;
+    // Null for a usable mass, else why it is not.
+    static const char* CheckMass(const float& mass);
     // Rigid bodies are never written back: null.
     Json::Value Save() override { return Json::Value(); }
 
