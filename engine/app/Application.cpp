@@ -29,13 +29,25 @@
 #include "platform/WindowEvents.h"
 
 Application* Application::spApp = nullptr;
+Application::SystemObserver Application::spSystemObserver;
 
 namespace
 {
+template <typename T> T& StartSystem()
+{
+    T& system = ISingleton<T>::InitializeInstance();
+    if (Application::spSystemObserver)
+        Application::spSystemObserver(ISingleton<T>::scType.name(), true);
+    return system;
+}
+
 template <typename T> void StopSystem()
 {
-    if (ISingleton<T>::hasInstance())
-        ISingleton<T>::ShutdownInstance();
+    if (!ISingleton<T>::hasInstance())
+        return;
+    if (Application::spSystemObserver)
+        Application::spSystemObserver(ISingleton<T>::scType.name(), false);
+    ISingleton<T>::ShutdownInstance();
 }
 
 // The name of the scene a handle refers to, without loading anything; empty when there is none.
@@ -92,23 +104,23 @@ void Application::Initialize()
     handler.register_global_handler(this, &Application::OnWindowCloseEvent);
     handler.register_global_handler(this, &Application::OnKeyDownEvent);
 
-    ISingleton<Thread::TaskDispatcher>::InitializeInstance();
-    ISingleton<Window>::InitializeInstance();
-    ISingleton<IMGUISystem>::InitializeInstance();
-    ISingleton<FRC>::InitializeInstance();
-    ISingleton<Gfx::Graphics>::InitializeInstance();
-    ISingleton<Input>::InitializeInstance();
+    StartSystem<Thread::TaskDispatcher>();
+    StartSystem<Window>();
+    StartSystem<IMGUISystem>();
+    StartSystem<FRC>();
+    StartSystem<Gfx::Graphics>();
+    StartSystem<Input>();
     {
         std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Fmod::FmodAPI>();
-        ISingleton<SoundSystem>::InitializeInstance().InitializeAPI(api);
+        StartSystem<SoundSystem>().InitializeAPI(api);
     }
-    ISingleton<CollisionSystem>::InitializeInstance();
-    ISingleton<ReactiveSystem>::InitializeInstance();
-    ISingleton<GameLogicSystem>::InitializeInstance();
-    ISingleton<PhysicsSystem>::InitializeInstance();
-    ISingleton<EntitySystem>::InitializeInstance();
-    ISingleton<AnimationSystem>::InitializeInstance();
-    ISingleton<SimulationRegionSystem>::InitializeInstance();
+    StartSystem<CollisionSystem>();
+    StartSystem<ReactiveSystem>();
+    StartSystem<GameLogicSystem>();
+    StartSystem<PhysicsSystem>();
+    StartSystem<EntitySystem>();
+    StartSystem<AnimationSystem>();
+    StartSystem<SimulationRegionSystem>();
 
     ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
     resources.AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
