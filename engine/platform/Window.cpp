@@ -161,14 +161,11 @@ void Window::RefuseInvisibleDriver()
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver != nullptr ? driver : "";
     if (name == "offscreen" || name == "dummy" || name == "evdev")
-    {
-        SDL_Quit();
         detail::ThrowRuntimeError("Window::OpenWindow",
                                   "No visible window can be opened: no display was found and SDL fell back "
                                   "to its \"%s\" video driver. Run the game on a desktop (or set "
                                   "SDL_VIDEODRIVER to choose a driver).",
                                   name.c_str());
-    }
 }
 
 void Window::DisableUnwantedEvents()
