@@ -188,7 +188,10 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
                            "\" must be an object; they are ignored.");
         return;
     }
-    detail::LoadScope scope(detail::LoadScope::ENTITY, mName.c_str());
+    // The entity as the data names it: an override may rename it.
+    const Json::Value& own = (*overrides)[scType.name()];
+    const bool renamed = own.isObject() && own["name"].isString();
+    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? own["name"].asString() : mName.c_str());
     LoadOwnProperties(*overrides, flag);
     LoadChildProperties(*overrides, flag);
 }

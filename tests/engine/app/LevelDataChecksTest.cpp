@@ -35,7 +35,7 @@ TEST_F(LevelDataChecksTest, BadValuesAreRefusedNamingWhereTheyCameFrom)
         "\"",
         "crate.arche\", entity \"crate\", key \"mass\").",
         "WARNING RigidBodyCmp::LoadProperties: \"mass\" is below 0; the previous value is kept (document \"",
-        "level.spaces\", entity \"crate\", key \"mass\").",
+        "level.spaces\", entity \"heavy\", key \"mass\").",
         "WARNING LevelSettingCmp::Physics::Load: \"drag\" is outside 0 to 1; the previous value is kept "
         "(document \"",
         "settings.arche\", entity \"settings\", key \"drag\").",
