@@ -4,6 +4,7 @@
 
 #include "anim/AnimationSystem.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/Messaging.h"
 #include "core/TaskDispatcher.h"
@@ -28,13 +29,25 @@
 #include "platform/WindowEvents.h"
 
 Application* Application::spApp = nullptr;
+Application::SystemObserver Application::spSystemObserver;
 
 namespace
 {
+template <typename T> T& StartSystem()
+{
+    T& system = ISingleton<T>::InitializeInstance();
+    if (Application::spSystemObserver)
+        Application::spSystemObserver(ISingleton<T>::scType.name(), true);
+    return system;
+}
+
 template <typename T> void StopSystem()
 {
-    if (ISingleton<T>::hasInstance())
-        ISingleton<T>::ShutdownInstance();
+    if (!ISingleton<T>::hasInstance())
+        return;
+    if (Application::spSystemObserver)
+        Application::spSystemObserver(ISingleton<T>::scType.name(), false);
+    ISingleton<T>::ShutdownInstance();
 }
 
 // The name of the scene a handle refers to, without loading anything; empty when there is none.
@@ -91,28 +104,28 @@ void Application::Initialize()
     handler.register_global_handler(this, &Application::OnWindowCloseEvent);
     handler.register_global_handler(this, &Application::OnKeyDownEvent);
 
-    ISingleton<Thread::TaskDispatcher>::InitializeInstance();
-    ISingleton<Window>::InitializeInstance();
-    ISingleton<IMGUISystem>::InitializeInstance();
-    ISingleton<FRC>::InitializeInstance();
-    ISingleton<Gfx::Graphics>::InitializeInstance();
-    ISingleton<Input>::InitializeInstance();
+    StartSystem<Thread::TaskDispatcher>();
+    StartSystem<Window>();
+    StartSystem<IMGUISystem>();
+    StartSystem<FRC>();
+    StartSystem<Gfx::Graphics>();
+    StartSystem<Input>();
     {
         std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Fmod::FmodAPI>();
-        SoundSystem& sound = ISingleton<SoundSystem>::InitializeInstance();
+        SoundSystem& sound = StartSystem<SoundSystem>();
         sound.InitializeAPI(api);
         // The user's volumes live in the display settings file the graphics system has just read.
         const Gfx::GraphicConfiguration& config = Gfx::Graphics::getInstance().getGfxConfig();
         sound.setConfiguredVolumes(config.volume_master, config.volume_effects, config.volume_music);
         sound.UpdateVolumesWithConfig();
     }
-    ISingleton<CollisionSystem>::InitializeInstance();
-    ISingleton<ReactiveSystem>::InitializeInstance();
-    ISingleton<GameLogicSystem>::InitializeInstance();
-    ISingleton<PhysicsSystem>::InitializeInstance();
-    ISingleton<EntitySystem>::InitializeInstance();
-    ISingleton<AnimationSystem>::InitializeInstance();
-    ISingleton<SimulationRegionSystem>::InitializeInstance();
+    StartSystem<CollisionSystem>();
+    StartSystem<ReactiveSystem>();
+    StartSystem<GameLogicSystem>();
+    StartSystem<PhysicsSystem>();
+    StartSystem<EntitySystem>();
+    StartSystem<AnimationSystem>();
+    StartSystem<SimulationRegionSystem>();
 
     ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
     resources.AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
@@ -129,6 +142,9 @@ void Application::Initialize()
     const JsonResource* application = document.get();
     if (!application)
         detail::ThrowRuntimeError("Application::Initialize", "The Application document could not be read.");
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT,
+                            document.getUnderlyingResource()->getFilename().getFilePath());
+    detail::LoadScope key(detail::LoadScope::KEY, "first_scene");
     const Json::Value& firstScene = application->getData()["first_scene"];
     if (!firstScene.isString())
         throw std::runtime_error("in Json::Value::asCString(): requires stringValue");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Listener.h"
@@ -33,6 +34,11 @@ public:
 
     static Application& getInstance();
     static Application* spApp;
+
+    // Test seam: told each engine system's record name ("class ISingleton<class Window>") right after the
+    // system has started (true) and right before it stops (false). Empty in the game.
+    using SystemObserver = std::function<void(const char* system, bool started)>;
+    static SystemObserver spSystemObserver;
 
     // One scene run.
     void Update();

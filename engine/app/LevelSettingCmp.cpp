@@ -1,6 +1,9 @@
 #include "app/LevelSettingCmp.h"
 
+#include <cmath>
+
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "physics/PhysicsSystem.h"
 
 RTTI_DEFINE_TYPE(LevelSettingCmp, "class LevelSettingCmp", Component);
@@ -12,14 +15,32 @@ LevelSettingCmp::GraphicsSettingsHook LevelSettingCmp::spGraphicsSettingsHook = 
 
 CREATOR_REGISTER(LevelSettingCmp);
 
+namespace
+{
+// The drag is the share of the velocity kept after one second: 0 to 1.
+const char* CheckDrag(const float& drag)
+{
+    if (!std::isfinite(drag))
+        return "is not a finite number";
+    return drag < 0.0f || drag > 1.0f ? "is outside 0 to 1" : nullptr;
+}
+
+const char* CheckGravity(const float& gravity)
+{
+    if (!std::isfinite(gravity))
+        return "is not a finite number";
+    return std::fabs(gravity) > LevelSettingCmp::MAX_GRAVITY ? "is beyond -1000 to 1000" : nullptr;
+}
+} // namespace
+
 PROPERTIES_BEGIN(LevelSettingCmp)
 PROPERTY("Physics", mPhysics);
 PROPERTY("Graphics", mGraphics);
 PROPERTIES_END
 
 PROPERTIES_BEGIN(LevelSettingCmp::Physics)
-PROPERTY("drag", drag);
-PROPERTY("gravity", gravity);
+PROPERTY_CHECKED("drag", drag, &CheckDrag);
+PROPERTY_CHECKED("gravity", gravity, &CheckGravity);
 PROPERTIES_END
 
 PROPERTIES_BEGIN(LevelSettingCmp::Graphics)
@@ -33,8 +54,10 @@ PROPERTIES_END
 namespace
 {
 
-// Each member read only when present and not null; a value of the wrong kind is logged and skipped.
-void ReadFloat(const Json::Value& value, const char* key, float& target, const char* place)
+// Each member read only when present and not null; a value of the wrong kind, or one `check` refuses,
+// is logged and skipped.
+void ReadFloat(const Json::Value& value, const char* key, float& target, const char* place,
+               const char* (*check)(const float&))
 {
     const Json::Value& member = value[key];
     if (member.isNull())
@@ -42,6 +65,11 @@ void ReadFloat(const Json::Value& value, const char* key, float& target, const c
     if (!member.isNumeric())
     {
         detail::LogWarning(place, "\"", key, "\" is not a number; kept ", target, ".");
+        return;
+    }
+    if (const char* why = check(member.asFloat()))
+    {
+        detail::LogRefusedValue(place, key, why);
         return;
     }
     target = member.asFloat();
@@ -76,8 +104,8 @@ void LevelSettingCmp::Physics::Load(const Json::Value& value)
     const char* place = "LevelSettingCmp::Physics::Load";
     if (!CheckObject(value, "Physics", place))
         return;
-    ReadFloat(value, "drag", drag, place);
-    ReadFloat(value, "gravity", gravity, place);
+    ReadFloat(value, "drag", drag, place, &CheckDrag);
+    ReadFloat(value, "gravity", gravity, place, &CheckGravity);
 }
 
 void LevelSettingCmp::Graphics::Load(const Json::Value& value)

@@ -20,7 +20,9 @@
 //
 // Document (under "LevelSettingCmp" in an entity's "cmps"): {"Physics": {"drag": n, "gravity": n},
 // "Graphics": {"lighting": b, "shadows": b, "ssao": b, "normal_mapping": b, "bloom_effect": b}};
-// missing keys keep their values. Main thread only.
+// missing keys keep their values. A drag outside 0 to 1, or a gravity that is not finite or beyond
+// +-MAX_GRAVITY, is refused with a warning naming the document, entity and key, and the value is kept.
+// Main thread only.
 class LevelSettingCmp : public Component
 {
 public:
@@ -28,6 +30,7 @@ public:
     PROPERTIES_DECLARE;
     CREATOR_DECLARE;
     static const char* const scComponentTypeName;
+    static constexpr float MAX_GRAVITY = 1000.0f;
 
     struct Physics : public ISerializable, public IPersistable
     {

@@ -4,8 +4,10 @@
 
 #include <glm/glm.hpp>
 
+#include "core/Console.h"
 #include "core/Messaging.h"
 #include "gfx/Camera.h"
+#include "gfx/Graphics.h"
 #include "gfx/Layer.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionCmp.h"
@@ -62,6 +64,32 @@ void ReactiveCmp::Load(const Json::Value& value)
         mMouseButton = button.asInt();
 }
 
+std::shared_ptr<Camera> ReactiveCmp::FindCamera(const Entity& owner, const RenderableCmp& renderable)
+{
+    // The layer and camera lookups log every miss; a component that cannot be picked says so once, not
+    // at every frame, and looks again quietly until its layer and camera are there.
+    if (!ISingleton<Gfx::Graphics>::hasInstance())
+        return nullptr;
+    Gfx::Graphics& graphics = ISingleton<Gfx::Graphics>::getInstance();
+    const bool layerThere = graphics.CheckLayerExistance(renderable.getLayerName());
+    if (!layerThere && mbPickingReported)
+        return nullptr;
+    const std::shared_ptr<Gfx::Layer> layer = renderable.getLayer();
+    std::shared_ptr<Camera> camera;
+    if (layer && (!mbPickingReported || graphics.getCamera(layer->getCameraName())))
+        camera = layer->getCamera();
+    if (camera)
+        mbPickingReported = false;
+    else if (!mbPickingReported)
+    {
+        mbPickingReported = true;
+        detail::LogWarning("ReactiveCmp::Update", "Entity \"", owner.getName(),
+                           "\" cannot be picked: ", layer ? "its layer '" : "there is no layer '",
+                           renderable.getLayerName(), layer ? "' has no camera." : "'.");
+    }
+    return camera;
+}
+
 void ReactiveCmp::Update()
 {
     const std::shared_ptr<Entity> owner = getOwner();
@@ -71,16 +99,15 @@ void ReactiveCmp::Update()
     if (!renderable)
         return;
 
-    // A missing layer or camera (each logged by its lookup) counts as no hit this frame.
+    // A missing layer or camera counts as no hit this frame.
     bool hit = false;
-    if (const std::shared_ptr<Gfx::Layer> layer = renderable->getLayer())
-        if (const std::shared_ptr<Camera> camera = layer->getCamera())
-        {
-            const glm::vec2 mouse = ISingleton<Input>::hasInstance()
-                                        ? ISingleton<Input>::getInstance().getMousePos()
-                                        : glm::vec2(0.0f);
-            hit = isIntersecting(camera->getRay(mouse));
-        }
+    if (const std::shared_ptr<Camera> camera = FindCamera(*owner, *renderable))
+    {
+        const glm::vec2 mouse = ISingleton<Input>::hasInstance()
+                                    ? ISingleton<Input>::getInstance().getMousePos()
+                                    : glm::vec2(0.0f);
+        hit = isIntersecting(camera->getRay(mouse));
+    }
 
     if (!hit)
     {

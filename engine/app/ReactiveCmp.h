@@ -8,7 +8,10 @@
 #include "core/RTTI.h"
 #include "world/Component.h"
 
+class Camera;
+class Entity;
 class KeyUpEvent;
+class RenderableCmp;
 class Ray;
 
 // ReactiveCmp: makes its entity react to the mouse (menu buttons). Once a frame the ReactiveSystem runs
@@ -53,7 +56,11 @@ public:
 private:
     bool isIntersecting(const Ray& ray) const;
 
+    // The camera of the renderable's layer, or null; a miss is logged once until the camera is found.
+    std::shared_ptr<Camera> FindCamera(const Entity& owner, const RenderableCmp& renderable);
+
     bool mbHovering = false;
+    bool mbPickingReported = false;
     bool mbSelected = false;
     int mMouseButton = 1;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "core/Parser.h"
 #include "core/Utils.h"
@@ -117,6 +118,7 @@ Json::Value Scene::ParseSceneFile() const
 
 void Scene::Load()
 {
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT, mFilePath);
     mDocument = ParseSceneFile();
     LoadSpacesData();
 
@@ -175,6 +177,7 @@ ResourceWrapper<JsonResource> Scene::getCollTableData() const
 
 void Scene::Init()
 {
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT, mFilePath);
     const Json::Value layersFile = mDocument.isObject() ? mDocument[scLayerFile] : Json::Value();
     const std::string layersName = layersFile.asCString();
     ResourceWrapper<JsonResource> layers = RequireJsonResource("Scene::Init", mName, scLayerFile, layersName);
@@ -183,7 +186,16 @@ void Scene::Init()
         detail::ThrowRuntimeError("Scene::Init",
                                   "The layers file \"%s\" of the scene '%s' could not be read.",
                                   layersName.c_str(), mName.c_str());
-    CreateLayers(layersDocument->getData());
+    // A spaces document named as the layers file would make a layer of every space: refuse it.
+    const std::string layersPath = layers.getUnderlyingResource()->getFilename().getFilePath();
+    const std::string spacesExtension = ".spaces";
+    if (layersPath.size() >= spacesExtension.size() &&
+        layersPath.compare(layersPath.size() - spacesExtension.size(), spacesExtension.size(),
+                           spacesExtension) == 0)
+        detail::LogWarning("Scene::Init", "The layers file \"", layersPath, "\" of the scene '", mName,
+                           "' is a spaces document; no layers are made from it.");
+    else
+        CreateLayers(layersDocument->getData());
 
     CreateSpaces(mSpacesData, true, true);
 }
@@ -235,8 +247,9 @@ void Scene::CreateSpaces(const SpacesData& spacesData, bool logicInit, bool acti
                                "' could not be read; its spaces are not created.");
             continue;
         }
-        const SpaceList created = CreateSpacesFrom(document->getData(), identifiers);
         const std::string& path = resource->getFilename().getFilePath();
+        detail::LoadScope scope(detail::LoadScope::DOCUMENT, path);
+        const SpaceList created = CreateSpacesFrom(document->getData(), identifiers);
         for (const SpacePtr& space : created)
             if (!space->isPersistent() && !IsMenuSpace(space->getName().c_str()))
                 mSpacesToSave[path].push_back(space);

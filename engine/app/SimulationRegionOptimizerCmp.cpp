@@ -10,6 +10,11 @@ CREATOR_REGISTER(SimulationRegionOptimizerCmp);
 
 const char* const SimulationRegionOptimizerCmp::scComponentTypeName = "SimulationRegionOptimizerCmp";
 
+SimulationRegionOptimizerCmp::SimulationRegionOptimizerCmp(const SimulationRegionOptimizerCmp& other)
+    : Component(other), mTypes(other.mTypes), mbRegionActive(other.mbRegionActive)
+{
+}
+
 SimulationRegionOptimizerCmp::~SimulationRegionOptimizerCmp() = default;
 
 void SimulationRegionOptimizerCmp::InternalInit()

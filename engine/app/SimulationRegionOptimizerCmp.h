@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct SimRegionActivationEvent;
 struct SimRegionDeactivationEvent;
 
 // SimulationRegionOptimizerCmp: switches work off while no actor is near. At LogicInit it joins the
-// simulation region that contains its entity (an inactive region switches it off at once); when that
+// simulation region that contains its entity (an inactive region switches it off at once), and at
+// LogicDestroy it leaves that same region, wherever the entity has gone since; when that
 // region changes state its entity receives the activation or deactivation event, and the listed
 // component types ("cmps_to_optimize", factory names) of the entity and of all its descendants are
 // switched: a RenderableCmp is shown or hidden, any other component activated or deactivated.
@@ -30,7 +32,8 @@ public:
     using TypeList = std::vector<ComponentType, Memory::SizeAllocator<ComponentType>>;
 
     SimulationRegionOptimizerCmp() = default;
-    SimulationRegionOptimizerCmp(const SimulationRegionOptimizerCmp& other) = default;
+    // A copy has joined no region.
+    SimulationRegionOptimizerCmp(const SimulationRegionOptimizerCmp& other);
     ~SimulationRegionOptimizerCmp() override;
 
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
@@ -46,6 +49,10 @@ public:
 
     bool isRegionActive() const { return mbRegionActive; }
     const TypeList& getTypes() const { return mTypes; }
+    // The id of the region the optimizer joined (kept, since the entity may move out of it before it
+    // leaves), or SimulationRegionSystem::scNoId.
+    std::uint32_t getJoinedRegion() const { return mJoinedRegion; }
+    void setJoinedRegion(std::uint32_t id) { mJoinedRegion = id; }
 
     void OnSimulationRegionActivationEvent(const SimRegionActivationEvent&);
     void OnSimulationRegionDeactivationEvent(const SimRegionDeactivationEvent&);
@@ -55,4 +62,5 @@ private:
 
     TypeList mTypes;
     bool mbRegionActive = true;
+    std::uint32_t mJoinedRegion = 0xFFFFFFFFu;
 };

@@ -258,16 +258,21 @@ void SimulationRegionSystem::AddObject(const std::shared_ptr<SimulationRegionOpt
     if (!OwnerPosition(*object, point))
         return;
     if (SimRegion* region = FindRegion(point))
+    {
         region->Add(object);
+        object->setJoinedRegion(region->getId());
+    }
 }
 
 void SimulationRegionSystem::RemoveObject(const std::shared_ptr<SimulationRegionOptimizerCmp>& object)
 {
-    glm::vec3 point;
-    if (!OwnerPosition(*object, point))
+    // The region joined, not the one the entity stands in now: it may have moved since.
+    const std::uint32_t id = object->getJoinedRegion();
+    if (id == scNoId)
         return;
-    if (SimRegion* region = FindRegion(point))
-        region->Remove(object);
+    object->setJoinedRegion(scNoId);
+    if (id < mRegions.size())
+        mRegions[id].Remove(object);
 }
 
 void SimulationRegionSystem::OnRoomDataRequestEvent(RoomDataRequestEvent& event)

@@ -1,35 +1,56 @@
 #pragma once
-// LoadContext: what is being read at the moment, so that a warning about a bad value in data can say
-// where it is: the document being loaded and the entity whose components are being read. Loaders open a
-// scope for as long as they read (scopes nest; the innermost of each kind counts); components call
-// Describe when they refuse a value. Each thread has its own context.
+// The data being read right now, for the log.
+//
+// Loaders open a LoadScope for the document (data file), the entity and the key they read, so that a
+// check deep inside a component can say where a bad value came from, and a failure that ends the run can
+// say which document it came from:
+//
+//     detail::LoadScope document(detail::LoadScope::DOCUMENT, "level.spaces");
+//     detail::LoadScope entity(detail::LoadScope::ENTITY, "crate");
+//     ... detail::LoadPlace("mass") -> " (document \"level.spaces\", entity \"crate\", key \"mass\")"
+//
+// Scopes nest (a space loads an archetype file, which loads an entity): the innermost of each kind is
+// the one named. A scope left by an exception keeps its place as the failed place, read (and cleared) by
+// TakeFailedLoadPlace where the failure is finally caught; the place is forgotten once the outermost scope
+// closes normally (the failure was handled below). Main thread only.
 
 #include <string>
 
-namespace LoadContext
+namespace detail
 {
 
-// The path of the document being read.
-class DocumentScope
-{
-public:
-    explicit DocumentScope(const std::string& path);
-    ~DocumentScope();
-    DocumentScope(const DocumentScope&) = delete;
-    DocumentScope& operator=(const DocumentScope&) = delete;
-};
-
-// The name of the entity whose components are being read.
-class EntityScope
+class LoadScope
 {
 public:
-    explicit EntityScope(const std::string& name);
-    ~EntityScope();
-    EntityScope(const EntityScope&) = delete;
-    EntityScope& operator=(const EntityScope&) = delete;
+    enum Kind
+    {
+        DOCUMENT,
+        ENTITY,
+        KEY
+    };
+
+    LoadScope(Kind kind, std::string name);
+    ~LoadScope();
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+
+private:
+    int mUncaught;
 };
 
-// `in "<document>", entity "<name>"`, or the part that is known; "outside any document" when neither is.
-std::string Describe();
+// " (document \"a\", entity \"b\", key \"c\")" for the innermost scopes in force, with `key` (when given)
+// in place of a key scope; an empty string when nothing is known.
+std::string LoadPlace(const char* key = nullptr);
+// The same words without the brackets ("document \"a\", key \"c\""), or empty.
+std::string LoadPlaceWords(const char* key = nullptr);
+// The place that the last failure left through (LoadPlaceWords form), then forgotten; empty when none.
+std::string TakeFailedLoadPlace();
 
-} // namespace LoadContext
+// True when the number is finite once it is a float (1e39 is not).
+bool IsFiniteFloat(double value);
+
+// The entry for a value read from data and refused:
+// "WARNING <place>: \"<key>\" <why>; the previous value is kept (document ..., entity ..., key ...)."
+void LogRefusedValue(const char* place, const char* key, const std::string& why);
+
+} // namespace detail

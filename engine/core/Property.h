@@ -50,6 +50,7 @@
 #include <json/value.h>
 
 #include "core/IBase.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
 #include "core/Setup.h"
@@ -348,6 +349,28 @@ template <typename Owner, typename Base, typename M> void Register(const char* n
     detail::RegisterProperty(MakeProperty<Owner>(name, member), false);
 }
 
+// As Register, for a plain member whose loaded value `check` judges: it returns null for a usable value,
+// else why it is not ("is not finite"). A refused value is logged (detail::LogRefusedValue, at `place`)
+// and the member gets its previous value back.
+template <typename Owner, typename Base, typename M>
+void RegisterChecked(const char* name, M Base::*member, const char* (*check)(const M&), const char* place)
+{
+    M Owner::*own = static_cast<M Owner::*>(member);
+    auto previous = std::make_shared<M>();
+    auto before = [previous, own](Owner& owner) { *previous = owner.*own; };
+    auto after = [previous, own, check, name, place](Owner& owner)
+    {
+        if (const char* why = check(owner.*own))
+        {
+            ::detail::LogRefusedValue(place, name, why);
+            owner.*own = *previous;
+        }
+    };
+    detail::RegisterProperty(MakeProperty<Owner>(name, member, std::function<void(Owner&)>(after),
+                                                 std::function<void(Owner&)>(before)),
+                             false);
+}
+
 // Applies `value` to `object` in the nested layout (property overrides).
 void LoadProperties(IBase& object, const Json::Value& value, bool flag);
 // The mirror walk of the nested layout; descriptors write nothing, so `value` is left as it was.
@@ -377,9 +400,13 @@ inline bool ShowGUI(IBase&)
     }                                                                                                        \
     void Class::_Register_Properties()                                                                       \
     {                                                                                                        \
-        using PropertyOwner = Class;
+        using PropertyOwner = Class;                                                                         \
+        [[maybe_unused]] const char* const PropertyOwnerPlace = #Class "::LoadProperties";
 
 // One member, by its JSON name and the member's name inside the class.
 #define PROPERTY(Name, Member) ::Property::Register<PropertyOwner>(Name, &PropertyOwner::Member)
+// One member whose loaded value Check (const char* (*)(const M&)) judges; see RegisterChecked.
+#define PROPERTY_CHECKED(Name, Member, Check)                                                                \
+    ::Property::RegisterChecked<PropertyOwner>(Name, &PropertyOwner::Member, Check, PropertyOwnerPlace)
 
 #define PROPERTIES_END }

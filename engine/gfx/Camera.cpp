@@ -41,8 +41,8 @@ void Viewport::Load(const Json::Value& value)
         if (size > 0)
             *target = size;
         else
-            detail::LogWarning("Viewport::Load", "\"", key, "\" of ", size, " is not a positive size ",
-                               LoadContext::Describe(), "; the previous value ", *target, " is kept.");
+            detail::LogWarning("Viewport::Load", "\"", key, "\" of ", size, " is not a positive size",
+                               detail::LoadPlace(), "; the previous value ", *target, " is kept.");
     }
 }
 
@@ -80,7 +80,7 @@ void Camera::LoadInRange(const char* place, const Json::Value& value, const char
         return;
     }
     detail::LogWarning(place, "\"", key, "\" of ", DescribeValue(entry), " is outside (", low, ", ", high,
-                       ") ", LoadContext::Describe(), "; the previous value ", target, " is kept.");
+                       ")", detail::LoadPlace(), "; the previous value ", target, " is kept.");
 }
 
 void Camera::Register()

@@ -86,7 +86,7 @@ void Camera2D::Load(const Json::Value& value)
             mProjectionSize = read;
         else
             detail::LogWarning("Camera2D::Load", "\"projection_size\" of ", DescribeValue(size),
-                               " is not a finite, non-zero size ", LoadContext::Describe(),
+                               " is not a finite, non-zero size", detail::LoadPlace(),
                                "; the previous value is kept.");
     }
 }

@@ -173,7 +173,7 @@ void Camera3D::Load(const Json::Value& value)
         mNear = nearPlane;
     else
         detail::LogWarning("Camera3D::Load", "\"near_plane\" of ", nearPlane,
-                           " is not short of the far plane ", mFar, " ", LoadContext::Describe(),
+                           " is not short of the far plane ", mFar, detail::LoadPlace(),
                            "; the previous value ", mNear, " is kept.");
     TypeSerializer::Load(value["ortho"], mbOrtho);
 }

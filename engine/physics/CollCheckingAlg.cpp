@@ -21,8 +21,10 @@ namespace
 {
 
 constexpr float cEpsilon = 1e-4f;
-// Correction pushes a contact apart by this share of its penetration at each step.
+// Correction pushes a contact apart by this share of its penetration at each step; a penetration within
+// the slop by the gentle share.
 constexpr float cCorrectionShare = 0.8f;
+constexpr float cGentleCorrectionShare = 0.1f;
 // At most this many correction steps per contact.
 constexpr std::size_t cCorrectionStepsPerContact = 3;
 
@@ -110,6 +112,7 @@ void CollCheckingAlg::Update()
     CheckCollisions();
     CorrectPositions();
     ResolveVelocities();
+    MarkSupportedBodies();
     SendContactEvents();
     ProcessRayQueue();
     mContacts.clear();
@@ -297,7 +300,8 @@ void CollCheckingAlg::CorrectPositions()
             return;
 
         ContactData& contact = mContacts[deepest];
-        const glm::vec3 correction = contact.normal * (cCorrectionShare * contact.penetration);
+        const glm::vec3 correction =
+            contact.normal * (CorrectionShare(contact.penetration) * contact.penetration);
         const std::shared_ptr<Entity> ownerA = contact.A->getOwner();
         const std::shared_ptr<Entity> ownerB = contact.B->getOwner();
         if (contact.A->isDynamic() && contact.B->isDynamic())
@@ -352,6 +356,49 @@ void CollCheckingAlg::CorrectPositions()
                     other.penetration = 0.0f;
                 RaiseInTree(index, leaves);
             }
+        }
+    }
+}
+
+float CollCheckingAlg::CorrectionShare(float penetration)
+{
+    return penetration > PENETRATION_SLOP ? cCorrectionShare : cGentleCorrectionShare;
+}
+
+void CollCheckingAlg::MarkSupportedBodies()
+{
+    // A body rests on a contact whose normal points up towards it. What holds it must be fixed (a
+    // collider that is not DYNAMIC, or one without a body) or itself resting: a stack standing on nothing
+    // falls as one. Support spreads upwards one contact at a time, so the passes repeat until none adds a
+    // body.
+    const auto fixedOrResting = [](const std::shared_ptr<CollisionCmp>& collider)
+    {
+        if (!collider->isDynamic())
+            return true;
+        const std::shared_ptr<RigidBodyCmp> body = BodyOf(collider->getOwner());
+        return !body || body->isSupported();
+    };
+    for (const ContactData& contact : mContacts)
+        for (const std::shared_ptr<CollisionCmp>* collider : {&contact.A, &contact.B})
+            if (std::shared_ptr<RigidBodyCmp> body = BodyOf((*collider)->getOwner()))
+                body->setSupported(false);
+    bool added = true;
+    while (added)
+    {
+        added = false;
+        for (const ContactData& contact : mContacts)
+        {
+            const bool onB = contact.normal.y > SUPPORT_NORMAL_Y;  // A rests on B
+            const bool onA = contact.normal.y < -SUPPORT_NORMAL_Y; // B rests on A
+            if (!onB && !onA)
+                continue;
+            const std::shared_ptr<CollisionCmp>& top = onB ? contact.A : contact.B;
+            const std::shared_ptr<CollisionCmp>& bottom = onB ? contact.B : contact.A;
+            const std::shared_ptr<RigidBodyCmp> body = BodyOf(top->getOwner());
+            if (!body || body->isSupported() || !fixedOrResting(bottom))
+                continue;
+            body->setSupported(true);
+            added = true;
         }
     }
 }

@@ -123,6 +123,14 @@ public:
     // Appends a ray for the next update.
     void QueueRay(const std::shared_ptr<Entity>& caster, const Ray& ray, bool nearestOnly);
 
+    // The share of a contact's penetration one correction step removes: 0.8 of a penetration deeper
+    // than the slop, a gentle 0.1 of a shallow one (a resting contact is not shaken apart).
+    static float CorrectionShare(float penetration);
+    // A body resting on a contact (its normal's y, towards the body, above this) is supported.
+    static constexpr float SUPPORT_NORMAL_Y = 0.9f;
+    // Penetrations up to this depth are corrected gently.
+    static constexpr float PENETRATION_SLOP = 0.005f;
+
     CollisionTable& getCollisionTable() { return mCollisionTable; }
     const CollisionTable& getCollisionTable() const { return mCollisionTable; }
     const PairList& getCurrentPairs() const { return mCurrentPairs; }
@@ -168,6 +176,8 @@ private:
     unsigned Deeper(unsigned a, unsigned b) const;
     void RaiseInTree(unsigned contact, std::size_t leaves);
     void ResolveVelocities();
+    // Marks the bodies that rest on a contact of the list (RigidBodyCmp::setSupported).
+    void MarkSupportedBodies();
     void SendContactEvents();
 
     CollisionTable mCollisionTable;

@@ -1,6 +1,7 @@
 #include "physics/CollisionCmp.h"
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/TypeSerializer.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionSystem.h"
@@ -133,6 +134,9 @@ void CollisionCmp::Load(const Json::Value& value)
         mCollType = DYNAMIC;
     else if (text == "MOVABLE_STATIC")
         mCollType = MOVABLE_STATIC;
+    else if (!text.empty() && text != "STATIC")
+        detail::LogRefusedValue("CollisionCmp::Load", "coll_type",
+                                "\"" + text + "\" is not a collision type (STATIC, DYNAMIC, MOVABLE_STATIC)");
 
     text.clear();
     TypeSerializer::Load(value["coll_group"], text);

@@ -1,6 +1,7 @@
 #include "physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Console.h"
 #include "physics/RigidBodyCmp.h"
@@ -34,6 +35,7 @@ void PhysicsSystem::Update(float dt)
 {
     if (!mbActive)
         return;
+    mRestingSpeed = std::fabs(mGravityForce * dt);
     // By index over the list as it is now, each body held while it steps: a step does not register or
     // unregister bodies, but nothing here relies on that.
     const std::size_t count = mBodies.size();

@@ -46,12 +46,17 @@ public:
     bool isActive() const { return mbActive; }
     const BodyList& getBodies() const { return mBodies; }
 
+    // The speed gravity adds in one step (gravity x the last step's dt; 0 before the first step). A
+    // contact approached slower than this is a resting contact: it does not bounce.
+    float getRestingSpeed() const { return mRestingSpeed; }
+
 private:
     void Initialize() override {}
     void Shutdown() override {}
 
     float mGravityForce = DEFAULT_GRAVITY;
     float mDrag = DEFAULT_DRAG;
+    float mRestingSpeed = 0.0f;
     bool mbActive = true;
     BodyList mBodies;
 };

@@ -6,8 +6,10 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"
+#include "physics/CollisionSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "world/Entity.h"
 
@@ -19,7 +21,7 @@ CREATOR_REGISTER(RigidBodyCmp);
 
 PROPERTIES_BEGIN(RigidBodyCmp)
 PROPERTY("gravity_affected", mbGravityAffected);
-PROPERTY("mass", mMass);
+PROPERTY_CHECKED("mass", mMass, &RigidBodyCmp::CheckMass);
 PROPERTY("material", mMaterial);
 PROPERTY("jumper", mbJumper);
 PROPERTY("drag_affected", mbDragAffected);
@@ -34,6 +36,8 @@ namespace
 constexpr float EPSILON = 0.0001f;
 // An angle below this (radians) means the body already moves away from the contact.
 constexpr float HALF_PI = 1.5707964f;
+// Contacts approached slower than this many steps of gravity are resting contacts.
+constexpr float cRestingSpeedFactor = 1.5f;
 
 // Strictly between -0.0001 and 0.0001.
 bool NearZero(float value)
@@ -68,6 +72,16 @@ glm::vec3 DownSlope(const glm::vec3& n)
     return glm::vec3(n.x * n.y, -(n.x * n.x + n.z * n.z), n.y * n.z);
 }
 
+// Restitution e for a contact approached at approachSpeed (v . n, negative when approaching): a resting
+// contact, approached slower than gravity adds in one step, does not bounce, or a body standing on
+// something would hop a little at every frame.
+float Bounce(float e, float approachSpeed)
+{
+    const float resting =
+        PhysicsSystem::hasInstance() ? PhysicsSystem::getInstance().getRestingSpeed() : 0.0f;
+    return std::fabs(approachSpeed) < cRestingSpeedFactor * resting ? 0.0f : e;
+}
+
 void ReadBool(const Json::Value& value, const char* key, bool& target)
 {
     const Json::Value& member = value[key];
@@ -81,12 +95,22 @@ void ReadBool(const Json::Value& value, const char* key, bool& target)
     target = member.asBool();
 }
 
-bool IsGhostCollider(const std::shared_ptr<Entity>& entity)
+// Whether the contact between the two entities is one the collision update resolves: neither collider is a
+// ghost and the collision table gives their groups the behaviour "R". A "SR" pair only reports contacts,
+// so a body must not stop or feel friction in it. An entity without a collider is judged by the other's
+// ghost flag alone.
+bool IsResolvingContact(const std::shared_ptr<Entity>& self, const std::shared_ptr<Entity>& other)
 {
-    if (!entity)
+    const std::shared_ptr<CollisionCmp> otherCollider = other ? other->getComponent<CollisionCmp>() : nullptr;
+    const std::shared_ptr<CollisionCmp> ownCollider = self ? self->getComponent<CollisionCmp>() : nullptr;
+    if ((otherCollider && otherCollider->isGhost()) || (ownCollider && ownCollider->isGhost()))
         return false;
-    std::shared_ptr<CollisionCmp> collider = entity->getComponent<CollisionCmp>();
-    return collider && collider->isGhost();
+    if (!otherCollider || !ownCollider || !CollisionSystem::hasInstance())
+        return true;
+    const Collisions::CollisionTable& table =
+        CollisionSystem::getInstance().getAlgorithm().getCollisionTable();
+    return table.getBehavior(otherCollider->getCollGroupIndex(), ownCollider->getCollGroupIndex()) ==
+           Collisions::R;
 }
 
 } // namespace
@@ -133,15 +157,28 @@ void RigidBodyCmp::Load(const Json::Value& value)
     const Json::Value& mass = value["mass"];
     if (!mass.isNull())
     {
-        if (mass.isNumeric())
-            mMass = mass.asFloat();
-        else
+        if (!mass.isNumeric())
             detail::LogWarning("RigidBodyCmp::Load", "\"mass\" is not a number; kept ", mMass, ".");
+        else if (const char* why = CheckMass(mass.asFloat()))
+            detail::LogRefusedValue("RigidBodyCmp::Load", "mass", why);
+        else
+            mMass = mass.asFloat();
     }
     mMaterial.Load(value["material"]);
     ReadBool(value, "gravity_affected", mbGravityAffected);
     ReadBool(value, "jumper", mbJumper);
     ReadBool(value, "drag_affected", mbDragAffected);
+}
+
+const char* RigidBodyCmp::CheckMass(const float& mass)
+{
+    if (!std::isfinite(mass))
+        return "is not a finite number";
+    if (mass < 0.0f)
+        return "is below 0";
+    if (mass > MAX_MASS)
+        return "is above 1e9";
+    return nullptr;
 }
 
 // --- collider ---
@@ -161,10 +198,12 @@ bool RigidBodyCmp::isStatic() const
 
 void RigidBodyCmp::Update(float gravity, float dt, float drag)
 {
+    const bool resting = mbSupported && mVelocity.y <= 0.0f;
+    mbSupported = false;
     if (isStatic())
         return;
     ComputeAcceleration(ComputeNetForce());
-    ComputeVelocity(gravity, dt, drag);
+    ComputeVelocity(resting ? 0.0f : gravity, dt, drag);
     UpdatePosition(dt);
 }
 
@@ -322,10 +361,12 @@ void RigidBodyCmp::ResolveRig_vs_NoRig(const glm::vec3& n)
     if (!NearZero(v) && AngleTo(v, n) < HALF_PI)
         return;
     const float vn = glm::dot(v, n);
-    glm::vec3 response = Respond(v, n, mMaterial.getRestitution(), mMaterial.getFriction());
+    const float e = Bounce(mMaterial.getRestitution(), vn);
+    glm::vec3 response = Respond(v, n, e, mMaterial.getFriction());
     // A jumper bounces back fully while it moves vertically against the contact.
     const float against = -(n.y * vn);
-    if (mbJumper && ((against > 0.0f && v.y > 0.0f) || (against < 0.0f && v.y < 0.0f)))
+    if (mbJumper && Bounce(1.0f, vn) > 0.0f &&
+        ((against > 0.0f && v.y > 0.0f) || (against < 0.0f && v.y < 0.0f)))
         response = v - 2.0f * n * vn;
     setVelocity(response);
 }
@@ -350,7 +391,8 @@ void RigidBodyCmp::Resolve_Velocity_One_Static(std::shared_ptr<RigidBodyCmp>& ot
     const glm::vec3 v = mVelocity;
     if (!NearZero(v) && AngleTo(v, n) < HALF_PI)
         return;
-    setVelocity(Respond(v, n, GetCorrectRestitution(other), GetCorrectFriction(other)));
+    setVelocity(
+        Respond(v, n, Bounce(GetCorrectRestitution(other), glm::dot(v, n)), GetCorrectFriction(other)));
 }
 
 void RigidBodyCmp::Resolve_Velocity_No_Static(std::shared_ptr<RigidBodyCmp>& other, const glm::vec3& n)
@@ -359,7 +401,6 @@ void RigidBodyCmp::Resolve_Velocity_No_Static(std::shared_ptr<RigidBodyCmp>& oth
     const glm::vec3 vB = other->mVelocity;
     const float mA = mMass;
     const float mB = other->mMass;
-    const float e = GetCorrectRestitution(other);
     const float f = GetCorrectFriction(other);
     const bool movingA = !NearZero(vA);
     const bool movingB = !NearZero(vB);
@@ -373,6 +414,16 @@ void RigidBodyCmp::Resolve_Velocity_No_Static(std::shared_ptr<RigidBodyCmp>& oth
     if (movingB && AngleTo(vB, -n) < HALF_PI)
         return;
 
+    // A resting contact (approached slower than gravity adds in a step): both bodies take their common
+    // speed along the normal, so neither is thrown off the other.
+    if (Bounce(1.0f, uA + uB) == 0.0f && !NearZero(mA + mB))
+    {
+        const float common = (mA * uA - mB * uB) / (mA + mB);
+        setVelocity((vA - n * uA) * (1.0f - f) + n * common);
+        other->setVelocity((vB + n * uB) * (1.0f - f) + n * common);
+        return;
+    }
+    const float e = GetCorrectRestitution(other);
     const float sA = (mA * uA + mB * uB + e * mB * (uB - uA)) / (mA + mB);
     const float sB = sA - (uB - uA) * e;
     const glm::vec3 dA = movingA ? ComputeBouncingVector(vA, n) : n;
@@ -389,7 +440,7 @@ void RigidBodyCmp::Resolve_Velocity_No_Static(std::shared_ptr<RigidBodyCmp>& oth
 void RigidBodyCmp::OnCollisionStarted(const CollisionStartedEvent& event)
 {
     const glm::vec3 n = event.getNormal();
-    if (IsGhostCollider(event.getOtherEntity()) || isStatic() || NearZero(n.y))
+    if (!IsResolvingContact(getOwner(), event.getOtherEntity()) || isStatic() || NearZero(n.y))
         return;
     glm::vec3 s = DownSlope(n);
     if (NearZero(s) && !NearZero(mVelocity))
@@ -404,7 +455,7 @@ void RigidBodyCmp::OnCollisionStarted(const CollisionStartedEvent& event)
 void RigidBodyCmp::OnCollisionPersisted(const CollisionPersistedEvent& event)
 {
     std::shared_ptr<Entity> other = event.getOtherEntity();
-    if (IsGhostCollider(other))
+    if (!IsResolvingContact(getOwner(), other))
         return;
     const glm::vec3 n = event.getNormal();
     std::shared_ptr<RigidBodyCmp> otherBody = other ? other->getComponent<RigidBodyCmp>() : nullptr;

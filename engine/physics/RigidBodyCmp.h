@@ -62,13 +62,25 @@ public:
     // Registers the three contact handlers on the owner and derives the inverse mass from the mass.
     void LogicInit() override;
 
+    // "mass" is refused (logged, kept) unless it is finite, not below 0 and at most MAX_MASS.
     void Load(const Json::Value& value) override;
+
+    static constexpr float MAX_MASS = 1e9f;
+    // Null for a usable mass, else why it is not.
+    static const char* CheckMass(const float& mass);
     // Rigid bodies are never written back: null.
     Json::Value Save() override { return Json::Value(); }
 
     // One integration step with the scene's gravity g, the time step dt and the drag d (the velocity
-    // kept after one second).
+    // kept after one second). A body that rested on something in the last collision update and does not
+    // move up is not pulled down by gravity in this step: it would only sink and be pushed back, and a
+    // stack would never come to rest.
     void Update(float gravity, float dt, float drag);
+
+    // Set by the collision update when the body rests on a resolving contact (its normal, towards this
+    // body, points up) held by something fixed or resting itself; the next step consumes it.
+    void setSupported(bool supported) { mbSupported = supported; }
+    bool isSupported() const { return mbSupported; }
 
     // Velocity response to one contact; `normal` points from the other object towards this body, `other`
     // is empty when the other entity has no active rigid body. Decides from the masses which body reacts.
@@ -165,5 +177,6 @@ private:
     bool mbLockZ = false;
     bool mbJumper = false;
     bool mbDragAffected = true;
+    bool mbSupported = false;
     std::weak_ptr<Entity> mBodyOnTop;
 };

@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "core/Messaging.h"
 #include "platform/FRC.h"
@@ -160,6 +161,7 @@ void Input::InitializeActions()
                            "The \"Inputs\" resource could not be loaded; no input actions are bound.");
         return;
     }
+    detail::LoadScope scope(detail::LoadScope::DOCUMENT, resource->getFilename().getFilePath());
     LoadActions(document->getData());
 }
 
@@ -178,11 +180,13 @@ void Input::LoadActions(const Json::Value& document)
     } kSections[] = {
         {"keyboard", KeyType::Keyboard}, {"mouse", KeyType::Mouse}, {"controller", KeyType::Controller}};
 
+    bool anySection = false;
     for (const auto& section : kSections)
     {
         const Json::Value& bindings = document[section.name];
         if (bindings.isNull())
             continue;
+        anySection = true;
         if (!bindings.isObject())
         {
             detail::LogWarning("Input::LoadActions", "Section \"", section.name,
@@ -192,6 +196,11 @@ void Input::LoadActions(const Json::Value& document)
         LoadBindings(bindings["trigger"], section.device, true, section.name);
         LoadBindings(bindings["pressed"], section.device, false, section.name);
     }
+    if (!anySection)
+        detail::LogWarning("Input::LoadActions",
+                           "The Inputs document has no \"keyboard\", \"mouse\" or \"controller\" section; no "
+                           "actions are bound",
+                           detail::LoadPlace(), ".");
 }
 
 void Input::LoadBindings(const Json::Value& bindings, KeyType device, bool trigger, const char* section)

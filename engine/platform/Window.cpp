@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <SDL.h>
@@ -100,6 +102,7 @@ void Window::OpenWindow()
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         detail::ThrowRuntimeError("Window::OpenWindow", "SDL could not initialize! SDL_Error: %s\n",
                                   SDL_GetError());
+    RefuseInvisibleDriver();
 
     // Context attributes need the video subsystem, so they are set once SDL runs.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -148,6 +151,23 @@ void Window::OpenWindow()
     mContext = context;
 }
 
+void Window::RefuseInvisibleDriver()
+{
+    // With no display SDL quietly falls back to a driver that draws nowhere: the game would run unseen
+    // and could not be closed. A driver asked for by name (tests do) is taken as it is.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (requested != nullptr && requested[0] != '\0')
+        return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name == "offscreen" || name == "dummy" || name == "evdev")
+        detail::ThrowRuntimeError("Window::OpenWindow",
+                                  "No visible window can be opened: no display was found and SDL fell back "
+                                  "to its \"%s\" video driver. Run the game on a desktop (or set "
+                                  "SDL_VIDEODRIVER to choose a driver).",
+                                  name.c_str());
+}
+
 void Window::DisableUnwantedEvents()
 {
     static const Uint32 kUnwanted[] = {
@@ -162,12 +182,25 @@ void Window::DisableUnwantedEvents()
 void Window::PopAllMessages()
 {
     Input* input = ISingleton<Input>::mpInstance.get();
+    // SDL turns SIGINT and SIGTERM (Ctrl+C, kill) into its quit event: it ends the game as closing the
+    // window does. Closing the last window is followed by a quit event too; that one adds nothing.
+    bool closeQueued = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
         const bool taken = input != nullptr && input->ProcessInputEvent(event);
-        if (!taken && event.type == SDL_WINDOWEVENT)
+        if (taken)
+            continue;
+        if (event.type == SDL_WINDOWEVENT)
+        {
             Process_WindowEvent(event.window);
+            closeQueued = closeQueued || event.window.event == SDL_WINDOWEVENT_CLOSE;
+        }
+        else if (event.type == SDL_QUIT && !closeQueued)
+        {
+            Messaging::push_event(Memory::MakeSharedSized<WindowCloseEvent>());
+            closeQueued = true;
+        }
     }
 }
 

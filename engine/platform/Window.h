@@ -13,9 +13,13 @@
 // Window owns the SDL window and its OpenGL 4.3 core context (depth 24, stencil 8) and loads the OpenGL
 // entry points (gfx/GLFunctions.h), so it is created right after the task dispatcher, before any system
 // that draws. Once a frame PopAllMessages drains the platform event queue: each event goes to input
-// first; the window turns its own window events into queued window events (WindowEvents.h); all else,
-// the platform's quit event among it, is dropped. Closing the window therefore reaches the application
-// as a WindowCloseEvent.
+// first; the window turns its own window events into queued window events (WindowEvents.h). The
+// platform's quit event (SDL's form of SIGINT and SIGTERM) also becomes a WindowCloseEvent, unless a close
+// of the window was queued in the same drain; all else is dropped. Closing the window or a signal
+// therefore reaches the application as one WindowCloseEvent.
+//
+// When no visible window can be had (no display: SDL falls back to its offscreen or dummy driver)
+// OpenWindow raises the runtime error, unless SDL_VIDEODRIVER names the driver explicitly.
 //
 // Initialize opens the window at the size held at construction, in exclusive full screen; the graphics
 // system then applies the configured mode and size. A failure to start raises the engine's runtime error
@@ -89,6 +93,8 @@ private:
     void Shutdown() override;
 
     void OpenWindow();
+    // Raises the runtime error when SDL runs a driver that shows nothing and none was asked for.
+    void RefuseInvisibleDriver();
     void DisableUnwantedEvents();
     void Process_WindowEvent(const SDL_WindowEvent& event);
     // The desktop size now (SDL's desktop display mode); NATIVE_WIDTH x NATIVE_HEIGHT when SDL cannot tell.

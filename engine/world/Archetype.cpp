@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Memory.h"
 #include "world/Entity.h"
 #include "world/IResource.h"
@@ -48,7 +49,12 @@ void Archetype::Load(const Json::Value& value)
         mPrototype->Load(value["entity"]);
     else if (!value.isNull())
         detail::LogWarning("Archetype::Load",
-                           "An archetype document must be an object; the prototype is empty.");
+                           "An archetype document must be an object; the prototype is empty",
+                           detail::LoadPlace(), ".");
+    else
+        detail::LogWarning("Archetype::Load",
+                           "The archetype document is empty (null); the prototype is empty",
+                           detail::LoadPlace(), ".");
 }
 
 Json::Value Archetype::Save()

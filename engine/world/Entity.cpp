@@ -117,6 +117,7 @@ void Entity::Load(const Json::Value& value)
     }
 
     TypeSerializer::Load(value["name"], mName);
+    detail::LoadScope scope(detail::LoadScope::ENTITY, mName.c_str());
     if (value.isMember("transform"))
     {
         mTransform.Load(value["transform"]);
@@ -128,8 +129,6 @@ void Entity::Load(const Json::Value& value)
     const Json::Value& cmps = value["cmps"];
     if (!cmps.isNull())
     {
-        // Warnings about the components' values name this entity.
-        const LoadContext::EntityScope loading(mName.c_str());
         if (!cmps.isObject())
             throw std::runtime_error("in Json::Value::asCString(): requires stringValue");
         std::vector<std::string> names = cmps.getMemberNames();
@@ -189,6 +188,10 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
                            "\" must be an object; they are ignored.");
         return;
     }
+    // The entity as the data names it: an override may rename it.
+    const Json::Value& own = (*overrides)[scType.name()];
+    const bool renamed = own.isObject() && own["name"].isString();
+    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? own["name"].asString() : mName.c_str());
     LoadOwnProperties(*overrides, flag);
     LoadChildProperties(*overrides, flag);
 }

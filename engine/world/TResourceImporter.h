@@ -54,8 +54,7 @@ protected:
     {
         try
         {
-            // Warnings about the content's values name this file.
-            const LoadContext::DocumentScope reading(path);
+            ::detail::LoadScope scope(::detail::LoadScope::DOCUMENT, path);
             const Json::Value document = Parser::ParseFile(path);
             std::shared_ptr<T> content = Memory::MakeShared<T>();
             content->Load(document);

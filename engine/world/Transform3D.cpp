@@ -6,14 +6,61 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/TypeSerializer.h"
 
 RTTI_DEFINE_TYPE(Transform3D, "class Transform3D", ISerializable);
 
+namespace
+{
+// Values a transform can use: finite, and small enough that products of them stay finite as floats.
+constexpr float cMaxTranslation = 1e7f;
+constexpr float cMaxScale = 1e6f;
+
+template <typename V> const char* CheckComponents(const V& v, float limit, const char* tooLarge)
+{
+    for (int i = 0; i < V::length(); ++i)
+    {
+        if (!std::isfinite(v[i]))
+            return "holds a value that is not a finite number";
+        if (std::fabs(v[i]) > limit)
+            return tooLarge;
+    }
+    return nullptr;
+}
+
+const char* CheckTranslation(const glm::vec3& t)
+{
+    return CheckComponents(t, cMaxTranslation, "holds a value beyond -1e7 to 1e7");
+}
+
+const char* CheckScale(const glm::vec3& s)
+{
+    return CheckComponents(s, cMaxScale, "holds a value beyond -1e6 to 1e6");
+}
+
+const char* CheckOrientation(const glm::quat& q)
+{
+    return CheckComponents(q, 1e30f, "holds a value that is not a finite number");
+}
+
+// Reads the member into a copy and takes it only when `check` accepts it.
+template <typename V>
+void LoadChecked(const Json::Value& member, V& target, const char* key, const char* (*check)(const V&))
+{
+    V value = target;
+    TypeSerializer::Load(member, value);
+    if (const char* why = check(value))
+        detail::LogRefusedValue("Transform3D::Load", key, why);
+    else
+        target = value;
+}
+} // namespace
+
 PROPERTIES_BEGIN(Transform3D)
-PROPERTY("translation", mTranslation);
-PROPERTY("scale", mScale);
-PROPERTY("orientation", mOrientation);
+PROPERTY_CHECKED("translation", mTranslation, &CheckTranslation);
+PROPERTY_CHECKED("scale", mScale, &CheckScale);
+PROPERTY_CHECKED("orientation", mOrientation, &CheckOrientation);
 PROPERTIES_END
 
 namespace
@@ -107,13 +154,13 @@ void Transform3D::Load(const Json::Value& value)
     }
     const Json::Value& translation = value["translation"];
     if (checkVectorMember(translation, "translation"))
-        TypeSerializer::Load(translation, mTranslation);
+        LoadChecked(translation, mTranslation, "translation", &CheckTranslation);
     const Json::Value& scale = value["scale"];
     if (checkVectorMember(scale, "scale"))
-        TypeSerializer::Load(scale, mScale);
+        LoadChecked(scale, mScale, "scale", &CheckScale);
     const Json::Value& orientation = value["orientation"];
     if (checkVectorMember(orientation, "orientation"))
-        TypeSerializer::Load(orientation, mOrientation);
+        LoadChecked(orientation, mOrientation, "orientation", &CheckOrientation);
 }
 
 Json::Value Transform3D::Save()

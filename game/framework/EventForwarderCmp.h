@@ -8,9 +8,12 @@
 // delivered with Entity::HandleEvent to every listener still alive, in the order they were added.
 //
 // Listeners are held weakly and never removed; one that is destroyed is skipped. Adding the same entity
-// twice for one type leaves one entry. The forwarder keeps at most one handler per event type on its
-// entity, registered only for types that have listeners. Available for CollisionStartedEvent,
-// CollisionPersistedEvent and CollisionEndedEvent. No configuration, no per-frame work. Main thread only.
+// twice for one type leaves one entry. The forwarder's own entity is refused as a listener (with a
+// warning), and an event that comes back while it is being forwarded (a loop of forwarders, such as a
+// parent whose own forwarder lists the child) is dropped with one warning, instead of recursing without end.
+// The forwarder keeps at most one handler per event type on its entity, registered only for types that have
+// listeners. Available for CollisionStartedEvent, CollisionPersistedEvent and CollisionEndedEvent. No
+// configuration, no per-frame work. Main thread only.
 
 #include <memory>
 #include <typeindex>
@@ -33,7 +36,7 @@ public:
     using ListenerTable = std::unordered_map<std::type_index, ListenerList>;
 
     EventForwarderCmp() = default;
-    EventForwarderCmp(const EventForwarderCmp& other) = default;
+    EventForwarderCmp(const EventForwarderCmp& other) : Component(other), mListeners(other.mListeners) {}
 
     // Copies the listener table too.
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
@@ -53,4 +56,7 @@ private:
     const ListenerList* Find(std::type_index type) const;
 
     ListenerTable mListeners;
+    // The event types being forwarded right now, and whether a loop was reported.
+    std::vector<std::type_index> mForwarding;
+    bool mbLoopReported = false;
 };

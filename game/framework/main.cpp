@@ -1,18 +1,14 @@
 // The game program: starts the engine's and the game's modules, runs the application until it stops and
 // shuts everything down. Run from the folder that holds the data folder ("./data").
 //
-// A failure that ends the run is logged ("ERROR main: exception caught!! <message>") and the program
-// exits with a non-zero status, after the modules have been shut down.
+// A failure that ends the run is logged (see framework/ProgramRun.h) and the program exits with a non-zero
+// status, after the modules have been shut down.
 
 #include <cstdlib>
 #include <ctime>
-#include <exception>
 
-#include "core/Console.h"
 #include "core/Setup.h"
-#include "framework/TestingHook.h"
-#include "app/Application.h"
-#include "app/Scene.h"
+#include "framework/ProgramRun.h"
 
 namespace
 {
@@ -26,27 +22,7 @@ int main(int, char**, char**)
     detail::Setup::InitializeModules();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    int status = EXIT_SUCCESS;
-    try
-    {
-        Application app;
-        // Installed only now, so it never runs while the application starts up.
-        Scene::mpTestingUpdate = TestingHook::MakeSceneHook(TestingHook::FrameLimitFromEnvironment());
-        while (app.isRunning())
-            app.Update();
-    }
-    catch (const std::exception& exception)
-    {
-        detail::LogError("main", "exception caught!! ", exception.what(), "\n");
-        status = EXIT_FAILURE;
-    }
-    catch (...)
-    {
-        detail::LogError("main", "Something really bad happened. \n",
-                         "Remember not to use the arrow with the balloon!!!\n");
-        status = EXIT_FAILURE;
-    }
-    Scene::mpTestingUpdate = nullptr;
+    const int status = RunGuarded(&RunGame);
 
     detail::Setup::ShutdownModules();
     return status;

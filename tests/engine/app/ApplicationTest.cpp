@@ -11,6 +11,9 @@
 #include "AppTestFixture.h"
 #include "support/ScriptedInput.h"
 #include "app/Application.h"
+#include "app/ApplicationEvents.h"
+#include "app/SimulationRegionSystem.h"
+#include "core/TaskDispatcher.h"
 #include "core/Utils.h"
 #include "platform/Window.h"
 #include "sound/SoundSystem.h"
@@ -162,4 +165,69 @@ TEST_F(AppTest, TheUsersVolumesReachTheSoundGroupsAtStartUp)
     EXPECT_EQ(sound.getMusicVolume(), 25);
     EXPECT_NEAR(sound.getVoiceGroup("level")->getVolume(), 0.4f * 0.25f, 1e-5f);
     EXPECT_NEAR(sound.getVoiceGroup("steps")->getVolume(), 0.4f * 0.5f, 1e-5f);
+}
+
+namespace
+{
+// The systems' starts and stops and the two application events, in the order they happen.
+class SystemJournal : public Messaging::Listener
+{
+public:
+    SystemJournal()
+    {
+        Application::spSystemObserver = [this](const char* system, bool started)
+        { lines.push_back(std::string(started ? "start " : "stop ") + system); };
+        Messaging::EventHandler& handler = get_event_handler();
+        handler.register_global_handler(this, &SystemJournal::OnInitialized);
+        handler.register_global_handler(this, &SystemJournal::OnShutdown);
+    }
+    ~SystemJournal() override { Application::spSystemObserver = nullptr; }
+
+    std::vector<std::string> lines;
+    bool everySystemAtShutdownEvent = false;
+
+private:
+    void OnInitialized(const ApplicationInitializedEvent&) { lines.push_back("ApplicationInitializedEvent"); }
+    void OnShutdown(const ApplicationShutdownEvent&)
+    {
+        lines.push_back("ApplicationShutdownEvent");
+        everySystemAtShutdownEvent = Window::hasInstance() && SimulationRegionSystem::hasInstance() &&
+                                     Thread::TaskDispatcher::hasInstance();
+    }
+};
+} // namespace
+
+TEST_F(AppTest, SystemsStartInOrderAndStopInReverseAroundTheApplicationEvents)
+{
+    const std::vector<std::string> systems = {
+        "class ISingleton<class Thread::TaskDispatcher>",
+        "class ISingleton<class Window>",
+        "class ISingleton<class IMGUISystem>",
+        "class ISingleton<class FRC>",
+        "class ISingleton<class Gfx::Graphics>",
+        "class ISingleton<class Input>",
+        "class ISingleton<class SoundSystem>",
+        "class ISingleton<class CollisionSystem>",
+        "class ISingleton<class ReactiveSystem>",
+        "class ISingleton<class GameLogicSystem>",
+        "class ISingleton<class PhysicsSystem>",
+        "class ISingleton<class EntitySystem>",
+        "class ISingleton<class AnimationSystem>",
+        "class ISingleton<class SimulationRegionSystem>",
+    };
+    std::vector<std::string> expected;
+    for (const std::string& system : systems)
+        expected.push_back("start " + system);
+    expected.push_back("ApplicationInitializedEvent");
+    expected.push_back("ApplicationShutdownEvent");
+    for (auto it = systems.rbegin(); it != systems.rend(); ++it)
+        expected.push_back("stop " + *it);
+
+    SystemJournal journal;
+    {
+        EngineHarness engine;
+        engine.RunFrames(1);
+    }
+    EXPECT_EQ(journal.lines, expected);
+    EXPECT_TRUE(journal.everySystemAtShutdownEvent);
 }

@@ -5,10 +5,16 @@
 //   "logic-update" LogicUpdateEvent
 //   "logic"        its own Update (game-logic step); it queues a FrameProbeEvent(2)
 //   "flush2"       FrameProbeEvent(2) delivered
+//   "picking"      MouseEnterEvent of its entity (a ReactiveCmp the test adds, under the mouse)
 //   "physics"      at PreCollisionUpdateEvent, when its rigid body moved since "logic"
 //   "collision"    PreCollisionUpdateEvent; "collision-end" PostCollisionUpdateEvent, which queues
 //                  FrameProbeEvent(3)
-//   "flush3"       FrameProbeEvent(3) delivered
+//   "regions"      SimRegionActivationEvent of its entity (its region became active)
+//   "sound"        the Update of a FrameSoundProbeCmp the test adds (sound system step)
+//   "animation"    at FrameProbeEvent(3), when its entity's AnimationCmp advanced since "collision-end"
+//   "flush3"       FrameProbeEvent(3) delivered; the probe then binds a frame buffer of its own
+//   "render"       at its entity's destruction, when the frame was presented meanwhile (the window's
+//                  frame buffer is bound again)
 //   "destroyed"    EntityDestructionEvent of its entity (end-of-frame destruction pass)
 // A test adds "hook" through the scene's testing hook. Created by the factory as "FrameProbeCmp".
 
@@ -19,9 +25,12 @@
 #include <json/value.h>
 
 #include "core/Event.h"
+#include "sound/SoundCmp.h"
 #include "world/GameLogicCmp.h"
 
 class LogicUpdateEvent;
+struct MouseEnterEvent;
+struct SimRegionActivationEvent;
 class KeyDownEvent;
 struct PreCollisionUpdateEvent;
 struct PostCollisionUpdateEvent;
@@ -56,6 +65,8 @@ public:
     void OnPreCollision(const PreCollisionUpdateEvent& event);
     void OnPostCollision(const PostCollisionUpdateEvent& event);
     void OnDestruction(const EntityDestructionEvent& event);
+    void OnMouseEnter(const MouseEnterEvent& event);
+    void OnRegionActivation(const SimRegionActivationEvent& event);
 
     static std::vector<std::string>& Journal();
     // When set, the next Update destroys the probe's entity.
@@ -65,4 +76,16 @@ public:
 
 private:
     float mHeightAtLogic = 0.0f;
+    float mAnimationAtCollisionEnd = 0.0f;
+    unsigned mFrameBuffer = 0;
+};
+
+// Writes "sound" into the frame probe's journal at each sound-system update.
+class FrameSoundProbeCmp : public SoundCmp
+{
+public:
+    RTTI_DECLARE_TYPE;
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "FrameSoundProbeCmp"; }
+    void Update() override;
 };

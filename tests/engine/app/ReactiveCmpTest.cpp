@@ -26,6 +26,7 @@
 #include "world/ResourceManager.h"
 
 #include "engine/core/TempHome.h"
+#include "support/ConsoleCapture.h"
 #include "support/ScriptedInput.h"
 
 namespace
@@ -80,25 +81,6 @@ Json::Value Parse(const std::string& text)
     EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &value, &errors)) << errors;
     return value;
 }
-
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() { testing::internal::CaptureStdout(); }
-    ~ConsoleCapture()
-    {
-        if (!mTaken)
-            testing::internal::GetCapturedStdout();
-    }
-    std::string Take()
-    {
-        mTaken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool mTaken = false;
-};
 
 // A camera "Cam" at the origin looking down -Z through the layer "World"; the mouse stays at the window
 // centre, so the picking ray runs along -Z and entities are moved into or out of it.
@@ -284,13 +266,21 @@ TEST_F(ReactiveTest, MissingRenderableLayerOrCameraIsNoHit)
     MakeButton("blind", "{}", glm::vec3(0.0f, 0.0f, -10.0f), "Blind");
 
     ConsoleCapture capture;
-    Frame();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
     const std::string log = capture.Take();
     EXPECT_TRUE(Journal().empty());
-    EXPECT_NE(log.find("WARNING Gfx::Graphics::getLayer: Layer 'Nowhere' not found."), std::string::npos)
+    // Each miss is told once per component, not at every frame.
+    EXPECT_EQ(CountOf(log, "WARNING Gfx::Graphics::getLayer: Layer 'Nowhere' not found."), 1) << log;
+    EXPECT_EQ(CountOf(log, "WARNING Gfx::Layer::getCamera: In layer 'Blind' getting null camera."), 1) << log;
+    EXPECT_EQ(CountOf(log, "WARNING ReactiveCmp::Update: Entity \"lost\" cannot be picked: there is no layer "
+                           "'Nowhere'."),
+              1)
         << log;
-    EXPECT_NE(log.find("WARNING Gfx::Layer::getCamera: In layer 'Blind' getting null camera."),
-              std::string::npos)
+    EXPECT_EQ(CountOf(log,
+                      "WARNING ReactiveCmp::Update: Entity \"blind\" cannot be picked: its layer 'Blind' "
+                      "has no camera."),
+              1)
         << log;
 }
 

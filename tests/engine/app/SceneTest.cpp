@@ -13,10 +13,20 @@
 #include <unistd.h>
 
 #include "AppTestFixture.h"
+#include "anim/AnimationCmp.h"
+#include "app/Application.h"
+#include "app/ReactiveCmp.h"
+#include "app/SimulationActorCmp.h"
+#include "app/SimulationRegionCmp.h"
+#include "app/SimulationRegionOptimizerCmp.h"
+#include "app/SimulationRegionSystem.h"
+#include "gfx/Camera3D.h"
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
+#include "gfx/RenderableCmp.h"
+#include "platform/Window.h"
+#include "support/JsonText.h"
 #include "support/ScriptedInput.h"
-#include "app/Application.h"
 #include "world/ResourceManager.h"
 
 namespace
@@ -70,18 +80,64 @@ TEST_F(AppTest, FrameRunsItsStepsInOrder)
 {
     EngineHarness engine;
     engine.RunFrames(1);
-    ASSERT_TRUE(engine.getScene()->getSpace("world")->InstantiateArchetype("frame_probe.arche"));
+    std::shared_ptr<Entity> probe =
+        engine.getScene()->getSpace("world")->InstantiateArchetype("frame_probe.arche");
+    ASSERT_TRUE(probe);
+    probe->getTransform().getTranlation() = glm::vec3(0.0f, 0.0f, -10.0f);
+    probe->getTransform().getScale() = glm::vec3(2.0f);
     engine.setTestingHook([] { FrameProbeCmp::Journal().push_back("hook"); });
-    engine.RunFrames(1); // the probe's game logic joins at the start of this frame
 
+    // Picking: a camera of the "main" layer at the origin looking down -z, the mouse at the window's centre.
+    std::vector<std::shared_ptr<Entity>> helpers;
+    const auto helper = [&helpers](const char* name, const glm::vec3& position, const glm::vec3& scale)
+    {
+        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
+        entity->setName(name);
+        entity->getTransform().getTranlation() = position;
+        entity->getTransform().getScale() = scale;
+        helpers.push_back(entity);
+        return entity;
+    };
+    std::shared_ptr<Camera3D> camera = Memory::MakeShared<Camera3D>();
+    helper("main_camera", glm::vec3(0.0f), glm::vec3(1.0f))->AddComponent(camera);
+    camera->setTargetPos(glm::vec3(0.0f, 0.0f, -1.0f));
+    // Regions: the probe's region (1) is inactive while the only actor stands in region 0.
+    SimulationRegionSystem::getInstance().LoadRegionData(ParseJson("[[], []]"));
+    for (int id = 0; id < 2; ++id)
+    {
+        std::shared_ptr<SimulationRegionCmp> box = Memory::MakeShared<SimulationRegionCmp>();
+        box->setRegionID(id);
+        helper("box", id == 0 ? glm::vec3(100.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 0.0f, -10.0f),
+               glm::vec3(20.0f))
+            ->AddComponent(box);
+    }
+    std::shared_ptr<Entity> actor = helper("actor", glm::vec3(100.0f, 0.0f, 0.0f), glm::vec3(1.0f));
+    actor->AddComponent(Memory::MakeShared<SimulationActorCmp>());
+    probe->AddComponent(Memory::MakeShared<SimulationRegionOptimizerCmp>());
+    engine.RunFrames(1); // the probe's game logic joins; its region goes inactive
+    ASSERT_FALSE(SimulationRegionSystem::getInstance().getRegions()[1].isActive());
+
+    // The measured frame: the actor walks into the probe's region, the mouse points at the probe, a sound
+    // component and a playing animation wait for their steps.
+    actor->getTransform().getTranlation() = glm::vec3(0.0f, 0.0f, -10.0f);
+    std::shared_ptr<RenderableCmp> renderable = Memory::MakeShared<RenderableCmp>();
+    renderable->Load(ParseJson(R"({"layer_name": "main"})"));
+    probe->AddComponent(renderable);
+    probe->AddComponent(Memory::MakeShared<ReactiveCmp>());
+    probe->AddComponent(Memory::MakeShared<FrameSoundProbeCmp>());
+    std::shared_ptr<AnimationCmp> animation = Memory::MakeShared<AnimationCmp>();
+    probe->AddComponent(animation);
+    animation->Play();
+    const glm::ivec2 size = Window::getInstance().getWindowSize();
+    ScriptedInput::MouseMotion(size.x / 2, size.y / 2, 0, 0);
     FrameProbeCmp::Journal().clear();
     FrameProbeCmp::DestroyOnUpdate() = true;
     ScriptedInput::KeyDown(SDLK_b);
     EXPECT_EQ(engine.RunFrames(1), 1u);
 
-    const std::vector<std::string> expected = {"input",  "logic-update", "hook",      "logic",
-                                               "flush2", "physics",      "collision", "collision-end",
-                                               "flush3", "destroyed"};
+    const std::vector<std::string> expected = {
+        "input",         "logic-update", "hook",  "picking",   "logic",  "flush2", "physics",  "collision",
+        "collision-end", "regions",      "sound", "animation", "flush3", "render", "destroyed"};
     EXPECT_EQ(FrameProbeCmp::Journal(), expected);
     EXPECT_FALSE(engine.FindByName("frame_probe")) << "freed by the end-of-frame destruction pass";
 }

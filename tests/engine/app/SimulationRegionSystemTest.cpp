@@ -350,17 +350,24 @@ TEST_F(SimulationRegionTest, BadIdsAndUnknownEntriesAreWarned)
     }
 }
 
-TEST_F(SimulationRegionTest, OptimizerThatMovedRegionsWarnsOnRemoval)
+TEST_F(SimulationRegionTest, OptimizerThatMovedRegionsLeavesTheRegionItJoined)
 {
     MakeRow(2, "[[], []]");
     std::shared_ptr<SimulationRegionOptimizerCmp> optimizer = AddOptimizer("mover", glm::vec3(0.0f));
+    ASSERT_EQ(System().getRegions()[0].getObjects().size(), 1u);
+    // An optimizer that joined no region (outside them all) has nothing to leave.
+    std::shared_ptr<SimulationRegionOptimizerCmp> outside =
+        AddOptimizer("outside", glm::vec3(100.0f, 0.0f, 0.0f));
     optimizer->getOwner()->getTransform().getTranlation() = glm::vec3(10.0f, 0.0f, 0.0f);
+    outside->getOwner()->getTransform().getTranlation() = glm::vec3(0.0f);
+
     ConsoleCapture capture;
     optimizer->LogicDestroy();
-    EXPECT_EQ(
-        capture.Take(),
-        "WARNING SimulationRegionSystem::SimRegion::Remove: Trying to remove an object that wasn't added.\n");
-    EXPECT_EQ(System().getRegions()[0].getObjects().size(), 1u); // left where it was added
+    EXPECT_TRUE(System().getRegions()[0].getObjects().empty());
+    EXPECT_TRUE(System().getRegions()[1].getObjects().empty());
+    optimizer->LogicDestroy(); // already out: nothing to remove, nothing said
+    outside->LogicDestroy();
+    EXPECT_EQ(capture.Take(), "");
 }
 
 TEST_F(SimulationRegionTest, RoomDataRequestDescribesEveryRegion)

@@ -199,13 +199,13 @@ TEST_F(CameraTest, LevelDataOutsideTheUsableRangeIsRefusedNamingFileEntityAndKey
         std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
         ConsoleCapture log;
         {
-            const LoadContext::DocumentScope reading("data/archetypes/eye.arche");
+            const detail::LoadScope reading(detail::LoadScope::DOCUMENT, "data/archetypes/eye.arche");
             entity->Load(ParseJson(std::string(R"({"name": "eye", "cmps": {"Camera3D": )") + c.cmp + "}}"));
         }
         const std::string text = log.Take();
         EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
         EXPECT_NE(text.find(c.key), std::string::npos) << text;
-        EXPECT_NE(text.find("in \"data/archetypes/eye.arche\", entity \"eye\""), std::string::npos) << text;
+        EXPECT_NE(text.find("document \"data/archetypes/eye.arche\", entity \"eye\""), std::string::npos) << text;
 
         std::shared_ptr<Camera3D> camera = entity->getComponent<Camera3D>();
         ASSERT_NE(camera, nullptr);

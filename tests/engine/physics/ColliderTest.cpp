@@ -45,7 +45,7 @@ TEST_F(ColliderTest, LoadReadsTypeGroupGhostAndBoxKeys)
          glm::vec3(1.0f), false},
         {R"({"coll_type": "MOVABLE_STATIC", "force_aabb": false, "scale_factor": [2]})", MOVABLE_STATIC,
          "Default", false, false, glm::vec3(2.0f), false},
-        {R"({"coll_type": "static"})", STATIC, "Default", false, true, glm::vec3(1.0f), false},
+        {R"({"coll_type": "static"})", STATIC, "Default", false, true, glm::vec3(1.0f), true}, // unknown name
         {R"({"coll_type": "STATIC", "coll_group": ""})", STATIC, "Default", false, true, glm::vec3(1.0f),
          false},
         {R"({"coll_group": "player"})", STATIC, "Default", false, true, glm::vec3(1.0f), true},

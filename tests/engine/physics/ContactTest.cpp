@@ -317,3 +317,42 @@ TEST_F(ContactTest, EventQueriesAboutTheOtherEntityAnswerFalseWhenItOrItsCollide
     EXPECT_FALSE(aboutGone.hasOtherName("gone"));
     EXPECT_EQ(aboutGone.getOtherEntity(), nullptr);
 }
+
+TEST_F(ContactTest, BodiesFeelOnlyResolvingContacts)
+{
+    // A body falling into a volume it only reports ("SR") or a ghost keeps falling through it: no stop,
+    // no friction, whatever the events say.
+    struct Case
+    {
+        const char* name;
+        Collisions::CollBehavior behavior;
+        bool ghost;
+    };
+    const Case cases[] = {{"SR", Collisions::SR, false}, {"ghost volume", Collisions::R, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Collision().ChangeCollisionGroupBehavior("Player", "Block", c.behavior);
+        std::shared_ptr<Entity> player =
+            MakeBox("player", glm::vec3(10.0f, 12.4f, 10.0f), glm::vec3(1.0f), {DYNAMIC, "Player"});
+        std::shared_ptr<Entity> volume =
+            MakeBox("volume", glm::vec3(10.0f), glm::vec3(4.0f), {STATIC, "Block", c.ghost});
+        std::shared_ptr<RigidBodyCmp> body = AddBody(player, 1.0f);
+        body->setAffectedByGravity(true);
+        body->setAffectedByDrag(false);
+        body->setVelocity(glm::vec3(1.0f, 0.0f, 0.0f));
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            PhysicsSystem::getInstance().Update(1.0f / 60.0f);
+            Step();
+        }
+        // Free fall: 20 steps of gravity.
+        EXPECT_NEAR(body->getVelocity().y, -20.0f * PhysicsSystem::DEFAULT_GRAVITY / 60.0f, 1e-3f);
+        EXPECT_NEAR(body->getVelocity().x, 1.0f, 1e-5f);
+        EXPECT_TRUE(
+            Near(body->getForces().empty() ? glm::vec3(0.0f) : body->getForces()[0], glm::vec3(0.0f)));
+        EntityTestAccess::UnregisterAll(*player);
+        EntityTestAccess::UnregisterAll(*volume);
+        Collision().SceneChanged();
+    }
+}

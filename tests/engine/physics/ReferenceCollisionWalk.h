@@ -10,6 +10,7 @@
 
 #include <glm/glm.hpp>
 
+#include "physics/CollCheckingAlg.h"
 #include "physics/CollisionChecker.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionTable.h"
@@ -170,7 +171,8 @@ inline std::map<const Entity*, glm::vec3> Correct(std::vector<Collisions::Contac
         if (deepest == count)
             break;
         Collisions::ContactData& c = contacts[deepest];
-        const glm::vec3 correction = c.normal * (0.8f * c.penetration);
+        const glm::vec3 correction =
+            c.normal * (Collisions::CollCheckingAlg::CorrectionShare(c.penetration) * c.penetration);
         const std::shared_ptr<Entity> ownerA = c.A->getOwner();
         const std::shared_ptr<Entity> ownerB = c.B->getOwner();
         if (c.A->isDynamic() && c.B->isDynamic())

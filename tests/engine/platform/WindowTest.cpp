@@ -138,6 +138,17 @@ TEST_F(WindowTest, CloseRequestBecomesOneQueuedCloseEvent)
     EXPECT_EQ(closes.size(), 1u);
 }
 
+TEST_F(WindowTest, QuitEventAloneBecomesACloseEvent)
+{
+    // SDL's form of SIGINT and SIGTERM: the game must end as when its window is closed.
+    Open();
+    EventRecorder<WindowCloseEvent> closes;
+    ScriptedInput::Quit();
+    ScriptedInput::Deliver();
+    Messaging::dispatch_all_queued_events();
+    EXPECT_EQ(closes.size(), 1u);
+}
+
 TEST_F(WindowTest, FocusAndResizeBecomeQueuedEvents)
 {
     Open();

@@ -7,6 +7,7 @@
 #include "core/Memory.h"
 #include "framework/EventForwarderCmp.h"
 #include "physics/CollisionEvents.h"
+#include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
 #include "world/Entity.h"
 
@@ -125,4 +126,33 @@ TEST_F(EventForwarderTest, CloneCarriesTheListeners)
     ASSERT_NE(copy->getListeners<CollisionEndedEvent>(), nullptr);
     EXPECT_EQ(copy->getListeners<CollisionEndedEvent>()->front().lock(), player);
     EXPECT_STREQ(copy->getName(), "EventForwarderCmp");
+}
+
+TEST_F(EventForwarderTest, OwnEntityIsRefusedAndAForwardingLoopEnds)
+{
+    ConsoleCapture log;
+    forwarder->AddListener<CollisionStartedEvent>(body);
+    EXPECT_EQ(forwarder->getListeners<CollisionStartedEvent>()->size(), 0u);
+    Touch(); // nothing to forward to; above all no endless recursion
+
+    // The player listens to its body, and the player's own forwarder (wrongly) lists the body: a loop.
+    ContactJournal journal;
+    journal.Listen(player);
+    std::shared_ptr<EventForwarderCmp> playerForwarder = Memory::MakeShared<EventForwarderCmp>();
+    player->AddComponent(playerForwarder);
+    forwarder->AddListener<CollisionStartedEvent>(player);
+    playerForwarder->AddListener<CollisionStartedEvent>(body);
+    Touch();
+    Touch();
+    const std::string text = log.Take();
+    EXPECT_EQ(CountOf(text,
+                      "WARNING EventForwarderCmp::AddListener: Entity \"body\" cannot listen to its own "
+                      "event forwarder"),
+              1)
+        << text;
+    EXPECT_EQ(CountOf(text, "WARNING EventForwarderCmp::Forward: An event came back to the forwarder of "
+                            "\"body\""),
+              1)
+        << text; // once, not at every touch
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"started body>wall", "started body>wall"}));
 }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -39,38 +41,72 @@ struct GameRun
     std::string log;
 };
 
+// How a run differs from a plain one.
+struct RunOptions
+{
+    const char* frameLimit = "20";
+    std::vector<std::pair<std::string, std::string>> set; // environment variables set for the game
+    std::vector<std::string> unset;                       // and removed
+    int signal = 0; // sent once the game has logged that its application runs
+};
+
 // Runs the game from `folder` (which holds ./data) with a fresh HOME and a frame limit.
-GameRun RunGame(const fs::path& folder, const fs::path& home)
+GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& options = RunOptions())
 {
     GameRun run;
+    int output[2] = {-1, -1};
+    if (::pipe(output) != 0)
+        return run;
     const pid_t child = ::fork();
     if (child == 0)
     {
         const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
+        ::close(output[0]);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(126);
         ::setenv("HOME", home.c_str(), 1);
         ::unsetenv("XDG_CONFIG_HOME");
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::setenv(TestingHook::scFrameLimitVariable, "20", 1);
+        ::setenv(TestingHook::scFrameLimitVariable, options.frameLimit, 1);
+        for (const auto& variable : options.set)
+            ::setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        for (const std::string& variable : options.unset)
+            ::unsetenv(variable.c_str());
         const std::string binary = GameBinary().string();
         ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(output[1]);
+    ::fcntl(output[0], F_SETFL, ::fcntl(output[0], F_GETFL) | O_NONBLOCK);
+    std::string printed;
+    bool signalled = false;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0 ? 30 : 120);
     while (::waitpid(child, &status, WNOHANG) == 0)
     {
         if (std::chrono::steady_clock::now() > deadline)
         {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
+            ::close(output[0]);
             return run;
+        }
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(output[0], buffer, sizeof buffer)) > 0)
+            printed.append(buffer, static_cast<std::size_t>(got));
+        if (options.signal != 0 && !signalled &&
+            printed.find("Application initialized.") != std::string::npos)
+        {
+            ::kill(child, options.signal);
+            signalled = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    ::close(output[0]);
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     std::ifstream file(home / "Documents" / "Murak" / "Murak.log");
@@ -143,6 +179,61 @@ TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)
               std::string::npos)
         << run.log;
     EXPECT_NE(run.log.find("Setup: shutdowning all the modules."), std::string::npos) << run.log;
+}
+
+TEST_F(MainTest, FatalDataErrorNamesTheDocumentAndKey)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    std::ofstream(root / "work" / "data" / "Application.json") << "{}";
+    const GameRun run = RunGame(root / "work", root / "home");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "the program ended by itself";
+    EXPECT_NE(
+        run.log.find("ERROR main: exception caught!! in Json::Value::asCString(): requires stringValue"),
+        std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("ERROR main: The run ended while reading the data: document "
+                           "\"./data/Application.json\", key \"first_scene\"."),
+              std::string::npos)
+        << run.log;
+}
+
+TEST_F(MainTest, InterruptAndTerminateEndTheGameAsAWindowCloseDoes)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        RunOptions options;
+        options.frameLimit = "1000000"; // only the signal ends it
+        options.signal = signal;
+        const GameRun run = RunGame(root / "work", root / "home", options);
+        EXPECT_EQ(run.status, 0) << run.log;
+        EXPECT_NE(run.log.find("Application shutdowned."), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("Setup: shutdowning all the modules."), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+    }
+}
+
+TEST_F(MainTest, NoVisibleWindowIsAnErrorUnlessADriverIsAskedFor)
+{
+    CopyData(fs::path(LARKSPUR_TEST_DATA_DIR) / "game-framework");
+    RunOptions options;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const GameRun run = RunGame(root / "work", root / "home", options);
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.status, -1) << "the program ended by itself";
+    EXPECT_NE(run.log.find("ERROR main: exception caught!! RUNTIME_ERROR-> Window::OpenWindow: No visible "
+                           "window can be opened"),
+              std::string::npos)
+        << run.log;
+
+    // Asked for by name, the offscreen driver is taken as it is.
+    options.set = {{"SDL_VIDEODRIVER", "offscreen"}};
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const GameRun asked = RunGame(root / "work", root / "home", options);
+    EXPECT_EQ(asked.status, 0) << asked.log;
+    EXPECT_EQ(asked.log.find("No visible window"), std::string::npos) << asked.log;
 }
 
 TEST(FileSystemTest, FolderAndFileHelpersDoNothingWhenThereIsNothingToDo)
