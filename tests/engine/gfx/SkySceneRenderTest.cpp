@@ -25,6 +25,7 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
 #include "support/XvfbServer.h"
 
 namespace
@@ -255,6 +256,24 @@ TEST_F(SkySceneRenderTest, ALayerWithoutACameraIsSkippedWithOneWarning)
     EXPECT_EQ(CountOf(text, "WARNING Gfx::Graphics::RenderScene: Layer 'HUD' has no camera"), 1) << text;
     EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
     EXPECT_EQ(Graphics().getDrawCallCount(), 3u); // World and Menu as before
+}
+
+TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfigurationRulesWorld)
+{
+    const std::shared_ptr<Gfx::Layer> world = Layer("World");
+    const std::shared_ptr<Gfx::Layer> menu = Layer("Menu");
+    ASSERT_FALSE(world->isBloomEnabled()); // "bloom_enabled": false
+    ASSERT_TRUE(menu->isBloomEnabled());   // the scene's layers switch bloom on
+    ASSERT_FALSE(menu->getSSAOEnabled());
+
+    ScriptedInput::KeyDown(SDLK_b);
+    ScriptedInput::KeyDown(SDLK_o);
+    RunFiveFrames();
+    // The handover of the same frame puts "World" back to the configuration; the others keep the toggle.
+    EXPECT_FALSE(world->isBloomEnabled());
+    EXPECT_FALSE(world->getSSAOEnabled()); // "ssao_quality": 0
+    EXPECT_FALSE(menu->isBloomEnabled());
+    EXPECT_TRUE(menu->getSSAOEnabled());
 }
 
 } // namespace
