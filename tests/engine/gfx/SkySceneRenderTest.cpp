@@ -100,6 +100,7 @@ public:
     void OnPreSwap(const PreSwapBuffersEvent&)
     {
         centre = Read(scWidth / 2, scHeight / 2);
+        corner = Read(scWidth - 2, scHeight - 2);
         grid.clear();
         for (int x = 8; x < scWidth; x += 79)
             for (int y = 8; y < scHeight; y += 47)
@@ -120,6 +121,7 @@ public:
     }
 
     Pixel centre;
+    Pixel corner;
     std::vector<Pixel> grid;
     std::vector<GLenum> errors;
     unsigned frames = 0;
@@ -216,6 +218,8 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
         RunFiveFrames();
         const Pixel centre = mReader->centre;
         EXPECT_FALSE(centre.isBlack(20)) << centre.r << " " << centre.g << " " << centre.b;
+        // The image fills the window up to its far corner.
+        EXPECT_FALSE(mReader->corner.isBlack(20));
         EXPECT_LT(HueDistance(Hue(float(centre.r), float(centre.g), float(centre.b)),
                               Hue(float(c.face.r), float(c.face.g), float(c.face.b))),
                   30.0f)
