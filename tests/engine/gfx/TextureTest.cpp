@@ -22,6 +22,14 @@ class TextureTest : public GfxResourceTest
 protected:
     static std::string Image(const std::string& file) { return DataFolder() + "/textures/" + file; }
 
+    static GLuint OnUnitName(int unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        return static_cast<GLuint>(bound);
+    }
+
     static GLint Parameter(const Gfx::Texture& texture, GLenum name)
     {
         Gfx::Texture::BindName(0, GL_TEXTURE_2D, texture.getHandle());
@@ -202,6 +210,15 @@ TEST_F(TextureTest, UnitCacheSkipsRepeatedBindsAndForgetsReleasedNames)
     EXPECT_EQ(b.getHandle(), 0u);
     EXPECT_NE(moved.getHandle(), 0u);
     EXPECT_EQ(moved.getKind(), 1);
+
+    // Textures no Texture object holds (atlases, frame buffers) bind through the cache or report their bind.
+    Gfx::Texture::BindName(4, GL_TEXTURE_2D, moved.getHandle());
+    EXPECT_EQ(Gfx::Texture::getBoundTexture(4), moved.getHandle());
+    EXPECT_EQ(OnUnitName(4), moved.getHandle());
+    glActiveTexture(GL_TEXTURE6);
+    glBindTexture(GL_TEXTURE_2D, c.getHandle());
+    Gfx::Texture::NoteBound(c.getHandle());
+    EXPECT_EQ(Gfx::Texture::getBoundTexture(6), c.getHandle());
 
     Gfx::UnbindAllTextures();
     for (int unit = 0; unit < Gfx::Texture::scUnitCount; ++unit)
