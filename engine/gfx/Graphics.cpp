@@ -1,7 +1,12 @@
 #include "gfx/Graphics.h"
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include <SDL_video.h>
 #include <json/value.h>
+#include <stb_image.h>
 
 #include "core/Console.h"
 #include "gfx/Camera.h"
@@ -9,6 +14,10 @@
 #include "gfx/Importers.h"
 #include "gfx/Layer.h"
 #include "gfx/Material.h"
+#include "gfx/Mesh.h"
+#include "gfx/OGLProgram.h"
+#include "gfx/Texture.h"
+#include "gfx/MeshBuilder.h"
 #include "gfx/ModelData.h"
 #include "gfx/OpenGLDeserializer.h"
 #include "platform/FRC.h"
@@ -23,6 +32,22 @@ RTTI_DEFINE_TYPE(Gfx::Graphics, "class Gfx::Graphics", ISingleton<Gfx::Graphics>
 
 namespace Gfx
 {
+
+namespace
+{
+// GPU resources are made only while the window's context exists (tests run the graphics system without
+// one).
+bool HasGLContext()
+{
+    return ISingleton<Window>::hasInstance() && ISingleton<Window>::getInstance().getContext() != nullptr &&
+           glGenVertexArrays != nullptr;
+}
+
+struct ImageDeleter
+{
+    void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+};
+} // namespace
 
 VideoMemoryUsage::VideoMemoryUsage()
 {
@@ -80,7 +105,105 @@ void Graphics::Initialize()
     if (ISingleton<FRC>::hasInstance())
         ISingleton<FRC>::getInstance().EnableVSync(mConfig.v_sync);
 
+    if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
+    {
+        LoadPrimitives();
+        const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
+        mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",
+                                      sky + "sky_bottom.tga", sky + "sky_front.tga", sky + "sky_back.tga");
+        mSkyBoxMesh = ResourceWrapper<Mesh>("Cube", true);
+    }
+
     ResizeFrameBuffersToWindow();
+}
+
+void Graphics::LoadPrimitives()
+{
+    struct Primitive
+    {
+        const char* name;
+        MeshBuilder (*build)();
+    };
+    const Primitive primitives[] = {
+        {"Box", &MeshBuilder::BuildCube},
+        {"Suelo", &MeshBuilder::BuildCube},
+        {"wall", &MeshBuilder::BuildCube},
+        {"Cube", &MeshBuilder::BuildCube},
+        {"Quad", &MeshBuilder::BuildQuad},
+        {"Sphere", [] { return MeshBuilder::BuildSphere(16, 8); }},
+        {"LowPolySphere", [] { return MeshBuilder::BuildSphere(4, 2); }},
+        {"Cone", &MeshBuilder::BuildCone},
+        {"Cylinder", &MeshBuilder::BuildCylinder},
+    };
+    ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
+    for (const Primitive& primitive : primitives)
+    {
+        std::shared_ptr<Mesh> mesh = primitive.build().CreateMesh();
+        ResourceWrapper<Mesh> handle = resources.AddResource<Mesh>(primitive.name, mesh);
+        std::shared_ptr<ModelData> model = Memory::MakeShared<ModelData>();
+        model->mMeshes.push_back(handle);
+        model->mSquaredRange = mesh->mSquaredRadius;
+        model->mRange = std::sqrt(mesh->mSquaredRadius);
+        model->mName = primitive.name;
+        resources.AddResource<ModelData>(primitive.name, model);
+    }
+}
+
+ResourceWrapper<Texture> Graphics::CreateSkyBox(const std::string& left, const std::string& right,
+                                                const std::string& top, const std::string& bottom,
+                                                const std::string& front, const std::string& back)
+{
+    std::shared_ptr<Texture> texture = Memory::MakeShared<Texture>();
+    const std::string* paths[6] = {&left, &right, &top, &bottom, &front, &back};
+    struct Face
+    {
+        std::unique_ptr<unsigned char, ImageDeleter> pixels;
+        int width = 0;
+        int height = 0;
+    } faces[6];
+    int width = 0;
+    int height = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        int channels = 0;
+        faces[i].pixels.reset(stbi_load(paths[i]->c_str(), &faces[i].width, &faces[i].height, &channels, 4));
+        if (!faces[i].pixels)
+        {
+            detail::LogWarning("Gfx::Graphics::CreateSkyBox", "Could not decode the sky box face \"", *paths[i],
+                               "\"; it stays without image.");
+            continue;
+        }
+        width = faces[i].width;
+        height = faces[i].height;
+    }
+    if (width == 0 || height == 0)
+        width = height = 1; // no face decoded: a complete cube map without image
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Texture::BindName(0, GL_TEXTURE_CUBE_MAP, name);
+    for (int i = 0; i < 6; ++i)
+    {
+        // Every face takes the size of the last decoded one; a face of another size would be read past
+        // its pixels, so it is left without image like one that could not be decoded.
+        const unsigned char* pixels = faces[i].pixels.get();
+        if (pixels != nullptr && (faces[i].width != width || faces[i].height != height))
+        {
+            detail::LogWarning("Gfx::Graphics::CreateSkyBox", "The sky box face \"", *paths[i], "\" is ",
+                               faces[i].width, " x ", faces[i].height, ", not ", width, " x ", height,
+                               "; it stays without image.");
+            pixels = nullptr;
+        }
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    texture->Adopt(name, width, height, 0);
+    return ISingleton<ResourceManager>::getInstance().AddResource<Texture>("Skybox", texture);
 }
 
 void Graphics::Shutdown()
@@ -136,7 +259,12 @@ void Graphics::LoadMaterials()
     }
     const Json::Value& data = document->getData();
     if (!data.isObject())
+    {
+        detail::LogWarning("Gfx::Graphics::LoadMaterials", "The materials document \"",
+                           handle.getUnderlyingResource()->getFilename().getFilePath(),
+                           "\" is not an object; no materials or models are loaded.");
         return;
+    }
 
     const Json::Value& materials = data["materials"];
     if (materials.isArray() || materials.isObject())
@@ -154,6 +282,7 @@ void Graphics::LoadMaterials()
             model->Load(element);
             resources.AddResource<ModelData>(element["name"].asCString(), model);
         }
+    mSkyBoxProgram = ResourceWrapper<OGLProgram>("skybox.prog", false);
 }
 
 void Graphics::AddLayer(const std::shared_ptr<Layer>& layer)

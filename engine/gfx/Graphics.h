@@ -11,6 +11,10 @@
 #include "core/Listener.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
+#include "gfx/Mesh.h"
+#include "gfx/OGLProgram.h"
+#include "gfx/Texture.h"
+#include "world/ResourceWrapper.h"
 #include "gfx/GraphicConfiguration.h"
 
 class Camera;
@@ -39,8 +43,10 @@ private:
 // before input (the window and its OpenGL context exist by then), shut down after input. It owns the
 // ordered list of layers (the draw order; layers are added by the scene and never removed), the cameras
 // registered by name, the GPU-memory counters and the display configuration. Initialize applies the
-// configuration to the window and the frame-rate controller and registers the graphics importers before
-// the data folder is scanned. Once a frame the scene calls RenderScene, which clears the window's frame
+// configuration to the window and the frame-rate controller, registers the graphics importers before
+// the data folder is scanned and, with a GL context, builds the nine primitive meshes (each also a
+// one-mesh model: "Box", "Suelo", "wall", "Cube", "Quad", "Sphere", "LowPolySphere", "Cone", "Cylinder")
+// and the sky box cube map from the six "textures/sky/sky_*.tga" of the data folder. Once a frame the scene calls RenderScene, which clears the window's frame
 // buffer, draws every visible layer in list order and swaps the window. Main thread only (it owns the
 // OpenGL context's state).
 class Graphics : public ISingleton<Graphics>, public Messaging::Listener
@@ -66,8 +72,14 @@ public:
     void RenderScene();
     // Loads the "materials" JSON resource: each element of "materials" becomes a Gfx::Material resource
     // and each element of "models" a Gfx::ModelData resource, under the element's "name". A "name" that
-    // is not a string throws the JSON library's error. A missing document is logged and skipped.
+    // is not a string throws the JSON library's error. A missing document, or one that is not an object,
+    // is logged and skipped. Then the sky box program handle is set to "skybox.prog".
     void LoadMaterials();
+
+    // The sky box cube map ("Skybox"), its mesh ("Cube") and its program ("skybox.prog").
+    ResourceWrapper<Texture> getSkyBoxTexture() const { return mSkyBoxTexture; }
+    const ResourceWrapper<Mesh>& getSkyBoxMesh() const { return mSkyBoxMesh; }
+    const ResourceWrapper<OGLProgram>& getSkyBoxProgram() const { return mSkyBoxProgram; }
 
     // Runs the layer's Initialize, switches its bloom on and appends it; an empty pointer is ignored.
     void AddLayer(const std::shared_ptr<Layer>& layer);
@@ -109,12 +121,21 @@ public:
 
     unsigned getDrawCallCount() const { return mDrawCalls; }
     void ClearOptimizationStats() { mDrawCalls = 0; }
+    // Counts one draw call of a renderer, stage or effect.
+    void CountDrawCall() { ++mDrawCalls; }
 
 private:
     friend class ::Camera;
 
     void Initialize() override;
     void Shutdown() override;
+
+    // Builds the nine primitive meshes and registers each as a mesh and as a one-mesh model.
+    void LoadPrimitives();
+    // Decodes the six faces (+X, -X, +Y, -Y, +Z, -Z) into a cube map registered as "Skybox".
+    ResourceWrapper<Texture> CreateSkyBox(const std::string& left, const std::string& right, const std::string& top,
+                                          const std::string& bottom, const std::string& front,
+                                          const std::string& back);
 
     // Cameras register under their owner entity's name; a later camera replaces an earlier one.
     void RegisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);
@@ -139,6 +160,9 @@ private:
 
     unsigned mDrawCalls = 0;
     GraphicConfiguration mConfig;
+    ResourceWrapper<Texture> mSkyBoxTexture;
+    ResourceWrapper<Mesh> mSkyBoxMesh;
+    ResourceWrapper<OGLProgram> mSkyBoxProgram;
     // The values the handover last applied; a new value re-creates the GPU objects that depend on it.
     unsigned mAppliedShadowResolution = 0;
     float mAppliedLightQuality = 0.0f;

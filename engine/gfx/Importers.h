@@ -3,8 +3,15 @@
 //   ".prog" -> OGLProgramImporter; ".vert", ".frag", ".geom" -> one OGLShaderImporter;
 //   ".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG" -> one TextureImporter; ".model" -> ModelImporter;
 //   ".TTF" -> FontImporter.
-// Reading the files is not in place yet: each LoadFromFile gives an empty content pointer, which the
-// resource manager treats as a file that cannot be used (the next use asks again).
+//
+// Shaders and programs: a stage that fails to build is logged with the compiler's text and throws; the
+// program importer turns any exception on its way (an unreadable document, a stage that does not compile)
+// into the "OpenGL 4.3" message box (through the window's message-box seam), an ERROR entry and the same
+// exception again, which ends the run. A program naming a stage that has no resource, or failing to
+// link, is logged and returned with GL name 0.
+// Textures: see TextureImporter. Models: see gfx/ModelFile.h; a file that cannot be opened gives no
+// content, a truncated or malformed one an empty model, each with one warning naming the file.
+// Fonts are not read yet (no content).
 
 #include <memory>
 #include <string>
@@ -60,9 +67,10 @@ protected:
                                         const std::shared_ptr<IResource>& resource) const override;
 };
 
-// The texture importer also stands in for textures that have no file: CreateErrorResource makes a
-// texture resource under the requested name holding the content of "error_texture_d.jpg" of the data
-// folder's textures folder.
+// The texture importer decodes the image, uploads it and applies its metadata (the "<file>.meta"
+// resource, else "default_meta<extension>.meta") to it. It also stands in for textures that have no file:
+// CreateErrorResource makes a texture resource under the requested name holding the content of
+// "error_texture_d.jpg" of the data folder's textures folder, with kind 0.
 class TextureImporter : public TResourceImporter<Texture>
 {
 public:
