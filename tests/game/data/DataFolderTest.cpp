@@ -22,6 +22,7 @@
 
 #include "core/Factory.h"
 #include "core/Parser.h"
+#include "gfx/Graphics.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
 #include "physics/PhysicsSystem.h"
@@ -43,11 +44,13 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
+// The JSON documents of the data folder (images and models, written by the tools, are binary).
 std::vector<std::string> DataFiles()
 {
+    static const std::set<std::string> binary = {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG", ".model"};
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && binary.count(entry.path().extension().string()) == 0)
             files.push_back(entry.path().string());
     return files;
 }
@@ -102,7 +105,8 @@ void CollectComponentNames(const Json::Value& value, std::set<std::string>& name
 }
 
 // The engine's modules, and a fresh resource manager that has scanned the data folder with the
-// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene").
+// importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; graphics,
+// without a window: images, models, shaders).
 class DataFolderTest : public ::testing::Test
 {
 protected:
@@ -111,12 +115,17 @@ protected:
         EngineHarness::StartModules();
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<EntitySystem>::InitializeInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance();
         Resources().AddImporter(".scene", Memory::MakeSharedSized<SceneImporter>());
         testing::internal::CaptureStdout();
         Resources().ScanAndCreateResources(DataFolder().c_str());
         mScanLog = testing::internal::GetCapturedStdout();
     }
-    void TearDown() override { ISingleton<EntitySystem>::ShutdownInstance(); }
+    void TearDown() override
+    {
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<EntitySystem>::ShutdownInstance();
+    }
 
     static ResourceManager& Resources() { return ISingleton<ResourceManager>::getInstance(); }
 

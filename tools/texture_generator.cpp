@@ -1,0 +1,265 @@
+// texture_generator: writes a procedural texture as PNG, TGA or JPG (chosen by the output's extension),
+// the same bytes on every run for the same arguments.
+//
+//   texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out.png|out.tga|out.jpg>
+//
+// Patterns:
+//   error        magenta and black checker (the stand-in for missing textures)
+//   checker      two greys in 8 x 8 cells           bricks     a brick wall (diffuse)
+//   normal       tangent-space normals of bumps      height     the bump heights (grey)
+//   specular     grey speckles                       emissive   glowing dots on black
+//   noise        value noise (grey)                  flat:R,G,B one colour (0 to 255 each)
+//   sky:FACE     one face of the sky box (left, right, top, bottom, front, back)
+// --channels writes 1 to 4 channels (default 4; JPG keeps at most 3). --seed changes the noise.
+//
+// Exit status: 0 written, 1 the file could not be written, 2 bad arguments.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+
+namespace
+{
+
+struct Colour
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
+};
+
+int Usage()
+{
+    std::cerr << "usage: texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out>\n"
+                 "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE\n";
+    return 2;
+}
+
+// A hash of the lattice point and the seed, in [0, 1).
+float Hash(int x, int y, std::uint32_t seed)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
+}
+
+float Smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Value noise with `cells` cells across the unit square, wrapping so the texture tiles.
+float Noise(float u, float v, int cells, std::uint32_t seed)
+{
+    const float x = u * static_cast<float>(cells);
+    const float y = v * static_cast<float>(cells);
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = Smooth(x - static_cast<float>(x0));
+    const float fy = Smooth(y - static_cast<float>(y0));
+    auto at = [&](int i, int j) { return Hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Rounded bumps on a 4 x 4 grid, 0 to 1.
+float Bumps(float u, float v)
+{
+    const float cu = u * 4.0f - std::floor(u * 4.0f) - 0.5f;
+    const float cv = v * 4.0f - std::floor(v * 4.0f) - 0.5f;
+    const float d = std::sqrt(cu * cu + cv * cv) * 2.0f;
+    return d >= 1.0f ? 0.0f : Smooth(1.0f - d);
+}
+
+Colour Sky(const std::string& face, float u, float v, std::uint32_t seed)
+{
+    const Colour zenith{0.18f, 0.36f, 0.75f, 1.0f};
+    const Colour horizon{0.75f, 0.82f, 0.92f, 1.0f};
+    const Colour ground{0.22f, 0.2f, 0.18f, 1.0f};
+    auto mix = [](const Colour& a, const Colour& b, float t) {
+        return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
+    };
+    Colour c;
+    if (face == "top")
+    {
+        const float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f)) * 1.4142f;
+        c = mix(zenith, horizon, d * 0.6f);
+    }
+    else if (face == "bottom")
+        c = ground;
+    else if (v < 0.5f) // image rows run top to bottom: the upper half is sky
+        c = mix(zenith, horizon, Smooth(v * 2.0f));
+    else
+        c = mix(horizon, ground, Smooth((v - 0.5f) * 4.0f > 1.0f ? 1.0f : (v - 0.5f) * 4.0f));
+    // Faint clouds above the horizon.
+    if (face != "bottom" && (face == "top" || v < 0.5f))
+    {
+        const float cloud = Noise(u, v, 8, seed) * Noise(u, v, 16, seed + 1);
+        const float t = cloud > 0.3f ? (cloud - 0.3f) * 1.2f : 0.0f;
+        c = mix(c, Colour{1.0f, 1.0f, 1.0f, 1.0f}, t > 1.0f ? 1.0f : t);
+    }
+    return c;
+}
+
+bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint32_t seed, Colour& out)
+{
+    if (name == "error")
+    {
+        const bool odd = ((x / 8) + (y / 8)) % 2 == 1;
+        out = odd ? Colour{1.0f, 0.0f, 1.0f, 1.0f} : Colour{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    else if (name == "checker")
+    {
+        const float g = ((x / 8) + (y / 8)) % 2 == 1 ? 0.75f : 0.35f;
+        out = Colour{g, g, g, 1.0f};
+    }
+    else if (name == "bricks")
+    {
+        const float rows = 8.0f;
+        const float row = std::floor(v * rows);
+        const float shifted = u * 4.0f + (static_cast<int>(row) % 2 == 1 ? 0.5f : 0.0f);
+        const float fu = shifted - std::floor(shifted);
+        const float fv = v * rows - row;
+        const bool mortar = fu < 0.04f || fv < 0.08f;
+        const float n = Noise(u, v, 32, seed) * 0.15f;
+        out = mortar ? Colour{0.7f, 0.68f, 0.62f, 1.0f} : Colour{0.55f + n, 0.25f + n * 0.5f, 0.18f, 1.0f};
+    }
+    else if (name == "normal")
+    {
+        const float e = 1.0f / 256.0f;
+        const float dx = (Bumps(u + e, v) - Bumps(u - e, v)) / (2.0f * e) * 0.05f;
+        const float dy = (Bumps(u, v + e) - Bumps(u, v - e)) / (2.0f * e) * 0.05f;
+        float nx = -dx, ny = -dy, nz = 1.0f;
+        const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        nx /= length;
+        ny /= length;
+        nz /= length;
+        out = Colour{nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, nz * 0.5f + 0.5f, 1.0f};
+    }
+    else if (name == "height")
+    {
+        const float h = Bumps(u, v);
+        out = Colour{h, h, h, 1.0f};
+    }
+    else if (name == "specular")
+    {
+        const float s = Noise(u, v, 64, seed) > 0.7f ? 0.9f : 0.2f;
+        out = Colour{s, s, s, 1.0f};
+    }
+    else if (name == "emissive")
+    {
+        const float glow = Bumps(u, v);
+        out = Colour{glow, glow * 0.6f, glow * 0.2f, 1.0f};
+    }
+    else if (name == "noise")
+    {
+        const float n = Noise(u, v, 8, seed) * 0.5f + Noise(u, v, 16, seed + 7) * 0.3f + Noise(u, v, 32, seed + 13) * 0.2f;
+        out = Colour{n, n, n, 1.0f};
+    }
+    else if (name.rfind("flat:", 0) == 0)
+    {
+        int r = 0, g = 0, b = 0;
+        if (std::sscanf(name.c_str() + 5, "%d,%d,%d", &r, &g, &b) != 3)
+            return false;
+        out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+                     1.0f};
+    }
+    else if (name.rfind("sky:", 0) == 0)
+    {
+        const std::string face = name.substr(4);
+        if (face != "left" && face != "right" && face != "top" && face != "bottom" && face != "front" &&
+            face != "back")
+            return false;
+        out = Sky(face, u, v, seed);
+    }
+    else
+        return false;
+    return true;
+}
+
+unsigned char Byte(float value)
+{
+    const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    return static_cast<unsigned char>(std::lround(clamped * 255.0f));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int channels = 4;
+    std::uint32_t seed = 1;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if ((arg == "--channels" || arg == "--seed") && i + 1 < argc)
+        {
+            const long value = std::strtol(argv[++i], nullptr, 10);
+            if (arg == "--channels")
+                channels = static_cast<int>(value);
+            else
+                seed = static_cast<std::uint32_t>(value);
+        }
+        else
+            args.push_back(arg);
+    }
+    if (args.size() != 4 || channels < 1 || channels > 4)
+        return Usage();
+    const std::string& pattern = args[0];
+    const int width = std::atoi(args[1].c_str());
+    const int height = std::atoi(args[2].c_str());
+    const std::string& out = args[3];
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return Usage();
+    const std::string extension = out.size() >= 4 ? out.substr(out.size() - 4) : std::string();
+    if (extension == ".jpg" || extension == ".JPG")
+        channels = channels > 3 ? 3 : channels;
+    else if (extension != ".png" && extension != ".PNG" && extension != ".tga" && extension != ".TGA")
+        return Usage();
+
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            Colour c;
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+            if (!Pattern(pattern, u, v, x, y, seed, c))
+                return Usage();
+            unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * channels];
+            const float grey = (c.r + c.g + c.b) / 3.0f;
+            switch (channels)
+            {
+            case 1: p[0] = Byte(grey); break;
+            case 2: p[0] = Byte(grey); p[1] = Byte(c.a); break;
+            default:
+                p[0] = Byte(c.r);
+                p[1] = Byte(c.g);
+                p[2] = Byte(c.b);
+                if (channels == 4)
+                    p[3] = Byte(c.a);
+            }
+        }
+
+    int written = 0;
+    if (extension == ".png" || extension == ".PNG")
+        written = stbi_write_png(out.c_str(), width, height, channels, pixels.data(), width * channels);
+    else if (extension == ".tga" || extension == ".TGA")
+        written = stbi_write_tga(out.c_str(), width, height, channels, pixels.data());
+    else
+        written = stbi_write_jpg(out.c_str(), width, height, channels, pixels.data(), 90);
+    if (written == 0)
+    {
+        std::cerr << "texture_generator: cannot write \"" << out << "\"\n";
+        return 1;
+    }
+    return 0;
+}
