@@ -442,3 +442,33 @@ void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
 }
 
 } // namespace Gfx
+
+namespace Gfx
+{
+
+void Graphics::EnableBlending(bool on, BLENDING_MODE mode)
+{
+    switch (mode)
+    {
+    case ALPHA:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case ADDITIVE:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case MULTIPLY:
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        break;
+    case SCREEN:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        break;
+    default:
+        break;
+    }
+    if (on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
+
+} // namespace Gfx

@@ -119,6 +119,9 @@ public:
     // The "BLOOM" action toggles the bloom switch of every layer.
     void OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event);
 
+    // Sets the blend function of the mode (nothing for a mode above 3), then switches blending on or off.
+    void EnableBlending(bool on, BLENDING_MODE mode);
+
     unsigned getDrawCallCount() const { return mDrawCalls; }
     void ClearOptimizationStats() { mDrawCalls = 0; }
     // Counts one draw call of a renderer, stage or effect.
