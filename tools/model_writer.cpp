@@ -5,7 +5,8 @@
 //
 //   { "nodes": [ { "name": "beacon_pole",                 // the node's (and its mesh's) resource name
 //                  "shape": "cylinder",                   // cube, quad, sphere, lowpolysphere, cylinder,
-//                                                         // cone, or "obj": "file.obj" (beside the description)
+//                                                         // cone, or "obj": "file.obj" (beside the
+//                                                         description)
 //                  "scale": [0.2, 0.2, 2.0], "offset": [0, 1, 0],          // optional, applied in that order
 //                  "materials": [ { "name": "steel", "diffuse": [0.6], "specular": [0.9], "glossiness": 32,
 //                                   "normal_strength": 1, "textures": ["steel_d.png"] } ] } ] }

@@ -42,8 +42,8 @@ int Usage()
 // A hash of the lattice point and the seed, in [0, 1).
 float Hash(int x, int y, std::uint32_t seed)
 {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
@@ -63,7 +63,8 @@ float Noise(float u, float v, int cells, std::uint32_t seed)
     const int y0 = static_cast<int>(std::floor(y));
     const float fx = Smooth(x - static_cast<float>(x0));
     const float fy = Smooth(y - static_cast<float>(y0));
-    auto at = [&](int i, int j) { return Hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    auto at = [&](int i, int j)
+    { return Hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
     const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
     const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
     return top + (bottom - top) * fy;
@@ -160,7 +161,8 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
     }
     else if (name == "noise")
     {
-        const float n = Noise(u, v, 8, seed) * 0.5f + Noise(u, v, 16, seed + 7) * 0.3f + Noise(u, v, 32, seed + 13) * 0.2f;
+        const float n = Noise(u, v, 8, seed) * 0.5f + Noise(u, v, 16, seed + 7) * 0.3f +
+                        Noise(u, v, 32, seed + 13) * 0.2f;
         out = Colour{n, n, n, 1.0f};
     }
     else if (name.rfind("flat:", 0) == 0)
@@ -168,8 +170,8 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
         int r = 0, g = 0, b = 0;
         if (std::sscanf(name.c_str() + 5, "%d,%d,%d", &r, &g, &b) != 3)
             return false;
-        out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                     1.0f};
+        out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                     static_cast<float>(b) / 255.0f, 1.0f};
     }
     else if (name.rfind("sky:", 0) == 0)
     {
@@ -238,8 +240,13 @@ int main(int argc, char** argv)
             const float grey = (c.r + c.g + c.b) / 3.0f;
             switch (channels)
             {
-            case 1: p[0] = Byte(grey); break;
-            case 2: p[0] = Byte(grey); p[1] = Byte(c.a); break;
+            case 1:
+                p[0] = Byte(grey);
+                break;
+            case 2:
+                p[0] = Byte(grey);
+                p[1] = Byte(c.a);
+                break;
             default:
                 p[0] = Byte(c.r);
                 p[1] = Byte(c.g);

@@ -40,7 +40,7 @@ namespace
 bool HasGLContext()
 {
     return ISingleton<Window>::hasInstance() && ISingleton<Window>::getInstance().getContext() != nullptr &&
-           glGenVertexArrays != nullptr;
+           HasCurrentGLContext();
 }
 
 struct ImageDeleter
@@ -107,6 +107,9 @@ void Graphics::Initialize()
 
     if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
     {
+        // The texture-unit and current-program records start true for this context.
+        Texture::UnbindAll();
+        OGLProgram::UseProgram(0);
         LoadPrimitives();
         const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
         mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",
@@ -163,19 +166,22 @@ ResourceWrapper<Texture> Graphics::CreateSkyBox(const std::string& left, const s
     } faces[6];
     int width = 0;
     int height = 0;
+    std::string undecoded;
     for (int i = 0; i < 6; ++i)
     {
         int channels = 0;
         faces[i].pixels.reset(stbi_load(paths[i]->c_str(), &faces[i].width, &faces[i].height, &channels, 4));
         if (!faces[i].pixels)
         {
-            detail::LogWarning("Gfx::Graphics::CreateSkyBox", "Could not decode the sky box face \"", *paths[i],
-                               "\"; it stays without image.");
+            undecoded += (undecoded.empty() ? "\"" : ", \"") + *paths[i] + "\"";
             continue;
         }
         width = faces[i].width;
         height = faces[i].height;
     }
+    if (!undecoded.empty())
+        detail::LogWarning("Gfx::Graphics::CreateSkyBox", "Could not decode the sky box faces ", undecoded,
+                           "; they stay without image.");
     if (width == 0 || height == 0)
         width = height = 1; // no face decoded: a complete cube map without image
 
@@ -194,8 +200,8 @@ ResourceWrapper<Texture> Graphics::CreateSkyBox(const std::string& left, const s
                                "; it stays without image.");
             pixels = nullptr;
         }
-        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, width, height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels);
     }
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -46,9 +46,9 @@ private:
 // configuration to the window and the frame-rate controller, registers the graphics importers before
 // the data folder is scanned and, with a GL context, builds the nine primitive meshes (each also a
 // one-mesh model: "Box", "Suelo", "wall", "Cube", "Quad", "Sphere", "LowPolySphere", "Cone", "Cylinder")
-// and the sky box cube map from the six "textures/sky/sky_*.tga" of the data folder. Once a frame the scene calls RenderScene, which clears the window's frame
-// buffer, draws every visible layer in list order and swaps the window. Main thread only (it owns the
-// OpenGL context's state).
+// and the sky box cube map from the six "textures/sky/sky_*.tga" of the data folder. Once a frame the scene
+// calls RenderScene, which clears the window's frame buffer, draws every visible layer in list order and
+// swaps the window. Main thread only (it owns the OpenGL context's state).
 class Graphics : public ISingleton<Graphics>, public Messaging::Listener
 {
 public:
@@ -136,9 +136,9 @@ private:
     // Builds the nine primitive meshes and registers each as a mesh and as a one-mesh model.
     void LoadPrimitives();
     // Decodes the six faces (+X, -X, +Y, -Y, +Z, -Z) into a cube map registered as "Skybox".
-    ResourceWrapper<Texture> CreateSkyBox(const std::string& left, const std::string& right, const std::string& top,
-                                          const std::string& bottom, const std::string& front,
-                                          const std::string& back);
+    ResourceWrapper<Texture> CreateSkyBox(const std::string& left, const std::string& right,
+                                          const std::string& top, const std::string& bottom,
+                                          const std::string& front, const std::string& back);
 
     // Cameras register under their owner entity's name; a later camera replaces an earlier one.
     void RegisterCamera(const std::string& name, const std::shared_ptr<Camera>& camera);

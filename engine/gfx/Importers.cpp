@@ -42,15 +42,19 @@ std::shared_ptr<IBase> OGLProgramImporter::LoadFromFile(const std::string& path,
 
         std::shared_ptr<OGLProgram> program = Memory::MakeShared<OGLProgram>(shaders);
         if (program->getHandle() == 0)
-            detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "On shader file \"", path, "\n: ",
-                             program->getError(), "\n");
+            detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "On shader file \"", path,
+                             "\n: ", program->getError(), "\n");
         return program;
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        ShowErrorMessageBox("Murak: Ascent of Ash requires OpenGL 4.3 or higher, please update the drivers of "
-                            "your graphics card.\n\nSorry for the inconveniences :(\n\nLarkspur Crew");
-        detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "Invalid OpenGl version, closing the program.");
+        detail::LogError("Gfx::OGLProgramImporter::LoadFromFile", "On program file \"", path,
+                         "\": ", e.what());
+        ShowErrorMessageBox(
+            "Murak: Ascent of Ash requires OpenGL 4.3 or higher, please update the drivers of "
+            "your graphics card.\n\nSorry for the inconveniences :(\n\nLarkspur Crew");
+        detail::LogError("Gfx::OGLProgramImporter::LoadFromFile",
+                         "Invalid OpenGl version, closing the program.");
         throw;
     }
 }
@@ -61,8 +65,8 @@ std::shared_ptr<IBase> OGLShaderImporter::LoadFromFile(const std::string& path,
     std::shared_ptr<OGLShader> shader = Memory::MakeShared<OGLShader>(path);
     if (shader->getHandle() != 0)
         return shader;
-    detail::LogError("Gfx::OGLShaderImporter::LoadFromFile", "On shader file \"", path, "\t", shader->getError(),
-                     "\n");
+    detail::LogError("Gfx::OGLShaderImporter::LoadFromFile", "On shader file \"", path, "\t",
+                     shader->getError(), "\n");
     throw std::runtime_error("Could not compile shader.");
 }
 
@@ -82,8 +86,8 @@ std::shared_ptr<IBase> ModelImporter::LoadFromFile(const std::string& path,
     {
         // Nothing of the file was registered; the model stays empty so that it is not read again on
         // every use.
-        detail::LogWarning("Gfx::ModelImporter::LoadFromFile", "The model \"", path, "\" is truncated or malformed: ",
-                           reason, "; it loads empty.");
+        detail::LogWarning("Gfx::ModelImporter::LoadFromFile", "The model \"", path,
+                           "\" is truncated or malformed: ", reason, "; it loads empty.");
         return model;
     }
     if (model->mRange == 0.0f)
@@ -107,9 +111,10 @@ std::shared_ptr<IBase> TextureImporter::LoadFromFile(const std::string& path,
     if (texture->getHandle() == 0)
         texture->setKind(0);
 
-    ResourceWrapper<ResourceMetaData> meta = ISingleton<ResourceManager>::getInstance().get<ResourceMetaData>(path);
-    if (const ResourceMetaData* data = meta.get(); data != nullptr && texture->getHandle() != 0 &&
-                                                   ISingleton<OpenGLDeserializer>::hasInstance())
+    ResourceWrapper<ResourceMetaData> meta =
+        ISingleton<ResourceManager>::getInstance().get<ResourceMetaData>(path);
+    if (const ResourceMetaData* data = meta.get();
+        data != nullptr && texture->getHandle() != 0 && ISingleton<OpenGLDeserializer>::hasInstance())
     {
         texture->Bind(0);
         ISingleton<OpenGLDeserializer>::getInstance().Apply(data->getMetaData(),

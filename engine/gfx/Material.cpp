@@ -59,8 +59,21 @@ void ResetMaterialUniforms()
     }
 }
 
-void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3, bool kind45)
+namespace
 {
+// Loads every texture of the material. A texture uploads through unit 0, so one loaded in the middle of
+// a bind would take unit 0 from a texture bound before it: all are loaded before any is bound.
+void LoadTextures(Material& material)
+{
+    for (ResourceWrapper<Texture>& handle : material.mTextures)
+        handle.get();
+}
+} // namespace
+
+void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3,
+                          bool kind45)
+{
+    LoadTextures(material);
     using namespace MaterialBlock;
     bool dropped = false;
     if (m < 0 || m >= scBlockCount)
@@ -73,7 +86,8 @@ void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool
     }
     const GLint base = scFirstBlock + scBlockSize * m;
     glUniform3f(base, material.mDiffuse.r, material.mDiffuse.g, material.mDiffuse.b);
-    glUniform4f(base + 1, material.mSpecular.r, material.mSpecular.g, material.mSpecular.b, material.mGlossiness);
+    glUniform4f(base + 1, material.mSpecular.r, material.mSpecular.g, material.mSpecular.b,
+                material.mGlossiness);
     glUniform1f(base + 2, material.mNormalStrength);
 
     // Offsets of each kind's first slot from the base, by kind 1 to 5, and how many of them are used.
@@ -106,8 +120,9 @@ void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool
         ++unit;
     }
     if (dropped && !material.mbOverflowReported)
-        detail::LogWarning("Gfx::BindMaterialUniforms", "A material has more textures than its slots (two of ",
-                           "each kind, ", Texture::scUnitCount, " units); the extra ones are not bound.");
+        detail::LogWarning("Gfx::BindMaterialUniforms",
+                           "A material has more textures than its slots (two of ", "each kind, ",
+                           Texture::scUnitCount, " units); the extra ones are not bound.");
     material.mbOverflowReported = material.mbOverflowReported || dropped;
 }
 
@@ -124,6 +139,9 @@ void BindMaterials(const MaterialList& materials, bool kind2, bool kind3, bool k
     ResetMaterialUniforms();
     int unit = 0;
     const std::size_t count = materials.size();
+    for (const ResourceWrapper<Material>& handle : materials)
+        if (Material* material = handle.get())
+            LoadTextures(*material);
     for (std::size_t i = 0; i < count; ++i)
         if (Material* material = materials[i].get())
             BindMaterialUniforms(*material, static_cast<int>(i), unit, true, kind2, kind3, kind45);

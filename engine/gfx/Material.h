@@ -64,7 +64,8 @@ void ResetMaterialUniforms();
 // kind). A kind whose flag is off gets no slot; a kind-0 texture is bound and then covered by the next.
 // Textures beyond the two slots of a kind or the 32 units, and a block index past 5, are dropped with one
 // warning per material.
-void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3, bool kind45);
+void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool kind2, bool kind3,
+                          bool kind45);
 // Reset, then the material as block 0.
 void BindMaterial(const ResourceWrapper<Material>& material, bool kind1, bool kind2, bool kind3, bool kind45);
 // Reset, then material i as block i with one unit counter across the list; kind 1 always on.

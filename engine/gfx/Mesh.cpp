@@ -29,7 +29,8 @@ const Attribute kAttributes[8] = {
 };
 } // namespace
 
-Mesh::Mesh(GLuint vao, GLuint vbo, GLuint ebo, std::int64_t bytes) : mVAO(vao), mVBO(vbo), mEBO(ebo), mBytes(bytes)
+Mesh::Mesh(GLuint vao, GLuint vbo, GLuint ebo, std::int64_t bytes)
+    : mVAO(vao), mVBO(vbo), mEBO(ebo), mBytes(bytes)
 {
     CountMeshBytes(mBytes);
 }
@@ -60,8 +61,8 @@ void Mesh::Upload(const Vertex* vertices, std::size_t vertexCount, const std::ui
     glBindBuffer(GL_ARRAY_BUFFER, mVBO);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(Vertex) * vertexCount), vertices, usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mEBO);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(std::uint32_t) * indexCount), indices,
-                 usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(std::uint32_t) * indexCount),
+                 indices, usage);
 
     mBytes = static_cast<std::int64_t>(sizeof(Vertex) * vertexCount + sizeof(std::uint32_t) * indexCount);
     CountMeshBytes(mBytes);
@@ -78,12 +79,15 @@ void Mesh::Upload(const Vertex* vertices, std::size_t vertexCount, const std::ui
 
 void Mesh::Destroy()
 {
-    if (mVAO != 0 && glDeleteVertexArrays != nullptr)
-        glDeleteVertexArrays(1, &mVAO);
-    if (mVBO != 0 && glDeleteBuffers != nullptr)
-        glDeleteBuffers(1, &mVBO);
-    if (mEBO != 0 && glDeleteBuffers != nullptr)
-        glDeleteBuffers(1, &mEBO);
+    if (HasCurrentGLContext())
+    {
+        if (mVAO != 0)
+            glDeleteVertexArrays(1, &mVAO);
+        if (mVBO != 0)
+            glDeleteBuffers(1, &mVBO);
+        if (mEBO != 0)
+            glDeleteBuffers(1, &mEBO);
+    }
     mVAO = mVBO = mEBO = 0;
     CountMeshBytes(-mBytes);
     mBytes = 0;

@@ -70,9 +70,9 @@ MeshBuilder MeshBuilder::BuildSphere(unsigned n, unsigned m)
     {
         float theta = 0.0f;
         for (unsigned j = 0; j < n; ++j, theta += thetaStep)
-            b.mPositions.push_back(
-                0.5f * glm::normalize(glm::vec3(std::cos(theta) * std::sin(phi), std::sin(theta) * std::sin(phi),
-                                                std::cos(phi))));
+            b.mPositions.push_back(0.5f *
+                                   glm::normalize(glm::vec3(std::cos(theta) * std::sin(phi),
+                                                            std::sin(theta) * std::sin(phi), std::cos(phi))));
     }
 
     const float du = 1.0f / static_cast<float>(n);
@@ -193,7 +193,8 @@ MeshBuilder MeshBuilder::BuildCone()
     }
     for (unsigned j = 0; j < rows; ++j)
         for (unsigned i = 0; i <= n; ++i)
-            b.mTexCoords.push_back({1.0f - 0.05f * static_cast<float>(i), 1.0f - 0.025f * static_cast<float>(j)});
+            b.mTexCoords.push_back(
+                {1.0f - 0.05f * static_cast<float>(i), 1.0f - 0.025f * static_cast<float>(j)});
     for (unsigned i = 0; i < n; ++i)
         b.mTexCoords.push_back({0.975f - 0.05f * static_cast<float>(i), 0.0f});
 
@@ -207,9 +208,10 @@ MeshBuilder MeshBuilder::BuildCone()
     for (unsigned j = 0; j + 1 < rows; ++j)
         for (unsigned i = 0; i < n; ++i)
         {
-            b.AddFace(ring(j, i), ring(j + 1, i), ring(j, i + 1), rowUV(j, i), rowUV(j + 1, i), rowUV(j, i + 1));
-            b.AddFace(ring(j + 1, i), ring(j + 1, i + 1), ring(j, i + 1), rowUV(j + 1, i), rowUV(j + 1, i + 1),
+            b.AddFace(ring(j, i), ring(j + 1, i), ring(j, i + 1), rowUV(j, i), rowUV(j + 1, i),
                       rowUV(j, i + 1));
+            b.AddFace(ring(j + 1, i), ring(j + 1, i + 1), ring(j, i + 1), rowUV(j + 1, i),
+                      rowUV(j + 1, i + 1), rowUV(j, i + 1));
         }
     for (unsigned i = 0; i < n; ++i)
         b.AddFace(apex + i, ring(rows - 1, i + 1), ring(rows - 1, i), apexUV + i, rowUV(rows - 1, i + 1),

@@ -61,8 +61,8 @@ void Model::Draw(GLsizei instances, bool lit, bool bindMaterials)
         if (mesh == nullptr)
             continue;
         glBindVertexArray(mesh->mVAO);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->mIndexCount), GL_UNSIGNED_INT, nullptr,
-                                instances);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh->mIndexCount), GL_UNSIGNED_INT,
+                                nullptr, instances);
         CountDrawCall();
     }
 }

@@ -115,8 +115,8 @@ bool ParseNode(ByteReader& in, ModelFileNode& node)
         return false;
     for (std::uint32_t index : node.indices)
         if (index >= vertices)
-            return in.Fail("index " + std::to_string(index) + " of node \"" + node.name + "\" is not below its " +
-                           std::to_string(vertices) + " vertices");
+            return in.Fail("index " + std::to_string(index) + " of node \"" + node.name +
+                           "\" is not below its " + std::to_string(vertices) + " vertices");
     if (!in.Count(materials, kMinMaterialBytes, "material count"))
         return false;
     node.materials.resize(materials);
@@ -212,7 +212,8 @@ bool LoadModelFromBinaryFile(ModelData& model, std::istream& stream, std::string
     {
         ResourceWrapper<Mesh> mesh = LoadMeshFromBinaryFile(node);
         model.mMeshes.push_back(mesh);
-        if (const Mesh* content = mesh.get(); content != nullptr && content->mSquaredRadius >= model.mSquaredRange)
+        if (const Mesh* content = mesh.get();
+            content != nullptr && content->mSquaredRadius >= model.mSquaredRange)
         {
             model.mSquaredRange = content->mSquaredRadius;
             model.mRange = std::sqrt(content->mSquaredRadius);
@@ -241,8 +242,9 @@ ResourceWrapper<Mesh> LoadMeshFromBinaryFile(const ModelFileNode& node)
 
     LoadMaterialsFromBinaryFile(*mesh, node.materials);
     if (node.materials.size() > static_cast<std::size_t>(MaterialBlock::scBlockCount))
-        detail::LogWarning("Gfx::LoadMeshFromBinaryFile", "The node \"", node.name, "\" has ", node.materials.size(),
-                           " materials; only the first ", MaterialBlock::scBlockCount, " are bound.");
+        detail::LogWarning("Gfx::LoadMeshFromBinaryFile", "The node \"", node.name, "\" has ",
+                           node.materials.size(), " materials; only the first ", MaterialBlock::scBlockCount,
+                           " are bound.");
 
     if (node.name.find(".model") == std::string::npos)
     {

@@ -29,7 +29,7 @@ OGLProgram::~OGLProgram()
 
 void OGLProgram::Release()
 {
-    if (mHandle != 0 && glDeleteProgram != nullptr)
+    if (mHandle != 0 && HasCurrentGLContext())
     {
         glDeleteProgram(mHandle);
         // A deleted program stays in use until another is made current; the record must not claim a
@@ -87,7 +87,8 @@ void OGLProgram::Link(const std::vector<OGLShader*>& shaders)
 
 GLint OGLProgram::getUniformLocation(const std::string& name)
 {
-    const GLint location = glGetUniformLocation(mHandle, name.c_str());
+    // A program that did not link has no uniforms (and OpenGL would reject the name 0).
+    const GLint location = mHandle != 0 ? glGetUniformLocation(mHandle, name.c_str()) : -1;
     mUniforms[name] = location;
     return location;
 }

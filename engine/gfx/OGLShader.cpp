@@ -37,7 +37,7 @@ OGLShader::~OGLShader()
 
 void OGLShader::DeleteShader()
 {
-    if (mHandle != 0 && glDeleteShader != nullptr)
+    if (mHandle != 0 && HasCurrentGLContext())
         glDeleteShader(mHandle);
     mHandle = 0;
 }

@@ -69,18 +69,21 @@ void Texture::Load(const std::string& path)
     int width = 0;
     int height = 0;
     int channels = 0;
-    std::unique_ptr<unsigned char, ImageDeleter> pixels(stbi_load(path.c_str(), &width, &height, &channels, 4));
+    std::unique_ptr<unsigned char, ImageDeleter> pixels(
+        stbi_load(path.c_str(), &width, &height, &channels, 4));
     if (!pixels)
     {
-        std::cout << "ERROR Texture::Load: " << "stbi_load with parameter (\"" << path << "\") :"
+        std::cout << "ERROR Texture::Load: "
+                  << "stbi_load with parameter (\"" << path << "\") :"
                   << "could not load the texture" << std::endl;
         return;
     }
     Create(pixels.get(), width, height, channels);
     if (mHandle == 0)
     {
-        std::cout << "ERROR Texture::Load: " << "(\"" << path << "\") :" << "OpenGL could not create a texture"
-                  << std::endl;
+        std::cout << "ERROR Texture::Load: "
+                  << "(\"" << path << "\") :"
+                  << "OpenGL could not create a texture" << std::endl;
         return;
     }
     const int kind = KindOfPath(path);
@@ -121,7 +124,7 @@ void Texture::Release()
 {
     if (mHandle != 0)
     {
-        if (glDeleteTextures != nullptr)
+        if (HasCurrentGLContext())
             glDeleteTextures(1, &mHandle);
         ForgetName(mHandle);
         CountTextureBytes(-static_cast<std::int64_t>(mBytes));

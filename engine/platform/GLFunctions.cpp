@@ -1,5 +1,7 @@
 #include "platform/GLFunctions.h"
 
+#include <SDL.h>
+
 #define LARKSPUR_GL_DEFINE_POINTER(type, name) type larkspur_##name = nullptr;
 LARKSPUR_GL_FUNCTIONS(LARKSPUR_GL_DEFINE_POINTER)
 #undef LARKSPUR_GL_DEFINE_POINTER
@@ -56,6 +58,12 @@ const char* getGLFunctionName(std::size_t i)
 bool isGLFunctionLoaded(std::size_t i)
 {
     return i < kEntryCount && kEntries[i].loaded();
+}
+
+bool HasCurrentGLContext()
+{
+    // Without the video subsystem SDL has no context to report (and would note an error).
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() != nullptr;
 }
 
 } // namespace Gfx

@@ -105,6 +105,8 @@
     X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                                                   \
     X(PFNGLVERTEXATTRIBIPOINTERPROC, glVertexAttribIPointer)                                                 \
     X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                                                   \
+    X(PFNGLGETVERTEXATTRIBIVPROC, glGetVertexAttribiv)                                                       \
+    X(PFNGLGETVERTEXATTRIBPOINTERVPROC, glGetVertexAttribPointerv)                                           \
     X(PFNGLVERTEXATTRIB4FPROC, glVertexAttrib4f)                                                             \
     /* shaders and programs */                                                                               \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                                                 \
@@ -178,6 +180,7 @@
     X(PFNGLTEXPARAMETERIVPROC, glTexParameteriv)                                                             \
     X(PFNGLTEXPARAMETERFVPROC, glTexParameterfv)                                                             \
     X(PFNGLGETTEXPARAMETERIVPROC, glGetTexParameteriv)                                                       \
+    X(PFNGLGETTEXPARAMETERFVPROC, glGetTexParameterfv)                                                       \
     X(PFNGLGETTEXLEVELPARAMETERIVPROC, glGetTexLevelParameteriv)                                             \
     X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                                                   \
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                                             \
@@ -254,6 +257,10 @@ std::size_t getGLFunctionCount();
 const char* getGLFunctionName(std::size_t i);
 // Whether entry i holds a pointer now; false past the end.
 bool isGLFunctionLoaded(std::size_t i);
+
+// Whether this thread has a current OpenGL context (GL objects outliving their window are not deleted:
+// they went with the context).
+bool HasCurrentGLContext();
 
 } // namespace Gfx
 
@@ -338,6 +345,8 @@ bool isGLFunctionLoaded(std::size_t i);
 #define glVertexAttribPointer larkspur_glVertexAttribPointer
 #define glVertexAttribIPointer larkspur_glVertexAttribIPointer
 #define glVertexAttribDivisor larkspur_glVertexAttribDivisor
+#define glGetVertexAttribiv larkspur_glGetVertexAttribiv
+#define glGetVertexAttribPointerv larkspur_glGetVertexAttribPointerv
 #define glVertexAttrib4f larkspur_glVertexAttrib4f
 #define glCreateShader larkspur_glCreateShader
 #define glDeleteShader larkspur_glDeleteShader
@@ -409,6 +418,7 @@ bool isGLFunctionLoaded(std::size_t i);
 #define glTexParameteriv larkspur_glTexParameteriv
 #define glTexParameterfv larkspur_glTexParameterfv
 #define glGetTexParameteriv larkspur_glGetTexParameteriv
+#define glGetTexParameterfv larkspur_glGetTexParameterfv
 #define glGetTexLevelParameteriv larkspur_glGetTexLevelParameteriv
 #define glGetTexImage larkspur_glGetTexImage
 #define glGenerateMipmap larkspur_glGenerateMipmap

@@ -1,0 +1,1 @@
+no directive here at all
