@@ -197,6 +197,7 @@ void Application::BeginSceneRun()
     }
     SceneOf(mCurrScene).Init();
     mbRestart = false;
+    Gfx::Graphics::getInstance().OnSceneInitialized();
     Messaging::trigger_event(SceneInitializedEvent(mCurrScene));
 }
 

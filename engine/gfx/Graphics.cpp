@@ -9,7 +9,9 @@
 #include <stb_image.h>
 
 #include "core/Console.h"
+#include "core/Messaging.h"
 #include "gfx/Camera.h"
+#include "gfx/GraphicsEvents.h"
 #include "platform/GLFunctions.h"
 #include "gfx/Importers.h"
 #include "gfx/Layer.h"
@@ -26,6 +28,7 @@
 #include "world/JsonResource.h"
 #include "world/ResourceManager.h"
 #include "platform/Window.h"
+#include "platform/WindowEvents.h"
 
 RTTI_DEFINE_SINGLETON_TYPE(Gfx::Graphics, "class ISingleton<class Gfx::Graphics>");
 RTTI_DEFINE_TYPE(Gfx::Graphics, "class Gfx::Graphics", ISingleton<Gfx::Graphics>);
@@ -81,6 +84,7 @@ void Graphics::Initialize()
     mConfig = LoadGfxConfig();
 
     get_event_handler().register_global_handler(this, &Graphics::OnApplicationKeyDownEvent);
+    get_event_handler().register_global_handler(this, &Graphics::OnWindowResizedEvent);
 
     if (ISingleton<ResourceManager>::hasInstance())
     {
@@ -214,6 +218,8 @@ ResourceWrapper<Texture> Graphics::CreateSkyBox(const std::string& left, const s
 
 void Graphics::Shutdown()
 {
+    if (HasGLContext())
+        mFrameBuffers.DestroyAll();
     if (ISingleton<OpenGLDeserializer>::hasInstance())
         ISingleton<OpenGLDeserializer>::ShutdownInstance();
     if (ISingleton<ResourceManager>::hasInstance())
@@ -227,28 +233,70 @@ void Graphics::Shutdown()
 
 void Graphics::RenderScene()
 {
-    // Without a window (or before its entry points are loaded) there is nothing to clear or present.
-    const bool canDraw = ISingleton<Window>::hasInstance() && glClear != nullptr &&
-                         glBindFramebuffer != nullptr && glClearColor != nullptr;
+    const bool canDraw = HasGLContext();
     if (canDraw)
     {
+        // The frame starts from a known binding, whatever was bound outside the cache.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        FrameBuffer::setBoundFrameBuffer(0);
+        mFrameBuffers.mWindowBuffer.Clear();
     }
     ClearOptimizationStats();
     UpdateGraphicsConfig();
+    if (!canDraw)
+        return;
 
-    // A layer's Render may add layers: walk by index over the list as it grows.
+    Messaging::trigger_event(PreRenderEvent());
+    // A layer's stages may add layers: walk by index over the list as it grows.
     for (std::size_t i = 0; i < mLayers.size(); ++i)
     {
         const std::shared_ptr<Layer> layer = mLayers[i];
-        if (layer->isVisible())
+        if (layer->isVisible() && CheckLayerCamera(*layer))
             layer->Render();
     }
+    if (mbWireframe)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        mbWireframe = false;
+    }
 
-    if (canDraw && ISingleton<Window>::getInstance().getWindow() != nullptr)
-        SDL_GL_SwapWindow(ISingleton<Window>::getInstance().getWindow());
+    // The finished frame is read from the window's frame buffer (the last layer left it bound; a frame
+    // without a drawn layer may have left a rebuilt buffer bound).
+    mFrameBuffers.mWindowBuffer.Bind();
+    Messaging::trigger_event(PreSwapBuffersEvent());
+    if (SDL_Window* window = ISingleton<Window>::getInstance().getWindow())
+        SDL_GL_SwapWindow(window);
+    Messaging::trigger_event(PostRenderEvent());
+    ClearStateFlags();
+}
+
+bool Graphics::CheckLayerCamera(Layer& layer)
+{
+    if (layer.FindCamera())
+    {
+        layer.getWarnedNoCamera() = false;
+        return true;
+    }
+    if (!layer.getWarnedNoCamera())
+    {
+        layer.getWarnedNoCamera() = true;
+        detail::LogWarning("Gfx::Graphics::RenderScene", "Layer '", layer.getName(), "' has no camera '",
+                           layer.getCameraName(), "'; it is not drawn.");
+    }
+    return false;
+}
+
+void Graphics::OnSceneInitialized()
+{
+    if (!HasGLContext())
+        return;
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "World")
+        {
+            if (layer->FindCamera())
+                layer->Render();
+            return;
+        }
 }
 
 void Graphics::LoadMaterials()
@@ -379,7 +427,7 @@ void Graphics::UpdateShadowConfig()
     if (!getWorldLayerForHandover())
         return;
     const ShadowQualitySettings shadows = getShadowQualitySettings(mConfig.shadow_quality);
-    // The layer's shadow switch takes shadows.enabled once the layer has its shadow systems.
+    getWorldLayerForHandover()->getShadowsEnabled() = shadows.enabled;
     if (shadows.resolution != mAppliedShadowResolution)
     {
         ResizeDynamicShadowBuffers(shadows.resolution);
@@ -389,9 +437,10 @@ void Graphics::UpdateShadowConfig()
 
 void Graphics::UpdateLightConfig()
 {
-    if (!getWorldLayerForHandover())
+    const std::shared_ptr<Layer> world = getWorldLayerForHandover();
+    if (!world)
         return;
-    // The layer's lighting scale takes light_quality once the layer has its lighting system.
+    world->setLightingScale(mConfig.light_quality);
     if (mConfig.light_quality != mAppliedLightQuality)
     {
         ResizeFrameBuffersToWindow();
@@ -415,10 +464,11 @@ void Graphics::UpdateReflectionConfig()
 
 void Graphics::UpdateAOConfig()
 {
-    if (!getWorldLayerForHandover())
+    const std::shared_ptr<Layer> world = getWorldLayerForHandover();
+    if (!world)
         return;
-    // getSSAOQualitySettings(ssao_quality) goes to the layer's ambient occlusion and its blur once they
-    // exist.
+    // Sample count, radii, strength and the blur go to the layer's ambient occlusion once it exists.
+    world->getSSAOEnabled() = getSSAOQualitySettings(mConfig.ssao_quality).enabled;
 }
 
 void Graphics::ResizeFrameBuffersToWindow()
@@ -428,29 +478,64 @@ void Graphics::ResizeFrameBuffersToWindow()
     ResizeFrameBuffers(static_cast<unsigned>(size.x), static_cast<unsigned>(size.y));
 }
 
-void Graphics::ResizeFrameBuffers(unsigned, unsigned)
+void Graphics::ResizeFrameBuffers(unsigned width, unsigned height)
 {
-    // The frame-buffer set is rebuilt here (and with it the dynamic shadow buffers, at the applied
-    // shadow resolution) once it exists.
     ++mFrameBufferRebuilds;
+    if (!HasGLContext())
+        return;
+    const float scale = mConfig.renderization_scale;
+    float lightingScale = 1.0f;
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        if (layer->getName() == "World")
+        {
+            lightingScale = layer->getLightingScale();
+            break;
+        }
+    mFrameBuffers.Resize(unsigned(float(width) * scale), unsigned(float(height) * scale), lightingScale);
+    // The shadow buffers follow the configured quality, not a fixed size, on every rebuild.
+    const unsigned shadows = getShadowQualitySettings(mConfig.shadow_quality).resolution;
+    ResizeDynamicShadowBuffers(shadows);
+    mAppliedShadowResolution = shadows;
+    // The shadow rebuild leaves a shadow buffer bound: the window's is bound again, through the cache.
+    mFrameBuffers.mWindowBuffer.Bind();
 }
 
-void Graphics::ResizeDynamicShadowBuffers(unsigned)
+void Graphics::ResizeDynamicShadowBuffers(unsigned resolution)
 {
-    // The dynamic shadow buffers are re-created here at the resolution once the frame-buffer set exists.
+    if (HasGLContext())
+        mFrameBuffers.ResizeDynamicShadows(resolution);
 }
 
-void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
+void Graphics::ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals)
 {
-    if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
-        for (const std::shared_ptr<Layer>& layer : mLayers)
-            layer->setBloomEnabled(!layer->isBloomEnabled());
+    if (HasGLContext())
+        mFrameBuffers.ResizeStaticShadows(points, spots, directionals, mPointStaticShadowResolution,
+                                          mSpotStaticShadowResolution, mDirStaticShadowResolution);
 }
 
-} // namespace Gfx
-
-namespace Gfx
+void Graphics::OnWindowResizedEvent(const WindowResizedEvent& event)
 {
+    ResizeFrameBuffers(event.getPrevWidth(), event.getPrevHeight());
+}
+
+void Graphics::EnableDepthTesting(bool on)
+{
+    if (on == mbDepthTest)
+        return;
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    mbDepthTest = on;
+}
+
+void Graphics::EnableWireframeRender(bool on)
+{
+    if (on == mbWireframe)
+        return;
+    glPolygonMode(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+    mbWireframe = on;
+}
 
 void Graphics::EnableBlending(bool on, BLENDING_MODE mode)
 {
@@ -463,18 +548,111 @@ void Graphics::EnableBlending(bool on, BLENDING_MODE mode)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         break;
     case MULTIPLY:
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glBlendFunc(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
         break;
     case SCREEN:
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-        break;
-    default:
+        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
         break;
     }
     if (on)
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
+    mbBlending = on;
+}
+
+void Graphics::SetCullState(CULL_STATE state)
+{
+    switch (state)
+    {
+    case CULL_BACK:
+        if (!mbBackFaceCull)
+        {
+            glFrontFace(GL_CCW);
+            glCullFace(GL_BACK);
+            glEnable(GL_CULL_FACE);
+            mbBackFaceCull = true;
+        }
+        mbFrontFaceCull = false;
+        break;
+    case CULL_FRONT:
+        if (!mbFrontFaceCull)
+        {
+            glFrontFace(GL_CCW);
+            glCullFace(GL_FRONT);
+            glEnable(GL_CULL_FACE);
+            mbFrontFaceCull = true;
+        }
+        mbBackFaceCull = false;
+        break;
+    case CULL_NONE:
+        if (mbBackFaceCull || mbFrontFaceCull)
+        {
+            glDisable(GL_CULL_FACE);
+            mbBackFaceCull = false;
+            mbFrontFaceCull = false;
+        }
+        break;
+    }
+}
+
+void Graphics::ClearStateFlags()
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_BLEND);
+    mbDepthTest = mbWireframe = mbBackFaceCull = mbFrontFaceCull = mbBlending = false;
+}
+
+void Graphics::UploadMappingFlags()
+{
+    GLuint flags = 0;
+    if (mbNormalMapping)
+        flags |= 2;
+    if (mbDiffuseMapping)
+        flags |= 4;
+    if (mbSpecularMapping)
+        flags |= 8;
+    if (mbEmissiveMapping)
+        flags |= 16;
+    if (mbParallaxMapping)
+        flags |= 32;
+    glUniform1ui(10, flags);
+}
+
+void Graphics::setLightingOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->setLightingMode(on ? 0 : 1);
+}
+
+void Graphics::setShadowsOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->getShadowsEnabled() = on;
+}
+
+void Graphics::setSSAOOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->getSSAOEnabled() = on;
+}
+
+void Graphics::setBloomEffectOn(bool on)
+{
+    for (const std::shared_ptr<Layer>& layer : mLayers)
+        layer->setBloomEnabled(on);
+}
+
+void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
+{
+    if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
+        for (const std::shared_ptr<Layer>& layer : mLayers)
+            layer->setBloomEnabled(!layer->isBloomEnabled());
+    if (Input::isAction("SSAO", event.getKey(), event.getKeyType()))
+        for (const std::shared_ptr<Layer>& layer : mLayers)
+            layer->getSSAOEnabled() = !layer->getSSAOEnabled();
 }
 
 } // namespace Gfx

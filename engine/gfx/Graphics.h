@@ -11,6 +11,7 @@
 #include "core/Listener.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
+#include "gfx/FrameBuffers.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/Texture.h"
@@ -19,6 +20,7 @@
 
 class Camera;
 class ApplicationKeyDownEvent;
+class WindowResizedEvent;
 
 namespace Gfx
 {
@@ -46,9 +48,13 @@ private:
 // configuration to the window and the frame-rate controller, registers the graphics importers before
 // the data folder is scanned and, with a GL context, builds the nine primitive meshes (each also a
 // one-mesh model: "Box", "Suelo", "wall", "Cube", "Quad", "Sphere", "LowPolySphere", "Cone", "Cylinder")
-// and the sky box cube map from the six "textures/sky/sky_*.tga" of the data folder. Once a frame the scene
-// calls RenderScene, which clears the window's frame buffer, draws every visible layer in list order and
-// swaps the window. Main thread only (it owns the OpenGL context's state).
+// and the sky box cube map from the six "textures/sky/sky_*.tga" of the data folder, and the shared
+// frame-buffer set at the window size. Once a frame the scene calls RenderScene, which clears the window's
+// frame buffer, hands the configuration to layer "World", runs the stage list of every visible layer in
+// list order (each ends in the window's frame buffer) and swaps the window, sending PreRenderEvent,
+// PreSwapBuffersEvent and PostRenderEvent (GraphicsEvents.h) on the way. It also keeps the cache of the
+// OpenGL switches the render stages toggle (depth test, polygon mode, culling, blending). Main thread
+// only (it owns the OpenGL context's state).
 class Graphics : public ISingleton<Graphics>, public Messaging::Listener
 {
 public:
@@ -64,12 +70,25 @@ public:
         SCREEN = 3
     };
 
+    enum CULL_STATE : int
+    {
+        CULL_BACK = 0,
+        CULL_FRONT = 1,
+        CULL_NONE = 2
+    };
+
     Graphics();
     ~Graphics() override;
 
-    // Clears the window's frame buffer (black, colour, depth and stencil), draws every visible layer in
-    // list order and swaps the window. Without a window it only runs the layers.
+    // One frame: clears the window's frame buffer (black, colour, depth and stencil), hands the
+    // configuration over, sends PreRenderEvent, runs every visible layer's stages in list order, sends
+    // PreSwapBuffersEvent, swaps and sends PostRenderEvent, then resets the GL switches. A layer without a
+    // camera is skipped (one warning until it has one again). Without a GL context only the handover
+    // runs.
     void RenderScene();
+    // The scene has been initialised: layer "World" is rendered once (the baking of static shadows and
+    // reflection maps follows it once those exist). Called by the application.
+    void OnSceneInitialized();
     // Loads the "materials" JSON resource: each element of "materials" becomes a Gfx::Material resource
     // and each element of "models" a Gfx::ModelData resource, under the element's "name". A "name" that
     // is not a string throws the JSON library's error. A missing document, or one that is not an object,
@@ -95,6 +114,54 @@ public:
     // The camera registered under the name, or empty (no message).
     std::shared_ptr<Camera> getCamera(const std::string& name) const;
 
+    // The shared frame buffers. Resize rebuilds them for a window size (times the renderization scale,
+    // the light buffer also times layer "World"'s lighting scale) and re-creates the dynamic shadow
+    // buffers at the configured shadow resolution; without a GL context nothing is made.
+    FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
+    void ResizeFrameBuffers(unsigned width, unsigned height);
+    void ResizeDynamicShadowBuffers(unsigned resolution);
+    void ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals);
+    unsigned& getPointStaticShadowResolution() { return mPointStaticShadowResolution; }
+    unsigned& getSpotStaticShadowResolution() { return mSpotStaticShadowResolution; }
+    unsigned& getDirStaticShadowResolution() { return mDirStaticShadowResolution; }
+
+    // Cached OpenGL switches: depth test and polygon mode change only when asked for another value;
+    // blending sets the blend function of the mode (nothing for a mode above 3) and the switch every time.
+    void EnableDepthTesting(bool on);
+    void EnableWireframeRender(bool on);
+    void EnableBlending(bool on, BLENDING_MODE mode);
+    void SetCullState(CULL_STATE state);
+    // Switches depth test, culling, wireframe and blending off whatever the cache holds.
+    void ClearStateFlags();
+    bool isDepthTestEnabled() const { return mbDepthTest; }
+    bool isWireFrameEnabled() const { return mbWireframe; }
+    bool isBackFaceCullEnabled() const { return mbBackFaceCull; }
+    bool isFrontFaceCullEnabled() const { return mbFrontFaceCull; }
+    bool isBlendingEnabled() const { return mbBlending; }
+
+    // glUniform1ui at location 10 of the bound program: the texture-mapping bit set (2 normal, 4 diffuse,
+    // 8 specular, 16 emissive, 32 parallax).
+    void UploadMappingFlags();
+
+    // Feature switches.
+    bool& isSkyboxEnabled() { return mbSkybox; }
+    bool& isNormalMappingEnabled() { return mbNormalMapping; }
+    bool& isParallaxMappingEnabled() { return mbParallaxMapping; }
+    bool& isDiffuseMappingEnabled() { return mbDiffuseMapping; }
+    bool& isSpecularMappingEnabled() { return mbSpecularMapping; }
+    bool& isEmissiveMappingEnabled() { return mbEmissiveMapping; }
+    bool& getEnableFrustumCulling() { return mbFrustumCulling; }
+    bool& getLightCullingEnabled() { return mbLightCulling; }
+    bool& getNonVisibleLightCullingEnabled() { return mbNonVisibleLightCulling; }
+    bool& getShadowSideCullingEnabled() { return mbShadowSideCulling; }
+
+    // Switches over every layer.
+    void setLightingOn(bool on);
+    void setShadowsOn(bool on);
+    void setSSAOOn(bool on);
+    void setBloomEffectOn(bool on);
+    void setNormalMapOn(bool on) { mbNormalMapping = on; }
+
     VideoMemoryUsage& getVideoMemoryUsage() { return mVideoMemory; }
     // The live configuration: read from the file by Initialize; the option menus change it and save it
     // with SaveGfxConfig.
@@ -116,14 +183,21 @@ public:
     // How many times the frame-buffer set was asked to rebuild for the window size.
     unsigned getFrameBufferRebuildCount() const { return mFrameBufferRebuilds; }
 
-    // The "BLOOM" action toggles the bloom switch of every layer.
+    // The "BLOOM" and "SSAO" actions toggle the bloom and ambient-occlusion switches of every layer (the
+    // next handover sets layer "World"'s back from the configuration).
     void OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event);
-
-    // Sets the blend function of the mode (nothing for a mode above 3), then switches blending on or off.
-    void EnableBlending(bool on, BLENDING_MODE mode);
+    // Rebuilds the frame buffers at the size the event carries.
+    void OnWindowResizedEvent(const WindowResizedEvent& event);
 
     unsigned getDrawCallCount() const { return mDrawCalls; }
-    void ClearOptimizationStats() { mDrawCalls = 0; }
+    unsigned getShadowDrawCallCount() const { return mShadowDrawCalls; }
+    unsigned getCulledShadowSidesCount() const { return mCulledShadowSides; }
+    void ClearOptimizationStats()
+    {
+        mDrawCalls = 0;
+        mShadowDrawCalls = 0;
+        mCulledShadowSides = 0;
+    }
     // Counts one draw call of a renderer, stage or effect.
     void CountDrawCall() { ++mDrawCalls; }
 
@@ -152,16 +226,36 @@ private:
         mCameras;
     LayerList mLayers;
     VideoMemoryUsage mVideoMemory;
-    // Hooks of the frame-buffer set: they rebuild the off-screen buffers at the window size (times the
-    // renderization scale) and the dynamic shadow buffers at the given resolution.
-    void ResizeFrameBuffers(unsigned width, unsigned height);
-    void ResizeDynamicShadowBuffers(unsigned resolution);
     // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
     void ResizeFrameBuffersToWindow();
     // Layer "World", or empty with one warning for the life of the graphics system.
     std::shared_ptr<Layer> getWorldLayerForHandover();
 
+    // Whether a layer may be drawn: it has a camera; otherwise one warning until it has one again.
+    bool CheckLayerCamera(Layer& layer);
+
+    FrameBuffers mFrameBuffers;
     unsigned mDrawCalls = 0;
+    unsigned mShadowDrawCalls = 0;
+    unsigned mCulledShadowSides = 0;
+    unsigned mPointStaticShadowResolution = 256;
+    unsigned mSpotStaticShadowResolution = 256;
+    unsigned mDirStaticShadowResolution = 256;
+    bool mbSkybox = true;
+    bool mbNormalMapping = true;
+    bool mbParallaxMapping = true;
+    bool mbDiffuseMapping = true;
+    bool mbSpecularMapping = true;
+    bool mbEmissiveMapping = true;
+    bool mbFrustumCulling = true;
+    bool mbLightCulling = true;
+    bool mbNonVisibleLightCulling = true;
+    bool mbShadowSideCulling = true;
+    bool mbDepthTest = false;
+    bool mbWireframe = false;
+    bool mbBackFaceCull = false;
+    bool mbFrontFaceCull = false;
+    bool mbBlending = false;
     GraphicConfiguration mConfig;
     ResourceWrapper<Texture> mSkyBoxTexture;
     ResourceWrapper<Mesh> mSkyBoxMesh;

@@ -1,8 +1,15 @@
 #include "gfx/Layer.h"
 
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "core/Console.h"
 #include "core/TypeSerializer.h"
 #include "gfx/Camera.h"
+#include "gfx/Camera3D.h"
+#include "gfx/FrameBuffers.h"
 #include "gfx/Graphics.h"
 #include "gfx/IRenderer.h"
 #include "gfx/ParticleRenderer.h"
@@ -13,6 +20,29 @@ RTTI_DEFINE_TYPE(Gfx::Layer, "class Gfx::Layer", IBase);
 
 namespace Gfx
 {
+
+namespace
+{
+// Copies one buffer of the whole of `from` onto the whole of `to`; the frame-buffer binding record no
+// longer knows what is bound afterwards.
+void Blit(FrameBuffer& from, FrameBuffer& to, GLbitfield mask)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to.getHandle());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.getHandle());
+    const glm::ivec2 source = from.getSize();
+    const glm::ivec2 target = to.getSize();
+    glBlitFramebuffer(0, 0, source.x, source.y, 0, 0, target.x, target.y, mask, GL_NEAREST);
+    FrameBuffer::InvalidateBinding();
+}
+
+// Binds, clears and sizes the viewport of a stage's target.
+void BindAndClear(FrameBuffer& buffer)
+{
+    buffer.Bind();
+    buffer.Clear();
+    buffer.SetViewport();
+}
+} // namespace
 
 Layer::Layer() = default;
 
@@ -63,14 +93,18 @@ unsigned Layer::getRenderableCount() const
     return count;
 }
 
-void Layer::RenderRenderer(const char* name)
+std::shared_ptr<IRenderer> Layer::FindRenderer(const char* name) const
 {
     for (const std::shared_ptr<IRenderer>& renderer : mRenderers)
         if (renderer->getName() == name)
-        {
-            renderer->Render();
-            return;
-        }
+            return renderer;
+    return nullptr;
+}
+
+void Layer::RenderRenderer(const char* name)
+{
+    if (const std::shared_ptr<IRenderer> renderer = FindRenderer(name))
+        renderer->Render();
 }
 
 void Layer::Initialize()
@@ -89,11 +123,161 @@ void Layer::Initialize()
 
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingMode = 0;
+    mBloom.Initialize();
+    mBlur.Initialize();
+    mColorCorrection.Initialize();
+
+    mStages.setOwner(this, mpGraphics);
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderGBuffer, "GBuffer rendering");
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderLights, "Light rendering");
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderLiquids, "Liquid rendering");
+    if (mName == "World")
+        mStages.AddStage(true, false, false, Graphics::CULL_FRONT, &Layer::RenderSkyBox, "SkyBox rendering");
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderUnlitObjects,
+                     "Unlit objects rendering");
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderVolumetricParticles,
+                     "Volumetric particles rendering");
+    mStages.AddStage(false, false, true, Graphics::CULL_NONE, &Layer::RenderText, "Text rendering");
+    mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderPostProcessing,
+                     "Post processing");
 }
 
 void Layer::Render()
 {
-    // The render stages draw into the window's frame buffer once they are in place.
+    if (mpGraphics)
+        mStages.Render(mpGraphics->getFrameBuffers().mGBuffer);
+}
+
+FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
+{
+    FrameBuffer& gbuffer = mpGraphics->getFrameBuffers().mGBuffer;
+    BindAndClear(gbuffer);
+    if (const std::shared_ptr<Camera3D> camera = std::dynamic_pointer_cast<Camera3D>(FindCamera()))
+        camera->UpdateFrustum();
+    // The static, instanced, lava and deferred renderers fill the G-buffer here, then the particles.
+    RenderRenderer("ParticleRenderer");
+    return gbuffer;
+}
+
+FrameBuffer& Layer::RenderLights(FrameBuffer&)
+{
+    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    BindAndClear(scene);
+    // The lighting system lights the G-buffer into the scene buffer here.
+    return scene;
+}
+
+FrameBuffer& Layer::RenderLiquids(FrameBuffer&)
+{
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    Blit(buffers.mGBuffer, buffers.mSceneBuffer, GL_DEPTH_BUFFER_BIT);
+    Blit(buffers.mSceneBuffer, buffers.mSceneCopyBuffer, GL_COLOR_BUFFER_BIT);
+    buffers.mSceneBuffer.Bind();
+    return buffers.mSceneBuffer;
+}
+
+FrameBuffer& Layer::RenderSkyBox(FrameBuffer& in)
+{
+    if (!mpGraphics->isSkyboxEnabled())
+        return in;
+    const std::shared_ptr<Camera3D> camera = std::dynamic_pointer_cast<Camera3D>(FindCamera());
+    OGLProgram* program = mpGraphics->getSkyBoxProgram().get();
+    const Mesh* cube = mpGraphics->getSkyBoxMesh().get();
+    ResourceWrapper<Texture> skyHandle = mpGraphics->getSkyBoxTexture();
+    Texture* sky = skyHandle.get();
+    if (!camera || !program || !cube || !sky)
+        return in;
+
+    const float size = 2.0f * 0.58f * camera->getFarPlane();
+    const glm::mat4 model = glm::scale(glm::mat4(1.0f), glm::vec3(size));
+    glm::mat4 view = camera->getViewMtx();
+    view[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f); // the sky moves with the eye
+    const glm::mat4 transform = camera->getProjMtx() * view * model;
+
+    program->Use();
+    program->setUniformMat4("viewspace_mtx", glm::value_ptr(transform));
+    sky->Bind(0, GL_TEXTURE_CUBE_MAP);
+    in.Bind();
+    glBindVertexArray(cube->mVAO);
+    glDrawElements(GL_TRIANGLES, GLsizei(cube->mIndexCount), GL_UNSIGNED_INT, nullptr);
+    mpGraphics->CountDrawCall();
+    Texture::BindName(0, GL_TEXTURE_CUBE_MAP, 0);
+    return in;
+}
+
+FrameBuffer& Layer::RenderUnlitObjects(FrameBuffer&)
+{
+    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    scene.Bind();
+    // The unlit renderer draws here, then the unlit particles, then the sprites blended without depth test.
+    RenderRenderer("ParticleUnlitRenderer");
+    mpGraphics->EnableBlending(true, Graphics::ALPHA);
+    mpGraphics->EnableDepthTesting(false);
+    return scene;
+}
+
+FrameBuffer& Layer::RenderVolumetricParticles(FrameBuffer&)
+{
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    FrameBuffer& scene = buffers.mSceneBuffer;
+    scene.Bind();
+    const std::shared_ptr<IRenderer> volumetric = FindRenderer("VolumetricParticleRenderer");
+    OGLProgram* program = volumetric ? volumetric->getProgram() : nullptr;
+    if (program == nullptr)
+        return scene;
+    program->Use();
+    glUniform1i(281, 31);
+    glUniform1i(280, 30);
+    const Texture* geometry = buffers.mGBuffer.getColorTexture(1);
+    const Texture* sceneSecond = scene.getColorTexture(1);
+    Texture::BindName(31, GL_TEXTURE_2D, geometry ? geometry->getHandle() : 0);
+    Texture::BindName(30, GL_TEXTURE_2D, sceneSecond ? sceneSecond->getHandle() : 0);
+    // The scene buffer's second attachment is sampled on unit 30: it must not be drawn into meanwhile (a
+    // feedback loop), so only the first attachment takes colour while the particles draw.
+    const GLenum first = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &first);
+    volumetric->Render();
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(static_cast<GLsizei>(std::min<std::size_t>(2, scene.getColorAttachments().size())), both);
+    return scene;
+}
+
+FrameBuffer& Layer::RenderText(FrameBuffer&)
+{
+    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    scene.Bind();
+    mpGraphics->EnableBlending(true, Graphics::ALPHA);
+    RenderRenderer("TextRenderer");
+    return scene;
+}
+
+FrameBuffer& Layer::RenderPostProcessing(FrameBuffer& in)
+{
+    const bool isMenu = mName == "Menu";
+    const bool bloom = mBloom.enabled;
+    if (isMenu)
+        mBloom.enabled = false;
+    FrameBuffer& post = mBloom.getStages().Render(in);
+    mBloom.enabled = bloom;
+    if (mbBlurred)
+        mBlur.Render(post);
+    if (isMenu)
+        mColorCorrection.getEnable() = false;
+    FrameBuffer& window = mpGraphics->getFrameBuffers().mWindowBuffer;
+    mColorCorrection.Render(post, window, isMenu);
+    return window;
+}
+
+std::shared_ptr<Camera> Layer::FindCamera()
+{
+    std::shared_ptr<Camera> camera = mCamera.lock();
+    if (!camera && ISingleton<Graphics>::hasInstance())
+    {
+        camera = ISingleton<Graphics>::getInstance().getCamera(mCameraName);
+        if (camera)
+            setCamera(camera);
+    }
+    return camera;
 }
 
 std::shared_ptr<Camera> Layer::getCamera()

@@ -8,16 +8,29 @@
 
 #include "core/IBase.h"
 #include "core/RTTI.h"
+#include "gfx/RenderStages.h"
+#include "gfx/lighting/Bloom.h"
+#include "gfx/lighting/ColorCorrection.h"
+#include "gfx/lighting/ProgressiveBlur.h"
 
 class Camera;
 
 namespace Gfx
 {
 
+class FrameBuffer;
 class Graphics;
 class IRenderer;
 
 // Layer: one named pass over the scene, drawn with the camera registered under its camera name.
+//
+// Its ordered render stages pass one frame buffer from stage to stage: "GBuffer rendering", "Light
+// rendering", "Liquid rendering", "SkyBox rendering" (layer "World" only), "Unlit objects rendering",
+// "Volumetric particles rendering", "Text rendering" and "Post processing", which runs the bloom, the
+// progressive blur while the layer is blurred and the colour correction into the window's frame buffer
+// (blended over the earlier layers for "Menu", which also never shows bloom or colour correction). The
+// stages render whatever renderers the layer has; the graphics system runs them once a frame for a
+// visible layer that has a camera.
 //
 // Made as a shared object by the scene for each new name of its layers document (Load reads "name",
 // "camera_name" and "visible"), then handed to Gfx::Graphics::AddLayer, which runs Initialize and
@@ -37,10 +50,15 @@ public:
     void Load(const Json::Value& value) override;
     Json::Value Save() override { return Json::Value(); }
 
-    // Builds the layer's render pipeline; run once by the graphics system when it adds the layer.
+    // Builds the layer's render pipeline (effects and stages); run once by the graphics system when it
+    // adds the layer. A second call adds a second set of stages.
     void Initialize();
-    // Draws the layer into the window's frame buffer (called by Gfx::Graphics::RenderScene).
+    // Runs the stage list from the G-buffer; the last stage draws into the window's frame buffer.
     void Render();
+    RenderStages& getStages() { return mStages; }
+
+    // The camera without any message: the held one, or the one registered under the camera name.
+    std::shared_ptr<Camera> FindCamera();
 
     // The layer's camera; when it holds none it first tries the camera named in its data. Still none:
     // "In layer '<name>' getting null camera." is logged and the result is empty.
@@ -68,25 +86,53 @@ public:
     void setVisible(bool visible) { mbVisible = visible; }
     bool& getBlurred() { return mbBlurred; }
     // The bloom switch: off when made; the scene and AddLayer switch it on, the "BLOOM" action toggles it.
-    bool isBloomEnabled() const { return mbBloomEnabled; }
-    void setBloomEnabled(bool enabled) { mbBloomEnabled = enabled; }
+    bool isBloomEnabled() const { return mBloom.enabled; }
+    void setBloomEnabled(bool enabled) { mBloom.enabled = enabled; }
+    Bloom& getBloom() { return mBloom; }
+    ProgressiveBlur& getProgressiveBlur() { return mBlur; }
+    ColorCorrection& getColorCorrection() { return mColorCorrection; }
     // 0 lit, 1 unlit.
     unsigned getLightingMode() const { return mLightingMode; }
     void setLightingMode(unsigned mode) { mLightingMode = mode; }
+    // The light buffer's size factor (the configuration's light_quality for "World"); 1 when made.
+    float getLightingScale() const { return mLightingScale; }
+    void setLightingScale(float scale) { mLightingScale = scale; }
+    // The shadows (on when made) and ambient-occlusion (off) switches the lighting reads.
+    bool& getShadowsEnabled() { return mbShadowsEnabled; }
+    bool& getSSAOEnabled() { return mbSSAOEnabled; }
     bool isInitialized() const { return mpGraphics != nullptr; }
+    // Set once the graphics system has warned that the layer has no camera (cleared when it has one).
+    bool& getWarnedNoCamera() { return mbWarnedNoCamera; }
 
 private:
-    // Renders the named renderer when the layer has it (silently skipped otherwise).
+    // The named renderer, or empty (silently: the stages skip renderers a layer lacks).
+    std::shared_ptr<IRenderer> FindRenderer(const char* name) const;
+    // Renders the named renderer when the layer has it.
     void RenderRenderer(const char* name);
+    FrameBuffer& RenderGBuffer(FrameBuffer& in);
+    FrameBuffer& RenderLights(FrameBuffer& in);
+    FrameBuffer& RenderLiquids(FrameBuffer& in);
+    FrameBuffer& RenderSkyBox(FrameBuffer& in);
+    FrameBuffer& RenderUnlitObjects(FrameBuffer& in);
+    FrameBuffer& RenderVolumetricParticles(FrameBuffer& in);
+    FrameBuffer& RenderText(FrameBuffer& in);
+    FrameBuffer& RenderPostProcessing(FrameBuffer& in);
 
+    RenderStages mStages;
     std::vector<std::shared_ptr<IRenderer>> mRenderers;
+    Bloom mBloom;
+    ProgressiveBlur mBlur;
+    ColorCorrection mColorCorrection;
     std::string mName;
     std::string mCameraName;
     std::weak_ptr<Camera> mCamera;
     bool mbVisible = true;
     bool mbBlurred = false;
-    bool mbBloomEnabled = false;
     unsigned mLightingMode = 0;
+    float mLightingScale = 1.0f;
+    bool mbShadowsEnabled = true;
+    bool mbSSAOEnabled = false;
+    bool mbWarnedNoCamera = false;
     Graphics* mpGraphics = nullptr;
 };
 

@@ -104,6 +104,14 @@ void CollectComponentNames(const Json::Value& value, std::set<std::string>& name
             CollectComponentNames(element, names);
 }
 
+// The files of the data folder that are JSON documents (the rest are images and shader sources).
+bool IsDocument(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension == ".json" || extension == ".arche" || extension == ".spaces" || extension == ".scene" ||
+           extension == ".prog" || extension == ".meta";
+}
+
 // The engine's modules, and a fresh resource manager that has scanned the data folder with the
 // importers the game's documents need (entity system: ".arche", ".spaces"; scenes: ".scene"; graphics,
 // without a window: images, models, shaders).
@@ -162,7 +170,10 @@ TEST_F(DataFolderTest, EveryFileParsesAndTheScanFilesItWithoutWarnings)
     for (const std::string& path : files)
     {
         SCOPED_TRACE(path);
-        EXPECT_NO_THROW(Parser::ParseFile(path));
+        if (IsDocument(path))
+        {
+            EXPECT_NO_THROW(Parser::ParseFile(path));
+        }
     }
     // A file without importer, or two files of one type with the same resource name, is reported here.
     EXPECT_EQ(mScanLog.find("WARNING"), std::string::npos) << mScanLog;
@@ -252,7 +263,8 @@ TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
 {
     std::set<std::string> names;
     for (const std::string& path : DataFiles())
-        CollectComponentNames(Parser::ParseFile(path), names);
+        if (IsDocument(path))
+            CollectComponentNames(Parser::ParseFile(path), names);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_NE(ISingleton<Factory>::getInstance().getTypeRTTI(name.c_str()), nullptr) << name;

@@ -1,0 +1,111 @@
+#include "gfx/lighting/ProgressiveBlur.h"
+
+#include <algorithm>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "gfx/FrameBuffers.h"
+#include "gfx/Graphics.h"
+#include "gfx/lighting/FullScreenPass.h"
+
+namespace Gfx
+{
+
+namespace
+{
+void SelectSubroutine(GLuint index)
+{
+    glUniformSubroutinesuiv(GL_FRAGMENT_SHADER, 1, &index);
+}
+
+void BindColour(FrameBuffer& buffer, unsigned attachment = 0)
+{
+    if (Texture* texture = buffer.getColorTexture(attachment))
+        texture->Bind(0);
+}
+
+// Binds, clears and sizes the viewport of a pass target.
+void Target(FrameBuffer& buffer)
+{
+    buffer.Bind();
+    buffer.Clear();
+    buffer.SetViewport();
+}
+} // namespace
+
+unsigned ProgressiveBlur::UsableLevels(unsigned levels, unsigned pairs)
+{
+    const unsigned wanted = std::clamp(levels, 1u, FrameBuffers::scLevelPairCount);
+    return std::min(wanted, pairs);
+}
+
+void ProgressiveBlur::Initialize()
+{
+    mBlurProgram = ResourceWrapper<OGLProgram>("blur_gaussian.prog", true);
+    mAddProgram = ResourceWrapper<OGLProgram>("add_blur_levels.prog", true);
+    mQuad = ResourceWrapper<Mesh>("Quad", true);
+    mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
+    mMvMatrix = FullScreenQuadMatrix();
+    mStages.setOwner(this, mpGraphics);
+    mStages.AddNamedStage(&ProgressiveBlur::BlurLevels, "Progressive Blur", false, false, false,
+                          Graphics::CULL_BACK);
+}
+
+FrameBuffer& ProgressiveBlur::Render(FrameBuffer& fb)
+{
+    return mStages.RenderStage("Progressive Blur", fb);
+}
+
+FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
+{
+    OGLProgram* blur = mBlurProgram.get();
+    OGLProgram* add = mAddProgram.get();
+    const Mesh* quad = mQuad.get();
+    if (!mpGraphics || !blur || !add || !quad)
+        return in;
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    const unsigned used = UsableLevels(levels, buffers.getLevelPairCount());
+
+    blur->Use();
+    BindColour(in, source_attachment);
+    blur->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
+    blur->setUniformFloat("offset", offset);
+
+    Target(buffers.mHalfBufferA);
+    SelectSubroutine(0);
+    DrawFullScreenQuad(quad, mpGraphics);
+    Target(buffers.mHalfBufferB);
+    BindColour(buffers.mHalfBufferA);
+    SelectSubroutine(1);
+    DrawFullScreenQuad(quad, mpGraphics);
+    BindColour(buffers.mHalfBufferB);
+
+    // Each level blurs the previous one once in each direction at the next smaller size.
+    for (unsigned i = 0; i + 2 < 2 * used; ++i)
+    {
+        FrameBuffer& target = buffers.mLevelBuffers[i / 2][i % 2];
+        Target(target);
+        SelectSubroutine(i % 2);
+        DrawFullScreenQuad(quad, mpGraphics);
+        BindColour(target);
+    }
+
+    add->Use();
+    add->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
+    glUniform1i(10, 0);
+    BindColour(buffers.mHalfBufferB);
+    for (unsigned k = 1; k <= used; ++k)
+    {
+        glUniform1i(GLint(10 + k), GLint(k));
+        if (Texture* level = buffers.mLevelBuffers[k - 1][1].getColorTexture(0))
+            level->Bind(int(k));
+    }
+    add->setUniformInt("levels", GLint(used));
+
+    in.Bind();
+    in.SetViewport();
+    DrawFullScreenQuad(quad, mpGraphics);
+    return in;
+}
+
+} // namespace Gfx

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+
+#include "gfx/Mesh.h"
+#include "gfx/OGLProgram.h"
+#include "gfx/RenderStages.h"
+#include "world/ResourceWrapper.h"
+
+namespace Gfx
+{
+
+class FrameBuffer;
+class Graphics;
+
+// ProgressiveBlur: blurs a frame buffer at half size and at successively smaller sizes (the level pairs
+// of the frame-buffer set) and writes the sum of the levels back into it. Every layer owns one for the
+// times it is blurred (the pause menu blurs "World"); the bloom owns one for its bright pass. Initialize
+// (layer set-up) registers the named stage "Progressive Blur"; Render runs it. Uses the shared half
+// buffers A and B and the level pairs, which it finishes with before returning. Only the level pairs
+// that exist for the current render size are used: `levels` is clamped to them (and to 1..16), so a
+// small window never reads a pair that was never made. Main thread only.
+class ProgressiveBlur
+{
+public:
+    // Assigns "blur_gaussian.prog", "add_blur_levels.prog" and "Quad" and registers the stage.
+    void Initialize();
+    // Runs "Progressive Blur" on fb; returns fb, which holds the blurred image.
+    FrameBuffer& Render(FrameBuffer& fb);
+
+    // The levels a blur of `levels` uses when `pairs` level pairs exist: at least 1, at most the pairs
+    // (and 16); 0 when no pair exists (then only the half-size blur is summed).
+    static unsigned UsableLevels(unsigned levels, unsigned pairs);
+
+    RenderStages& getStages() { return mStages; }
+
+    unsigned levels = 10;
+    float offset = 1.0f;
+    unsigned source_attachment = 0;
+
+private:
+    FrameBuffer& BlurLevels(FrameBuffer& in);
+
+    RenderStages mStages;
+    ResourceWrapper<OGLProgram> mBlurProgram;
+    ResourceWrapper<OGLProgram> mAddProgram;
+    ResourceWrapper<Mesh> mQuad;
+    Graphics* mpGraphics = nullptr;
+    glm::mat4 mMvMatrix{1.0f};
+};
+
+} // namespace Gfx
