@@ -145,6 +145,7 @@ void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::
 
 void TextRenderer::Render()
 {
+    mDrawSizes.clear();
     if (mTexts.empty())
         return;
     OGLProgram* program = mProgram.get();
@@ -195,6 +196,7 @@ void TextRenderer::Render()
                                     count);
             if (ISingleton<Graphics>::hasInstance())
                 ISingleton<Graphics>::getInstance().CountDrawCall();
+            mDrawSizes.push_back(static_cast<unsigned>(count));
         }
     }
 }

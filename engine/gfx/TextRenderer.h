@@ -49,6 +49,8 @@ public:
     // Removes the first entry of that component, keeping the order of the others.
     void RemoveText(const TextCmp* text);
     const TextList& getTexts() const { return mTexts; }
+    // Instances per draw of the last Render, in draw order.
+    const std::vector<unsigned>& getLastDrawSizes() const { return mDrawSizes; }
 
     // Lays the text out: one model matrix (times the camera's projection x view unless the text is in
     // screen space) and one atlas layer per drawn character. `viewProjection` is the camera's; the window
@@ -65,6 +67,7 @@ private:
     ResourceWrapper<Mesh> mQuad;
     std::vector<glm::mat4> mMatrices;
     std::vector<std::int32_t> mIds;
+    std::vector<unsigned> mDrawSizes;
 };
 
 } // namespace Gfx
