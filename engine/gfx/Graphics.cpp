@@ -111,17 +111,21 @@ void Graphics::Initialize()
 
     if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
     {
-        // The texture-unit and current-program records start true for this context.
+        // The texture-unit, current-program, frame-buffer and viewport records start true for this
+        // context.
         Texture::UnbindAll();
         OGLProgram::UseProgram(0);
+        FrameBuffer::setBoundFrameBuffer(0);
+        FrameBuffer::InvalidateViewport();
         LoadPrimitives();
+        ResizeFrameBuffersToWindow();
         const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
         mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",
                                       sky + "sky_bottom.tga", sky + "sky_front.tga", sky + "sky_back.tga");
         mSkyBoxMesh = ResourceWrapper<Mesh>("Cube", true);
     }
-
-    ResizeFrameBuffersToWindow();
+    else
+        ResizeFrameBuffersToWindow();
 }
 
 void Graphics::LoadPrimitives()
