@@ -97,7 +97,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         mFolder = pattern;
         namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx/text_particles", mFolder);
+        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/text_particles", mFolder);
         fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
         fs::create_directories(mFolder + "/fonts");
         fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", mFolder + "/fonts/Righteous-Regular.TTF");
