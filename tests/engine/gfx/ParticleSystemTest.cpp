@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Memory.h"
+#include "core/Property.h"
+#include "core/PropertySystem.h"
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
 #include "gfx/ModelData.h"
@@ -40,6 +42,9 @@ protected:
         EngineBusTest::SetUp();
         std::srand(9);
         ISingleton<ResourceManager>::InitializeInstance();
+        ISingleton<PropertySystem>::InitializeInstance();
+        ParticleSystemCmp::_Register_Properties_Checker();
+        Particles::ParticleEmitter::_Register_Properties_Checker();
         ISingleton<Gfx::Graphics>::InitializeInstance();
         ISingleton<ResourceManager>::getInstance().AddResource<Gfx::ModelData>(
             "ParticleCube", Memory::MakeShared<Gfx::ModelData>());
@@ -53,6 +58,7 @@ protected:
         mEntities.clear();
         mSpace.reset();
         ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<PropertySystem>::ShutdownInstance();
         ISingleton<ResourceManager>::ShutdownInstance();
         EngineBusTest::TearDown();
     }
@@ -165,6 +171,37 @@ TEST_F(ParticleSystemTest, WorldSpaceLeavesParticlesBehindAndLocalSpaceCarriesTh
         EXPECT_EQ(glm::vec3(mMatrices[0][3]), local ? glm::vec3(5.0f, 2.0f, 3.0f) : glm::vec3(1.0f, 2.0f, 3.0f))
             << (local ? "local" : "world");
     }
+}
+
+TEST_F(ParticleSystemTest, ALaterLoadOrAnOverrideChangesOnlyWhatItNames)
+{
+    std::shared_ptr<ParticleSystemCmp> system = MakeSystem(R"({"blend_mode": "SCREEN", "emit_in_local": true,
+        "Emitter": {"to_emit": 4, "emit_rate": 3, "lifetime": 2.5, "size_start": [2, 2, 2]}})");
+    system->Load(ParseJson(R"({"Emitter": {"emit_rate": 9}})"));
+    Particles::ParticleEmitter& emitter = *system->getEmitter();
+    EXPECT_EQ(emitter.getEmitRate(), 9);
+    EXPECT_EQ(emitter.getToEmit(), 4);
+    EXPECT_EQ(emitter.getLifetime(), 2.5f);
+    EXPECT_EQ(emitter.getStartSize(), glm::vec3(2.0f));
+    EXPECT_EQ(system->getBlendMode(), Gfx::Graphics::SCREEN);
+    EXPECT_TRUE(system->isEmittingInLocal());
+
+    // Property overrides use the property names ("start_size", not the file's "size_start").
+    Property::LoadProperties(*system, ParseJson(R"({"class ParticleSystemCmp": {"blend_mode": 0,
+        "destroy_when_finished": true, "emitter": {"emit_rate": 12, "start_size": [3, 3, 3], "size_start": [9]}}})"),
+                             false);
+    EXPECT_EQ(system->getBlendMode(), Gfx::Graphics::ALPHA);
+    EXPECT_TRUE(system->getDestroyWhenFinished());
+    EXPECT_EQ(emitter.getEmitRate(), 12);
+    EXPECT_EQ(emitter.getStartSize(), glm::vec3(3.0f));
+    EXPECT_EQ(emitter.getToEmit(), 4);
+
+    // The game's writable fields.
+    emitter.getLifetime() = 0.75f;
+    emitter.getLifetimeVariance() = 0.0f;
+    emitter.getEmitRate() = 1;
+    EXPECT_EQ(emitter.getLifetime(), 0.75f);
+    EXPECT_EQ(emitter.getEmitRate(), 1);
 }
 
 } // namespace

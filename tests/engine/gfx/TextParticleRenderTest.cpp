@@ -20,6 +20,7 @@
 #include "core/Utils.h"
 #include "gfx/Camera3D.h"
 #include "gfx/Font.h"
+#include "gfx/FrameBuffers.h"
 #include "gfx/Graphics.h"
 #include "gfx/GraphicsEvents.h"
 #include "gfx/Layer.h"
@@ -29,6 +30,7 @@
 #include "gfx/ParticleSystemCmp.h"
 #include "gfx/TextCmp.h"
 #include "gfx/TextRenderer.h"
+#include "gfx/Texture.h"
 #include "platform/GLFunctions.h"
 #include "world/Entity.h"
 
@@ -172,6 +174,25 @@ protected:
 
 XvfbServer* TextParticleRenderTest::spScreen = nullptr;
 
+// A spawner that notes, while the particle renderer draws, which colour attachment the second draw
+// buffer writes to and which texture unit 30 holds.
+class DrawStateProbe : public ParticleSpawnerCmp
+{
+public:
+    std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }
+    const char* getName() const override { return "DrawStateProbe"; }
+    void Spawn(Particles::Particle& particle, const glm::vec3& centre) const override
+    {
+        particle.position = centre;
+        glGetIntegerv(GL_DRAW_BUFFER1, &drawBuffer1);
+        unit30 = Gfx::Texture::getBoundTexture(30);
+        ++calls;
+    }
+    mutable GLint drawBuffer1 = -1;
+    mutable GLuint unit30 = 0;
+    mutable int calls = 0;
+};
+
 TEST_F(TextParticleRenderTest, WhiteTextOnTheMenuLayerLightsPixelsOnlyInsideItsBox)
 {
     std::shared_ptr<TextCmp> text = MakeText(
@@ -311,6 +332,30 @@ TEST_F(TextParticleRenderTest, SystemsAreDrawnFarthestFirstAndBatchedByModelAndB
     RunFrames(1);
     EXPECT_EQ(renderer->getInactiveSystems().size(), 1u);
     EXPECT_EQ(renderer->getLastDrawSizes(), (std::vector<unsigned>{100u, 100u}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TextParticleRenderTest, VolumetricParticlesNeverDrawIntoTheAttachmentTheySample)
+{
+    std::shared_ptr<Entity> entity = MakeEntity(glm::vec3(0.0f, 0.0f, 4.0f));
+    std::shared_ptr<DrawStateProbe> probe = Memory::MakeShared<DrawStateProbe>();
+    entity->AddComponent(probe);
+    entity->AddComponent(Memory::MakeShared<LinearParticleAnimatorCmp>());
+    entity->AddComponent(Memory::MakeShared<ColorParticleAnimatorCmp>());
+    std::shared_ptr<ParticleSystemCmp> system = Memory::MakeShared<ParticleSystemCmp>();
+    system->Load(ParseJson(R"({"renderer_name": "VolumetricParticleRenderer", "particle_model": "spark",
+        "Emitter": {"emit_rate": 200}})"));
+    entity->AddComponent(system);
+    RunFrames(3);
+    ASSERT_GT(probe->calls, 0);
+    Gfx::FrameBuffer& scene = Graphics().getFrameBuffers().mSceneBuffer;
+    ASSERT_NE(scene.getColorTexture(1), nullptr);
+    EXPECT_EQ(probe->unit30, scene.getColorTexture(1)->getHandle()); // sampled ...
+    EXPECT_EQ(probe->drawBuffer1, GL_NONE);                          // ... but not drawn into
 }
 
 } // namespace
