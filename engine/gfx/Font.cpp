@@ -47,10 +47,7 @@ bool Font::Load(const std::string& path, unsigned pixelWidth, unsigned pixelHeig
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
-    {
         detail::LogWarning("Gfx::Font::Load", "ERROR::FREETYPE: Could not init FreeType Library");
-        return false;
-    }
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
     {

@@ -8,6 +8,7 @@
 #include "gfx/Camera3D.h"
 #include "gfx/Font.h"
 #include "gfx/Graphics.h"
+#include "gfx/Layer.h"
 #include "gfx/Mesh.h"
 #include "gfx/TextCmp.h"
 #include "gfx/Texture.h"
@@ -158,9 +159,12 @@ void TextRenderer::Render()
     if (quad == nullptr)
         return;
 
-    const std::shared_ptr<Camera3D> camera = SetCameraUniforms(*program);
+    SetCameraUniforms(*program);
     const GLint transformations = program->getUniformLocation("transformations");
     const GLint charIds = program->getUniformLocation("char_ids");
+    // Any kind of camera places texts in the world (the "Menu" layer's is a 2D one).
+    const std::shared_ptr<Layer> layer = getLayer();
+    const std::shared_ptr<Camera> camera = layer ? layer->getCamera() : nullptr;
     const glm::mat4 viewProjection = camera ? camera->getProjMtx() * camera->getViewMtx() : glm::mat4(1.0f);
     program->setUniformMat4("proj_mtx", &viewProjection[0][0]);
 
