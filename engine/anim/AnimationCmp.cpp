@@ -40,3 +40,27 @@ void AnimationCmp::Update(float dt)
     if (mElapsed < 0.0f)
         mElapsed = 0.0f;
 }
+
+void AnimationCmp::Play(const std::string& name, bool loop, float duration)
+{
+    setAnimation(name, true);
+    mbLoop = loop;
+    Play();
+    if (duration < 0.0f || (duration > -1e-4f && duration < 1e-4f))
+        mSpeed = 1.0f;
+}
+
+void AnimationCmp::setAnimation(const std::string& name, bool play)
+{
+    mCurrentName = name;
+    mElapsed = 0.0f;
+    mbFinished = false;
+    if (play)
+        mbPlaying = true;
+}
+
+void AnimationCmp::setAnimationIfNotSet(const std::string& name, bool play)
+{
+    if (mCurrentName != name)
+        setAnimation(name, play);
+}

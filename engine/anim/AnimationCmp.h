@@ -34,6 +34,16 @@ public:
     void Update(float dt);
 
     void Play() { mbPlaying = true; }
+    // Plays the clip of the alias with the current loop setting at natural speed.
+    void Play(const std::string& name) { Play(name, mbLoop, -1.0f); }
+    // Plays the clip of the alias with the loop flag; a duration of 0 or below plays at natural speed.
+    void Play(const std::string& name, bool loop, float duration);
+    // Makes the alias the current clip from its start; play sets playing.
+    void setAnimation(const std::string& name, bool play);
+    // setAnimation only when the alias is not the current one.
+    void setAnimationIfNotSet(const std::string& name, bool play);
+    bool isFinished() const { return mbFinished; }
+    bool isCurrentAnimName(const std::string& name) const { return mCurrentName == name; }
     void Pause() { mbPlaying = false; }
     bool isPlaying() const { return mbPlaying; }
     bool isPaused() const { return !mbPlaying; }

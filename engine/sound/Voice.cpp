@@ -9,3 +9,14 @@ void Voice::setPause(bool paused)
     mbPaused = paused;
     applyPause(paused);
 }
+
+void Voice::Stop()
+{
+    if (isValid())
+    {
+        StopPlayback();
+        if (mEndCallback)
+            mEndCallback();
+    }
+    mEndCallback = nullptr;
+}

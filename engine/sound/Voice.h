@@ -27,6 +27,8 @@ public:
     // Stops the back-end instance and forgets it.
     virtual void StopPlayback() = 0;
 
+    // Stops a voice still held by the back end and runs its end callback once; clears the callback.
+    void Stop();
     void Play() { setPause(false); }
     void Pause() { setPause(true); }
     void setPause(bool paused);
