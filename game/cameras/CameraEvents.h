@@ -9,22 +9,24 @@
 class Entity;
 
 // Hands the camera to the player. An empty or expired camera means the player loses the camera (a
-// cutscene starts). The character that takes it answers with setPlayer.
+// cutscene starts). The sender passes its player slot; the character that takes the camera writes its
+// root into it with setPlayer (a slot nobody answers stays as it was). The slot must outlive delivery.
 class CameraPlayerEvent : public Messaging::Event
 {
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
 
-    explicit CameraPlayerEvent(std::weak_ptr<Entity> camera) : mCamera(std::move(camera)) {}
+    CameraPlayerEvent(std::weak_ptr<Entity>& playerSlot, const std::shared_ptr<Entity>& camera)
+        : mPlayerSlot(playerSlot), mCamera(camera)
+    {
+    }
 
     std::weak_ptr<Entity> getCamera() const { return mCamera; }
-    void setPlayer(const std::shared_ptr<Entity>& player) { mPlayer = player; }
-    // The character that took the camera, or empty.
-    std::shared_ptr<Entity> getPlayer() const { return mPlayer.lock(); }
+    void setPlayer(const std::shared_ptr<Entity>& player) const { mPlayerSlot = player; }
 
 private:
+    std::weak_ptr<Entity>& mPlayerSlot;
     std::weak_ptr<Entity> mCamera;
-    std::weak_ptr<Entity> mPlayer;
 };
 
 // The view jumped (a cutscene handed back, or a camera was placed at once).

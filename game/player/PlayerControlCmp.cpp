@@ -642,7 +642,7 @@ void PlayerControlCmp::RotateTowardsInput(Transform3D& transform, const std::sha
 // ---------------------------------------------------------------------------------------------------
 // Events
 
-void PlayerControlCmp::OnCameraPlayer(CameraPlayerEvent& event)
+void PlayerControlCmp::OnCameraPlayer(const CameraPlayerEvent& event)
 {
     std::shared_ptr<Entity> camera = event.getCamera().lock();
     if (mbControlActive && camera)

@@ -112,7 +112,7 @@ public:
 
     // Event handlers (registered in InternalInit).
     void OnKeyDown(const ApplicationKeyDownEvent& event);
-    void OnCameraPlayer(CameraPlayerEvent& event);
+    void OnCameraPlayer(const CameraPlayerEvent& event);
     void OnCollisionStarted(const CollisionStartedEvent& event);
     void OnCollisionPersisted(const CollisionPersistedEvent& event);
     void OnCollisionEnded(const CollisionEndedEvent& event);

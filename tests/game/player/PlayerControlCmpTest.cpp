@@ -236,14 +236,15 @@ TEST_F(PlayerControlTest, OnlyTheCharacterWithControlTakesTheCameraAndAnswersThe
     Messaging::trigger_event(query);
     EXPECT_EQ(query.getPlayer(), root);
 
-    CameraPlayerEvent handOver{std::weak_ptr<Entity>(camera)};
-    Messaging::trigger_event(handOver);
-    EXPECT_EQ(handOver.getPlayer(), root);
+    std::weak_ptr<Entity> slot;
+    Messaging::trigger_event(CameraPlayerEvent(slot, camera));
+    EXPECT_EQ(slot.lock(), root);
     EXPECT_EQ(controller->getCamera(), camera);
 
     // Losing the camera (a cutscene starts) stops the controller and plays "Idle".
-    CameraPlayerEvent lose{std::weak_ptr<Entity>()};
-    Messaging::trigger_event(lose);
+    std::weak_ptr<Entity> other;
+    Messaging::trigger_event(CameraPlayerEvent(other, nullptr));
+    EXPECT_FALSE(other.lock());
     EXPECT_FALSE(controller->isActive());
     EXPECT_FALSE(controller->getCamera());
     EXPECT_TRUE(anim->isCurrentAnimName("Idle"));

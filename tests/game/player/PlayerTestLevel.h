@@ -88,8 +88,8 @@ protected:
 
     void HandCamera()
     {
-        CameraPlayerEvent event{std::weak_ptr<Entity>(camera)};
-        Messaging::trigger_event(event);
+        std::weak_ptr<Entity> slot;
+        Messaging::trigger_event(CameraPlayerEvent(slot, camera));
     }
 
     // Puts the root at `position`, facing +Z, at rest, and lets it settle for `frames` frames.
