@@ -18,7 +18,8 @@ void SoundEmitterCmp::Load(const Json::Value& value)
         {
             if (mSounds.count(alias) != 0)
             {
-                detail::LogWarning("SoundEmitterCmp::AddSound", "Duplicated sounds in the load info of the component.");
+                detail::LogWarning("SoundEmitterCmp::AddSound",
+                                   "Duplicated sounds in the load info of the component.");
                 continue;
             }
             mSounds[alias] = sounds[alias].asString();

@@ -50,7 +50,8 @@ bool Read(const Json::Value& object, const char* key, bool& target, const char* 
 
 bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place)
 {
-    const Json::Value* member = Member(object, key, &Json::Value::isArray, "an array of three numbers", place);
+    const Json::Value* member =
+        Member(object, key, &Json::Value::isArray, "an array of three numbers", place);
     if (member == nullptr)
         return false;
     if (member->size() != 3 || !(*member)[0].isNumeric() || !(*member)[1].isNumeric() ||

@@ -13,7 +13,8 @@ void HidePiecesCmp::LogicInit()
     std::shared_ptr<PowerContainerCmp> container = getComponent<PowerContainerCmp>();
     if (!container)
     {
-        detail::LogWarning("HidePiecesCmp::LogicInit", "The entity has no PowerContainerCmp; nothing is hidden.");
+        detail::LogWarning("HidePiecesCmp::LogicInit",
+                           "The entity has no PowerContainerCmp; nothing is hidden.");
         return;
     }
     for (PowerContainerCmp::PowerIndex index :

@@ -215,8 +215,9 @@ void PlayerControlCmp::LogicInit()
         return;
     std::shared_ptr<Entity> body = root->getChild("body");
     if (!body)
-        detail::LogWarning("PlayerControlCmp::LogicInit",
-                           "Could not find the body to suscrive to the event forwarder component the events.");
+        detail::LogWarning(
+            "PlayerControlCmp::LogicInit",
+            "Could not find the body to suscrive to the event forwarder component the events.");
     else if (std::shared_ptr<EventForwarderCmp> forwarder = body->getComponent<EventForwarderCmp>())
     {
         forwarder->AddListener<CollisionStartedEvent>(root);
@@ -224,7 +225,8 @@ void PlayerControlCmp::LogicInit()
         forwarder->AddListener<CollisionEndedEvent>(root);
     }
     else
-        detail::LogWarning("PlayerControlCmp::LogicInit", "Could not find the child that contains the event forwarder.");
+        detail::LogWarning("PlayerControlCmp::LogicInit",
+                           "Could not find the child that contains the event forwarder.");
 
     setActive(mbControlActive);
     mCurrentTurnRate = mRotVelWalk;
@@ -582,9 +584,8 @@ void PlayerControlCmp::RotateTowardsInput(Transform3D& transform, const std::sha
         if (component->hasName("PlayerCameraControlCmp") && component->isActive())
             playerCameraActive = true;
     glm::vec2 r(0.0f);
-    if ((!mbSnapPending && mbHasMoved) ||
-        ((mbSnapPending || !mbHasMoved) && playerCameraActive &&
-         getDirectionSector(mLastInput) == getDirectionSector(d)))
+    if ((!mbSnapPending && mbHasMoved) || ((mbSnapPending || !mbHasMoved) && playerCameraActive &&
+                                           getDirectionSector(mLastInput) == getDirectionSector(d)))
     {
         mbSnapPending = false;
         r = live;
@@ -694,7 +695,8 @@ void PlayerControlCmp::OnKeyDown(const ApplicationKeyDownEvent& event)
 {
     if (!event.isAction("dev_ctrl_go") || !mbControlActive)
         return;
-    if (!(Input::CheckAction("left_ctrl") || Input::isKeyPressed(SDLK_RCTRL)) || !Input::CheckAction("dev_ctrl_go"))
+    if (!(Input::CheckAction("left_ctrl") || Input::isKeyPressed(SDLK_RCTRL)) ||
+        !Input::CheckAction("dev_ctrl_go"))
         return;
     if (!ISingleton<Gfx::Graphics>::hasInstance() || !ISingleton<CollisionSystem>::hasInstance())
         return;

@@ -167,8 +167,9 @@ void PowerContainerCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         const Json::Value& member = entry[slot.name];
         if (!member.isInt())
         {
-            detail::LogWarning("PowerContainerCmp::OnCheckpointLoad", "\"", slot.name,
-                               "\" of the \"active_powers\" entry must be an integer; the slot is left as it is.");
+            detail::LogWarning(
+                "PowerContainerCmp::OnCheckpointLoad", "\"", slot.name,
+                "\" of the \"active_powers\" entry must be an integer; the slot is left as it is.");
             continue;
         }
         slot.setState(member.asInt());

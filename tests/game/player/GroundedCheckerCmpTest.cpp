@@ -91,7 +91,8 @@ TEST_F(GroundedCheckerTest, TheGraceTimerKeepsGroundedAfterTheLastContact)
         Frame(nullptr);
         ++groundedFrames;
     }
-    EXPECT_EQ(groundedFrames, 14) << "one pass, 12 frames of 1/60 s to reach 0.2 s, then the pass that sees it";
+    EXPECT_EQ(groundedFrames, 14)
+        << "one pass, 12 frames of 1/60 s to reach 0.2 s, then the pass that sees it";
 
     // Back on the ground within the time: no interruption.
     Frame(ground);

@@ -258,9 +258,9 @@ TEST(PlayerControlDirection, SectorsOfDirectionsStayFiniteAtTheLimits)
         int sector;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f}, 9999},        {{0.0f, -1.0f}, 0},         {{0.0f, -1.0000002f}, 0},
-        {{-1.0f, 0.0f}, 8},          {{1.0f, 0.0f}, 8},          {{0.0f, 1.0f}, 16},
-        {{-0.7071f, -0.7071f}, 4},   {{0.7071f, -0.7071f}, 12},  {{0.00001f, 0.00001f}, 9999},
+        {{0.0f, 0.0f}, 9999},      {{0.0f, -1.0f}, 0},        {{0.0f, -1.0000002f}, 0},
+        {{-1.0f, 0.0f}, 8},        {{1.0f, 0.0f}, 8},         {{0.0f, 1.0f}, 16},
+        {{-0.7071f, -0.7071f}, 4}, {{0.7071f, -0.7071f}, 12}, {{0.00001f, 0.00001f}, 9999},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlayerControlCmp::getDirectionSector(c.direction), c.sector)
@@ -298,7 +298,8 @@ TEST(PlayerControlLoad, MaxJoggingSpeedIsClampedAndWrongTypesAreSkippedByKey)
     EXPECT_FLOAT_EQ(controller.getWalkSpeed(), 5.0f);
     EXPECT_FLOAT_EQ(controller.getRunSpeed(), 12.0f);
     EXPECT_FALSE(controller.isControlActive());
-    EXPECT_NE(log.find("WARNING PlayerControlCmp::Load: \"player_walk_speed\" must be a number"), std::string::npos)
+    EXPECT_NE(log.find("WARNING PlayerControlCmp::Load: \"player_walk_speed\" must be a number"),
+              std::string::npos)
         << log;
     EXPECT_NE(log.find("\"is_active_player\""), std::string::npos);
     EXPECT_NE(log.find("\"stunned_timer\""), std::string::npos);

@@ -14,10 +14,7 @@
 class PlayerHealthTest : public PlayerTestLevel
 {
 protected:
-    glm::vec3 LifeColor() const
-    {
-        return root->getChild("Life")->getComponent<RenderableCmp>()->getColor();
-    }
+    glm::vec3 LifeColor() const { return root->getChild("Life")->getComponent<RenderableCmp>()->getColor(); }
     float LifeIntensity() const
     {
         return root->getChild("Life")->getComponent<RenderableCmp>()->getEmissIntensity();

@@ -100,7 +100,8 @@ TEST_F(PowerContainerTest, WaterTestSceneGivesTheProtagonistItsPowersButNotTheMi
 
     std::shared_ptr<Entity> minion = root->getSpace()->InstantiateArchetype("minion.arche");
     ASSERT_TRUE(minion);
-    std::shared_ptr<PowerContainerCmp> minionPowers = minion->getChild("body")->getComponent<PowerContainerCmp>();
+    std::shared_ptr<PowerContainerCmp> minionPowers =
+        minion->getChild("body")->getComponent<PowerContainerCmp>();
     EXPECT_FALSE(minionPowers->hasPower(P::RUN));
     EXPECT_EQ(minionPowers->slots[P::RUN].parts.size(), 1u);
     EXPECT_FALSE(Visible(minion, "Minion_Speed"));
@@ -108,7 +109,8 @@ TEST_F(PowerContainerTest, WaterTestSceneGivesTheProtagonistItsPowersButNotTheMi
 
     std::shared_ptr<Entity> hidden = root->getSpace()->InstantiateArchetype("protagonist_hidden.arche");
     ASSERT_TRUE(hidden);
-    std::shared_ptr<PowerContainerCmp> hiddenPowers = hidden->getChild("body")->getComponent<PowerContainerCmp>();
+    std::shared_ptr<PowerContainerCmp> hiddenPowers =
+        hidden->getChild("body")->getComponent<PowerContainerCmp>();
     for (const PowerContainerCmp::PowerSlot& slot : hiddenPowers->slots)
         EXPECT_EQ(slot.state, 0);
     EXPECT_FALSE(Visible(hidden, "Speed"));
