@@ -142,6 +142,45 @@ TEST_F(PlayerControlTest, WalkingOffTheLedgeFallsLandsWithOneDustCloudAndTheFall
     EXPECT_EQ(CountOf(log, "Sound with name 'fall_water' was not loaded"), 0);
 }
 
+TEST_F(PlayerControlTest, ShortDropsRaiseNoDustAndSoftLandingsMakeNoSound)
+{
+    HandCamera();
+    Place(glm::vec3(-30.0f, 0.5f, 35.0f));
+    const int soundsBefore = CountOf(engine->LogSinceStart(), "'fall_sound'");
+
+    // A 3 cm drop: landing at about -0.8 m/s, softer than fall_velocity_to_make_sound (-2).
+    Place(glm::vec3(-30.0f, 0.53f, 35.0f), 30);
+    EXPECT_EQ(CountOf(engine->LogSinceStart(), "'fall_sound'"), soundsBefore);
+
+    // A 0.4 m drop: a hard enough landing to be heard, too short for the dust.
+    Place(glm::vec3(-30.0f, 0.9f, 35.0f), 40);
+    EXPECT_GT(CountOf(engine->LogSinceStart(), "'fall_sound'"), soundsBefore);
+    EXPECT_EQ(Count("fall_particles"), 0);
+}
+
+TEST_F(PlayerControlTest, TheTurnIsAFixedFractionOfTheRemainingAnglePerFrame)
+{
+    HandCamera();
+    Place(glm::vec3(-30.0f, 0.5f, 35.0f));
+    // Facing +Z, the camera looking along -Z: "RIGHT" asks to face +X, 90 degrees away; the walking turn
+    // rate (0.3) turns 27 degrees in the first frame and 0.3 of the rest in the next.
+    Hold(SDLK_d);
+    auto yaw = [&]
+    {
+        const glm::vec3 z = root->getTransform().getZAxis();
+        return std::atan2(z.x, z.z) * 57.29578f;
+    };
+    engine->RunFrames(1); // the key's first frame: pressed from the next one on
+    EXPECT_NEAR(yaw(), 0.0f, 0.05f);
+    engine->RunFrames(1);
+    EXPECT_NEAR(yaw(), 27.0f, 0.05f);
+    engine->RunFrames(1);
+    EXPECT_NEAR(yaw(), 27.0f + 0.3f * 63.0f, 0.05f);
+    engine->RunFrames(60);
+    EXPECT_NEAR(yaw(), 90.0f, 0.05f);
+    EXPECT_GT(Position().x, -30.0f + 1.0f) << "walks toward +X, the camera's right";
+}
+
 TEST_F(PlayerControlTest, LandingOnTheWaterFloorPlaysTheWaterFallSound)
 {
     HandCamera();
