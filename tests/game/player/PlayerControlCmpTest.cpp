@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlayerTestLevel.h"
+#include "anim/AnimationEvents.h"
 #include "enemies/EnemyEvents.h"
 #include "support/ConsoleCapture.h"
 
@@ -251,6 +252,38 @@ TEST_F(PlayerControlTest, AKnockBackStunsWithTheKnockBackForceAndReturnsToIdle)
     const unsigned stunFrames = static_cast<unsigned>(controller->getStunnedTimer().time / DT) + 3;
     engine->RunFrames(stunFrames);
     EXPECT_TRUE(InState("Idle"));
+}
+
+TEST_F(PlayerControlTest, PushingABlockFacedSquarelyHoldsTheFacingUntilTurnedAway)
+{
+    HandCamera();
+    Place(glm::vec3(30.0f, 0.5f, 0.0f));
+    Hold(SDLK_w);
+    Hold(SDLK_SPACE);
+    ASSERT_TRUE(RunUntilState("PushBlock", 120));
+    EXPECT_EQ(controller->getPushDirection(), 1) << "the block's face normal is +Z";
+    EXPECT_TRUE(anim->isCurrentAnimName("PushEnter"));
+    EXPECT_FALSE(controller->isPushPoseReached());
+
+    root->HandleEvent(AnimationEndedEvent(anim, "PushEnter", "push_enter.anim"));
+    EXPECT_TRUE(controller->isPushPoseReached());
+    EXPECT_TRUE(anim->isCurrentAnimName("PushIdle"));
+    EXPECT_TRUE(anim->isLooping());
+
+    // Asking to turn by less than 90 degrees (45 here) keeps facing the block.
+    Hold(SDLK_a);
+    engine->RunFrames(10);
+    EXPECT_TRUE(InState("PushBlock"));
+    EXPECT_NEAR(root->getTransform().getZAxis().z, -1.0f, 1e-3f);
+
+    // Turning right round lets go of the block.
+    Release(SDLK_w);
+    Release(SDLK_a);
+    Release(SDLK_SPACE);
+    Hold(SDLK_s);
+    ASSERT_TRUE(engine->RunUntil([&] { return !InState("PushBlock"); }, 10));
+    EXPECT_EQ(controller->getPushDirection(), 4);
+    EXPECT_FALSE(controller->isPushPoseReached());
 }
 
 TEST_F(PlayerControlTest, FallingBelowTheDepthLimitDiesOnce)
