@@ -35,9 +35,22 @@ public:
     unsigned getAliveCount() const { return mAliveCount; }
     void setAliveCount(unsigned count) { mAliveCount = count; }
 
+    // Emission settings that game code writes (the running dust): whether new particles are emitted,
+    // their start size, how many to emit and how long each lives.
+    bool isEmitting() const { return mbEmit; }
+    void setEmit(bool emit) { mbEmit = emit; }
+    const glm::vec3& getStartSize() const { return mStartSize; }
+    void setStartSize(const glm::vec3& size) { mStartSize = size; }
+    int& getToEmit() { return mToEmit; }
+    float& getLifetime() { return mLifetime; }
+
 private:
     ParticleList mParticles;
     unsigned mAliveCount = 0;
+    bool mbEmit = true;
+    glm::vec3 mStartSize{1.0f};
+    int mToEmit = 0;
+    float mLifetime = 1.0f;
 };
 
 } // namespace Particles
