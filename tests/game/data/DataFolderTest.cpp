@@ -462,6 +462,12 @@ TEST(DataFolderRunTest, FirstSceneRunsAndItsCratesComeToRestOnTheFloor)
         EXPECT_LT(std::abs(body->getVelocity().y), 0.5f);
     }
 
+    // The protagonist stands on the floor, its feet sphere (radius 0.5) resting at 0.5.
+    const std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
+    ASSERT_TRUE(protagonist);
+    EXPECT_NEAR(protagonist->getWorldTransform().getTranlation().y, 0.5f, 0.05f);
+    EXPECT_TRUE(protagonist->getChild("body") && protagonist->getChild("ground_checker"));
+
     engine.Stop();
     const std::string log = engine.LogSinceStart();
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;

@@ -1,0 +1,82 @@
+#include "framework/JsonMembers.h"
+
+#include "core/Console.h"
+
+namespace JsonMembers
+{
+namespace
+{
+// The member, or null when it is absent, null, or of the wrong kind (logged).
+const Json::Value* Member(const Json::Value& object, const char* key, bool (Json::Value::*isKind)() const,
+                          const char* kind, const char* place)
+{
+    if (!object.isObject())
+        return nullptr;
+    const Json::Value& member = object[key];
+    if (member.isNull())
+        return nullptr;
+    if (!(member.*isKind)())
+    {
+        detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored.");
+        return nullptr;
+    }
+    return &member;
+}
+} // namespace
+
+bool Read(const Json::Value& object, const char* key, float& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isNumeric, "a number", place);
+    if (member != nullptr)
+        target = member->asFloat();
+    return member != nullptr;
+}
+
+bool Read(const Json::Value& object, const char* key, int& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isInt, "an integer", place);
+    if (member != nullptr)
+        target = member->asInt();
+    return member != nullptr;
+}
+
+bool Read(const Json::Value& object, const char* key, bool& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isBool, "a boolean", place);
+    if (member != nullptr)
+        target = member->asBool();
+    return member != nullptr;
+}
+
+bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place)
+{
+    const Json::Value* member =
+        Member(object, key, &Json::Value::isArray, "an array of three numbers", place);
+    if (member == nullptr)
+        return false;
+    if (member->size() != 3 || !(*member)[0].isNumeric() || !(*member)[1].isNumeric() ||
+        !(*member)[2].isNumeric())
+    {
+        detail::LogWarning(place, "\"", key, "\" must be an array of three numbers; it is ignored.");
+        return false;
+    }
+    target = glm::vec3((*member)[0].asFloat(), (*member)[1].asFloat(), (*member)[2].asFloat());
+    return true;
+}
+
+bool ReadObject(const Json::Value& object, const char* key, IPersistable& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isObject, "an object", place);
+    if (member != nullptr)
+        target.Load(*member);
+    return member != nullptr;
+}
+
+bool ReadName(const Json::Value& object, const char* key, IPersistable& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isString, "a string", place);
+    if (member != nullptr)
+        target.Load(*member);
+    return member != nullptr;
+}
+} // namespace JsonMembers

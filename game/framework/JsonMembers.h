@@ -1,0 +1,24 @@
+#pragma once
+// Reading the members of a game component's own document with a type check: a member that is absent or
+// null leaves the field alone; a member of the wrong kind logs one warning naming the key and the place
+// ("WARNING PlayerControlCmp::Load: ...") and leaves the field alone, so one bad value never stops the
+// rest of the document from loading. Main thread only.
+
+#include <glm/vec3.hpp>
+#include <json/value.h>
+
+#include "core/IBase.h"
+
+namespace JsonMembers
+{
+// Each returns true when the field was read.
+bool Read(const Json::Value& object, const char* key, float& target, const char* place);
+bool Read(const Json::Value& object, const char* key, int& target, const char* place);
+bool Read(const Json::Value& object, const char* key, bool& target, const char* place);
+// An array of three numbers.
+bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place);
+// An object handed to the value's own Load (timers, interpolators).
+bool ReadObject(const Json::Value& object, const char* key, IPersistable& target, const char* place);
+// A string handed to the value's own Load (resource handles).
+bool ReadName(const Json::Value& object, const char* key, IPersistable& target, const char* place);
+} // namespace JsonMembers
