@@ -29,10 +29,7 @@ public:
     void PrepareShadowCasters() override;
     void RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable) override;
     void UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable) override;
-    std::uint32_t getRenderableCount() const override
-    {
-        return static_cast<std::uint32_t>(mGroup.size());
-    }
+    std::uint32_t getRenderableCount() const override { return static_cast<std::uint32_t>(mGroup.size()); }
 
     RenderableCmpGroup& getGroup() { return mGroup; }
 

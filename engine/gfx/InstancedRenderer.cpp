@@ -30,9 +30,9 @@ void WarnInvalidModel(const char* place, const RenderableCmp& renderable)
 
 void WarnModelNotRegistered(const char* place, const RenderableCmp& renderable)
 {
-    detail::LogWarning(place,
-                       "Trying to unregister a renderable with a model that is not registered. Entity name is \"",
-                       OwnerName(renderable), "\".");
+    detail::LogWarning(
+        place, "Trying to unregister a renderable with a model that is not registered. Entity name is \"",
+        OwnerName(renderable), "\".");
 }
 
 void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit, bool emissive,

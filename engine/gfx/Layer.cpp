@@ -113,7 +113,8 @@ void Layer::RenderRenderer(const char* name)
 void Layer::Initialize()
 {
     // The renderers, in the order the stages look them up by name (no lava or liquid renderer yet).
-    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit) {
+    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit)
+    {
         AddRenderer(renderer);
         renderer->setProgram(program);
         renderer->setLit(lit);
@@ -125,7 +126,8 @@ void Layer::Initialize()
     add(Memory::MakeShared<InstancedRenderer>("UnlitRenderer"), "unlit.prog", false);
     add(Memory::MakeShared<InstancedRenderer>("SpriteRenderer"), "sprite.prog", false);
     add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
-    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog", false);
+    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog",
+        false);
     add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",
         false);
 

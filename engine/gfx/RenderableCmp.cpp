@@ -1,5 +1,7 @@
 #include "gfx/RenderableCmp.h"
 
+#include <cstdint>
+
 #include "core/Console.h"
 #include "core/TypeSerializer.h"
 #include "gfx/Graphics.h"
@@ -64,8 +66,12 @@ void RenderableCmp::Register()
     const std::shared_ptr<Gfx::IRenderer> renderer = getRenderer();
     if (!renderer)
         return;
-    mRegisteredRenderer = renderer;
+    // A renderer may refuse the renderable (the instanced ones refuse an unknown model, with a warning):
+    // only one that took it is remembered, and left again by Unregister.
+    const std::uint32_t before = renderer->getRenderableCount();
     renderer->RegisterRenderable(std::static_pointer_cast<RenderableCmp>(SharedFromThis()));
+    if (renderer->getRenderableCount() > before)
+        mRegisteredRenderer = renderer;
 }
 
 void RenderableCmp::Unregister()

@@ -82,7 +82,8 @@ void RenderableCmpGroup::Prepare(const Camera3D& camera)
             if (!outside)
             {
                 const Transform3D& world = owner->getWorldTransform();
-                outside = frustum.isSphereOutside(world.getTranlation(), data->mRange * LargestScale(world.getScale()));
+                outside = frustum.isSphereOutside(world.getTranlation(),
+                                                  data->mRange * LargestScale(world.getScale()));
             }
             if (outside)
             {

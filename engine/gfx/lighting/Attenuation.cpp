@@ -7,11 +7,13 @@ RTTI_DEFINE_TYPE(Attenuation, "struct Attenuation", ISerializable);
 PROPERTIES_BEGIN(Attenuation)
 Property::detail::RegisterProperty(
     Property::MakeProperty<Attenuation>("min_distance", &Attenuation::min_distance,
-                                        [](Attenuation& a) { a.min_distance_sq = a.min_distance * a.min_distance; }),
+                                        [](Attenuation& a)
+                                        { a.min_distance_sq = a.min_distance * a.min_distance; }),
     false);
 Property::detail::RegisterProperty(
     Property::MakeProperty<Attenuation>("max_distance", &Attenuation::max_distance,
-                                        [](Attenuation& a) { a.max_distance_sq = a.max_distance * a.max_distance; }),
+                                        [](Attenuation& a)
+                                        { a.max_distance_sq = a.max_distance * a.max_distance; }),
     false);
 PROPERTY("interpolation_curve", interpolation_curve);
 PROPERTIES_END

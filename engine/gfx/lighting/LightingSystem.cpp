@@ -101,7 +101,8 @@ std::shared_ptr<Camera3D> LightingSystem::getCamera() const
     return layer ? std::dynamic_pointer_cast<Camera3D>(layer->FindCamera()) : nullptr;
 }
 
-template <typename T> void LightingSystem::Cull(LightList<T>& drawn, LightList<T>& culled, const Camera3D& camera)
+template <typename T>
+void LightingSystem::Cull(LightList<T>& drawn, LightList<T>& culled, const Camera3D& camera)
 {
     const Frustum& frustum = camera.getFrustum();
     const std::size_t culledBefore = culled.size();
@@ -292,7 +293,8 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
         Texture::BindName(0, GL_TEXTURE_2D, specular->getHandle());
         glGenerateMipmap(GL_TEXTURE_2D);
     }
-    const auto handle = [](FrameBuffer& buffer, std::size_t i) {
+    const auto handle = [](FrameBuffer& buffer, std::size_t i)
+    {
         const Texture* texture = buffer.getColorTexture(i);
         return texture ? texture->getHandle() : 0u;
     };

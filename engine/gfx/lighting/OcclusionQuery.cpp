@@ -31,7 +31,8 @@ bool OcclusionQuery::AnySamplesPassed(const Transform3D& transform)
     const Mesh* cube = mMesh.get();
     const std::shared_ptr<Layer> layer = mLayer.lock();
     const std::shared_ptr<Camera> camera = layer ? layer->FindCamera() : nullptr;
-    if (program == nullptr || cube == nullptr || mQuery == 0 || !camera || !ISingleton<Graphics>::hasInstance())
+    if (program == nullptr || cube == nullptr || mQuery == 0 || !camera ||
+        !ISingleton<Graphics>::hasInstance())
         return true;
     Graphics& graphics = ISingleton<Graphics>::getInstance();
 
