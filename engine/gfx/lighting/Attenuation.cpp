@@ -2,11 +2,20 @@
 
 #include "core/TypeSerializer.h"
 
-RTTI_DEFINE_TYPE(Attenuation, "class Attenuation", ISerializable);
+RTTI_DEFINE_TYPE(Attenuation, "struct Attenuation", ISerializable);
 
 PROPERTIES_BEGIN(Attenuation)
-PROPERTY("min_distance", min_distance);
-PROPERTY("max_distance", max_distance);
+Property::detail::RegisterProperty(
+    Property::MakeProperty<Attenuation>("min_distance", &Attenuation::min_distance,
+                                        [](Attenuation& a)
+                                        { a.min_distance_sq = a.min_distance * a.min_distance; }),
+    false);
+Property::detail::RegisterProperty(
+    Property::MakeProperty<Attenuation>("max_distance", &Attenuation::max_distance,
+                                        [](Attenuation& a)
+                                        { a.max_distance_sq = a.max_distance * a.max_distance; }),
+    false);
+PROPERTY("interpolation_curve", interpolation_curve);
 PROPERTIES_END
 
 void Attenuation::Load(const Json::Value& value)
