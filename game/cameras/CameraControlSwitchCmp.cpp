@@ -27,7 +27,8 @@ void CameraControlSwitchCmp::Load(const Json::Value& value)
     if (!value.isObject())
     {
         if (!value.isNull())
-            detail::LogWarning("CameraControlSwitchCmp::Load", "the document must be an object; it is ignored.");
+            detail::LogWarning("CameraControlSwitchCmp::Load",
+                               "the document must be an object; it is ignored.");
         return;
     }
     const Json::Value& type = value["camera_type"];
@@ -39,7 +40,8 @@ void CameraControlSwitchCmp::Load(const Json::Value& value)
         camera_type = CAMERA_TYPE_COUNT; // a negative number read as unsigned lies past the last type
     else
     {
-        detail::LogWarning("CameraControlSwitchCmp::Load", "\"camera_type\" must be an unsigned integer; it is ignored.");
+        detail::LogWarning("CameraControlSwitchCmp::Load",
+                           "\"camera_type\" must be an unsigned integer; it is ignored.");
         return;
     }
     if (camera_type >= CAMERA_TYPE_COUNT)
@@ -79,7 +81,7 @@ void CameraControlSwitchCmp::LogicInit()
 void CameraControlSwitchCmp::OnKeyDown(const ApplicationKeyDownEvent& event)
 {
     static const char* const ACTIONS[CAMERA_TYPE_COUNT] = {"ArcBallCamera", "FPSCamera", "BackCamera",
-                                                          "ScriptedCamera"};
+                                                           "ScriptedCamera"};
     for (std::uint32_t type = 0; type < CAMERA_TYPE_COUNT; ++type)
         if (event.isAction(ACTIONS[type]))
         {

@@ -58,8 +58,8 @@ enum MissingBit : unsigned
 };
 
 // Collision groups a view passes through, besides the followed character's own.
-const char* const SEE_THROUGH_GROUPS[] = {"Enemies",          "Spear_Enemy",  "Minion",     "Block",
-                                          "Moving_Platforms", "Moving_Walls", "Checkpoint", "Hole",
+const char* const SEE_THROUGH_GROUPS[] = {"Enemies",          "Spear_Enemy",   "Minion",       "Block",
+                                          "Moving_Platforms", "Moving_Walls",  "Checkpoint",   "Hole",
                                           "Water_Inside",     "Water_Surface", "Block_Blocker"};
 
 bool NearZero(float x)
@@ -298,7 +298,8 @@ void PlayerCameraControlCmp::Update(float dt)
     else if (!(mWarned & MISSING_RIGID_BODY))
     {
         mWarned |= MISSING_RIGID_BODY;
-        detail::LogWarning("PlayerCameraControlCmp::Update", "the followed entity \"", character->getName().c_str(),
+        detail::LogWarning("PlayerCameraControlCmp::Update", "the followed entity \"",
+                           character->getName().c_str(),
                            "\" has no RigidBodyCmp; it counts as standing still.");
     }
     const bool moving = !(NearZero(velocity.x) && NearZero(velocity.y) && NearZero(velocity.z));
@@ -395,7 +396,8 @@ void PlayerCameraControlCmp::PlaceHorizontally(Transform3D& camera, const glm::v
     c.z = character.z - offset.y * k;
 }
 
-void PlayerCameraControlCmp::UpdateYaw(Transform3D& camera, const Entity& character, float horizontal, float dt)
+void PlayerCameraControlCmp::UpdateYaw(Transform3D& camera, const Entity& character, float horizontal,
+                                       float dt)
 {
     if (Input::CheckAction("center_camera"))
     {
@@ -423,7 +425,9 @@ void PlayerCameraControlCmp::UpdateYaw(Transform3D& camera, const Entity& charac
         return;
     n = glm::normalize(n);
     const glm::vec2 c = vector_center_to;
-    float a = std::acos(std::clamp(glm::dot(c, n), -1.0f, 1.0f)) * RAD_TO_DEG;
+    // The angle between c and n; atan2 keeps small angles exact where acos of a dot product near 1
+    // would stall at about 0.02 degrees, so the swing reaches its end.
+    float a = std::atan2(std::fabs(c.x * n.y - c.y * n.x), glm::dot(c, n)) * RAD_TO_DEG;
     a = std::min(a, center_turn * dt);
     if (c.y * n.x > c.x * n.y)
         a = -a;
@@ -469,8 +473,8 @@ void PlayerCameraControlCmp::FollowTarget(Transform3D& camera, const glm::vec3& 
         camera.Rotate(a + follow_tolerance, WORLD_UP);
 }
 
-void PlayerCameraControlCmp::UpdatePitchAndHeight(Transform3D& camera, const glm::vec3& character, bool moving,
-                                                  float vertical, float dt)
+void PlayerCameraControlCmp::UpdatePitchAndHeight(Transform3D& camera, const glm::vec3& character,
+                                                  bool moving, float vertical, float dt)
 {
     if (vertical != 0.0f)
         angle += vertical * dt * 45.0f;

@@ -584,7 +584,8 @@ void PlayerControlCmp::RotateTowardsInput(Transform3D& transform, const std::sha
     // The camera's horizontal forward, or the direction frozen at a camera snap.
     const glm::vec3 c = camera->getWorldTransform().getZAxis();
     const glm::vec2 live(-c.x, -c.z);
-    const std::shared_ptr<PlayerCameraControlCmp> playerCamera = camera->getComponent<PlayerCameraControlCmp>();
+    const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera->getComponent<PlayerCameraControlCmp>();
     const bool playerCameraActive = playerCamera && playerCamera->isActive();
     glm::vec2 r(0.0f);
     if ((!mbSnapPending && mbHasMoved) || ((mbSnapPending || !mbHasMoved) && playerCameraActive &&

@@ -58,9 +58,9 @@ struct CollisionEndedEvent;
 // The component is active while its character has control and a live camera. It keeps one snapshot of
 // the player camera (stored on CameraStoreEvent save and when it gives up control, put back on
 // CameraStoreEvent restore and on RestoreCameraEvent). LifeTransferEvent naming its root toggles control:
-// the active character stores its camera and stops, the other takes over and queues RestoreCameraEvent. Only the character with
-// control answers the camera hand-over, the active-player query and damage to the active player.
-// Tuning values come from the component's document; the registered ones also from property overrides
+// the active character stores its camera and stops, the other takes over and queues RestoreCameraEvent. Only
+// the character with control answers the camera hand-over, the active-player query and damage to the active
+// player. Tuning values come from the component's document; the registered ones also from property overrides
 // ("class PlayerControlCmp"). Main thread only.
 class PlayerControlCmp : public GameLogicCmp
 {
