@@ -33,7 +33,7 @@ class RestoreCameraEvent;
 class GetActivePlayerEvent;
 class DamageActivePlayerEvent;
 class KnockBackPlayerEvent;
-class AnimationEndedEvent;
+struct AnimationEndedEvent;
 class ApplicationKeyDownEvent;
 struct CollisionStartedEvent;
 struct CollisionPersistedEvent;
