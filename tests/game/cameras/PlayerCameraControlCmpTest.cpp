@@ -43,6 +43,9 @@ TEST_F(PlayerCameraTest, StartsActiveBehindTheProtagonistAtItsRange)
     EXPECT_TRUE(player->isActive());
     EXPECT_EQ(player->getCamera(), camera);
     EXPECT_FLOAT_EQ(playerCamera->getMaxDistToCam(), 3.7f);
+    // The level's overrides set the pitch limits; the take-over then loads the character's aim height.
+    EXPECT_FLOAT_EQ(playerCamera->getMinAngle(), -30.0f);
+    EXPECT_FLOAT_EQ(playerCamera->getMaxAngle(), 75.0f);
     EXPECT_FLOAT_EQ(playerCamera->getVerticalHeight(), 1.0f);
 
     const glm::vec3 offset = CameraPos() - ProtagonistPos();
