@@ -3,8 +3,9 @@
 // harness counts whole milliseconds; 1/60 s rounded): a floor, a 2 m ledge, a 45-degree "Slope" ramp,
 // "Stairs", a "Water" floor, a plain camera looking along -Z and the protagonist with its rig, clips and
 // sounds. The level runs from a temporary copy of the fixture folder that also holds the build's demo
-// sounds. The camera is handed to the controller through CameraPlayerEvent, as the camera controllers do.
-// Helpers place the character, hold keys, read its state and count the sounds its emitter started.
+// sounds, with the audio mixed one frame step per frame. The camera is handed to the controller through
+// CameraPlayerEvent, as the camera controllers do. Helpers place the character, hold keys, read its state and
+// count the sounds its emitter started.
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +29,10 @@
 #include "player/PlayerEvents.h"
 #include "player/PlayerHealthCmp.h"
 #include "player/PowerContainerCmp.h"
+#include "sound/FmodAPI.h"
+#include "sound/audio/System.h"
 #include "sound/SoundEmitterCmp.h"
+#include "sound/SoundSystem.h"
 #include "sound/Voice.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
@@ -107,6 +111,10 @@ protected:
             GTEST_SKIP() << "needs an X display (xvfb-run)";
         mData = CopyFixture();
         engine = std::make_unique<EngineHarness>(mData, STEP_MS);
+        // The audio mixes one step per frame, so a sound lasts the same frames however slow the machine.
+        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+                ISingleton<SoundSystem>::getInstance().getAPI()))
+            api->getAudioSystem()->setFixedMixStep(DT);
         engine->RunFrames(1);
         root = engine->FindByName("Dirozurad_feet");
         ASSERT_TRUE(root);
