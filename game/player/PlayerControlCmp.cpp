@@ -10,6 +10,7 @@
 #include "anim/AnimationEvents.h"
 #include "app/Application.h"
 #include "cameras/CameraEvents.h"
+#include "cameras/PlayerCameraControlCmp.h"
 #include "core/Console.h"
 #include "core/Messaging.h"
 #include "enemies/EnemyEvents.h"
@@ -26,6 +27,7 @@
 #include "physics/RigidBodyCmp.h"
 #include "platform/Input.h"
 #include "platform/InputEvents.h"
+#include "player/PlayerEvents.h"
 #include "player/GroundedCheckerCmp.h"
 #include "player/PlayerHealthCmp.h"
 #include "sound/SoundEmitterCmp.h"
@@ -180,6 +182,9 @@ void PlayerControlCmp::InternalInit()
     handler.register_global_handler(this, &PlayerControlCmp::OnDamageActivePlayer);
     handler.register_handler(this, &PlayerControlCmp::OnKnockBack);
     handler.register_global_handler(this, &PlayerControlCmp::OnCameraSnaps);
+    handler.register_global_handler(this, &PlayerControlCmp::OnCameraStore);
+    handler.register_global_handler(this, &PlayerControlCmp::OnLifeTransfer);
+    handler.register_global_handler(this, &PlayerControlCmp::OnRestoreCamera);
 
     using C = PlayerControlCmp;
     mStateMachine.AddState(this, "Idle", &C::IdleEnter, &C::IdleUpdate, nullptr);
@@ -579,10 +584,9 @@ void PlayerControlCmp::RotateTowardsInput(Transform3D& transform, const std::sha
     // The camera's horizontal forward, or the direction frozen at a camera snap.
     const glm::vec3 c = camera->getWorldTransform().getZAxis();
     const glm::vec2 live(-c.x, -c.z);
-    bool playerCameraActive = false;
-    for (const std::shared_ptr<Component>& component : camera->getComponents())
-        if (component->hasName("PlayerCameraControlCmp") && component->isActive())
-            playerCameraActive = true;
+    const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera->getComponent<PlayerCameraControlCmp>();
+    const bool playerCameraActive = playerCamera && playerCamera->isActive();
     glm::vec2 r(0.0f);
     if ((!mbSnapPending && mbHasMoved) || ((mbSnapPending || !mbHasMoved) && playerCameraActive &&
                                            getDirectionSector(mLastInput) == getDirectionSector(d)))

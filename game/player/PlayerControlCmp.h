@@ -10,6 +10,7 @@
 #include "core/Factory.h"
 #include "core/Property.h"
 #include "core/RTTI.h"
+#include "cameras/PlayerCameraState.h"
 #include "core/StateMachine.h"
 #include "framework/CoolDown.h"
 #include "framework/InterpolatedValues.h"
@@ -26,6 +27,9 @@ class AnimationCmp;
 class GroundedCheckerCmp;
 class CameraPlayerEvent;
 class CameraSnapsEvent;
+class CameraStoreEvent;
+class LifeTransferEvent;
+class RestoreCameraEvent;
 class GetActivePlayerEvent;
 class DamageActivePlayerEvent;
 class KnockBackPlayerEvent;
@@ -51,9 +55,12 @@ struct CollisionEndedEvent;
 // are skipped when missing, a missing required one (body, its container, the rigid body, the checker)
 // skips the step that needs it with one warning naming it.
 //
-// The component is active while its character has control and a live camera. Only the character with
-// control answers the camera hand-over, the active-player query and damage to the active player.
-// Tuning values come from the component's document; the registered ones also from property overrides
+// The component is active while its character has control and a live camera. It keeps one snapshot of
+// the player camera (stored on CameraStoreEvent save and when it gives up control, put back on
+// CameraStoreEvent restore and on RestoreCameraEvent). LifeTransferEvent naming its root toggles control:
+// the active character stores its camera and stops, the other takes over and queues RestoreCameraEvent. Only
+// the character with control answers the camera hand-over, the active-player query and damage to the active
+// player. Tuning values come from the component's document; the registered ones also from property overrides
 // ("class PlayerControlCmp"). Main thread only.
 class PlayerControlCmp : public GameLogicCmp
 {
@@ -121,6 +128,20 @@ public:
     void OnDamageActivePlayer(const DamageActivePlayerEvent& event);
     void OnKnockBack(const KnockBackPlayerEvent& event);
     void OnCameraSnaps(const CameraSnapsEvent& event);
+    void OnCameraStore(const CameraStoreEvent& event);
+    void OnLifeTransfer(const LifeTransferEvent& event);
+    void OnRestoreCamera(const RestoreCameraEvent& event);
+
+    // The camera snapshot: StoreCamera takes it from the active player camera of the camera entity
+    // (nothing without a live camera or an active player camera); RestoreCamera puts a stored one back
+    // once (the camera controller then updates with a time step of 0).
+    void StoreCamera();
+    void RestoreCamera();
+    bool isCameraStored() const { return mbCameraStored; }
+    // 0 the player camera, 2 none (1, the scripted camera, is not stored yet).
+    int getStoredCameraType() const { return mCameraType; }
+    const PlayerCameraState& getPlayerCameraSnapshot() const { return mPlayerCameraSnapshot; }
+    std::shared_ptr<Entity> getPartner() const { return mPartner.lock(); }
 
 private:
     // The states' actions.
@@ -228,4 +249,10 @@ private:
     Interpolator<float> mLifeFade;
     float mFallStartHeight = 0.0f;
     mutable unsigned mWarned = 0;
+
+    // The camera snapshot and control hand-over.
+    bool mbCameraStored = false;
+    int mCameraType = 2;
+    PlayerCameraState mPlayerCameraSnapshot;
+    std::weak_ptr<Entity> mPartner;
 };

@@ -1,5 +1,7 @@
 #pragma once
-// The character's death events, sent globally with Messaging::trigger_event by its health component.
+// The character's events: its death, sent globally with Messaging::trigger_event by its health
+// component, and the passing of control between the protagonist and the minion, queued with
+// Messaging::push_event.
 
 #include <memory>
 
@@ -22,6 +24,44 @@ private:
 
 // The death sequence is over: the level restarts from the last checkpoint.
 class PlayerDieEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+};
+
+// The base of the events that move powers and control between the characters; never sent itself
+// (handlers are keyed by the exact class, so a handler of this class receives none of them).
+class PowerTransferEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+};
+
+// Control passes from the character `from` to the character `to` (normally their roots); each
+// character's controller whose root is one of the two toggles its control. The flag is set when `to`
+// should remember `from` as its partner (the player camera sets it before a death). Queued.
+class LifeTransferEvent : public PowerTransferEvent
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    LifeTransferEvent(std::weak_ptr<Entity> from, std::weak_ptr<Entity> to, bool flag = false)
+        : mFrom(std::move(from)), mTo(std::move(to)), mbFlag(flag)
+    {
+    }
+    std::shared_ptr<Entity> getFrom() const { return mFrom.lock(); }
+    std::shared_ptr<Entity> getTo() const { return mTo.lock(); }
+    bool getFlag() const { return mbFlag; }
+
+private:
+    std::weak_ptr<Entity> mFrom;
+    std::weak_ptr<Entity> mTo;
+    bool mbFlag;
+};
+
+// Asks the character's controller to put back the camera snapshot it stored; it queues this for itself
+// when it gains control.
+class RestoreCameraEvent : public Messaging::Event
 {
 public:
     MESSAGING_DECLARE_EVENT_TYPE;

@@ -21,6 +21,7 @@
 #include <json/value.h>
 
 #include "anim/AnimationImporter.h"
+#include "cameras/PlayerCameraControlCmp.h"
 #include "core/Factory.h"
 #include "core/Parser.h"
 #include "gfx/Graphics.h"
@@ -29,6 +30,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
 #include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
 #include "world/Archetype.h"
 #include "world/EntitySystem.h"
 #include "platform/Input.h"
@@ -467,6 +469,28 @@ TEST(DataFolderRunTest, FirstSceneRunsAndItsCratesComeToRestOnTheFloor)
     ASSERT_TRUE(protagonist);
     EXPECT_NEAR(protagonist->getWorldTransform().getTranlation().y, 0.5f, 0.05f);
     EXPECT_TRUE(protagonist->getChild("body") && protagonist->getChild("ground_checker"));
+
+    // The level's camera follows the protagonist with its player camera: walking ahead with the keyboard
+    // while the mouse turns the view keeps the camera at its range behind the character.
+    const std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    ASSERT_TRUE(camera);
+    const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera->getComponent<PlayerCameraControlCmp>();
+    ASSERT_TRUE(playerCamera && playerCamera->isActive());
+    EXPECT_EQ(playerCamera->getTarget(), protagonist);
+    const glm::vec3 start = protagonist->getWorldTransform().getTranlation();
+    const glm::vec3 startView = camera->getTransform().getZAxis();
+    ScriptedInput::KeyDown(SDLK_w);
+    engine.RunFrames(30, [](unsigned) { ScriptedInput::MouseMotion(640, 360, 3, 0); });
+    ScriptedInput::KeyUp(SDLK_w);
+    engine.RunFrames(1);
+    const glm::vec3 walked = protagonist->getWorldTransform().getTranlation() - start;
+    EXPECT_GT(std::sqrt(walked.x * walked.x + walked.z * walked.z), 0.5f);
+    const glm::vec3 offset =
+        camera->getTransform().getTranlation() - protagonist->getWorldTransform().getTranlation();
+    EXPECT_NEAR(std::sqrt(offset.x * offset.x + offset.z * offset.z),
+                playerCamera->getDistance() * std::cos(glm::radians(playerCamera->getAngle())), 0.05f);
+    EXPECT_LT(glm::dot(startView, camera->getTransform().getZAxis()), 0.95f) << "the mouse turned the view";
 
     engine.Stop();
     const std::string log = engine.LogSinceStart();

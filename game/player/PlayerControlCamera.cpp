@@ -1,0 +1,81 @@
+// PlayerControlCmp: the camera snapshot and the passing of control between the characters.
+
+#include "player/PlayerControlCmp.h"
+
+#include "cameras/CameraEvents.h"
+#include "cameras/PlayerCameraControlCmp.h"
+#include "core/Messaging.h"
+#include "player/PlayerEvents.h"
+#include "world/Entity.h"
+
+namespace
+{
+// The camera types of the snapshot.
+constexpr int PLAYER_CAMERA = 0;
+constexpr int NO_CAMERA = 2;
+} // namespace
+
+void PlayerControlCmp::StoreCamera()
+{
+    std::shared_ptr<Entity> camera = mCamera.lock();
+    if (!camera)
+        return;
+    std::shared_ptr<PlayerCameraControlCmp> playerCamera = camera->getComponent<PlayerCameraControlCmp>();
+    if (!playerCamera || !playerCamera->isActive())
+        return;
+    mCameraType = PLAYER_CAMERA;
+    mbCameraStored = true;
+    playerCamera->StoreState(mPlayerCameraSnapshot);
+}
+
+void PlayerControlCmp::RestoreCamera()
+{
+    std::shared_ptr<Entity> camera = mCamera.lock();
+    if (!camera || !mbCameraStored)
+        return;
+    mbCameraStored = false;
+    if (mCameraType != PLAYER_CAMERA)
+        return;
+    if (std::shared_ptr<PlayerCameraControlCmp> playerCamera = camera->getComponent<PlayerCameraControlCmp>())
+    {
+        playerCamera->RestoreState(mPlayerCameraSnapshot);
+        playerCamera->Update(0.0f);
+    }
+}
+
+void PlayerControlCmp::OnCameraStore(const CameraStoreEvent& event)
+{
+    if (event.ShouldSave())
+        StoreCamera();
+    else
+        RestoreCamera();
+}
+
+void PlayerControlCmp::OnLifeTransfer(const LifeTransferEvent& event)
+{
+    std::shared_ptr<Entity> from = event.getFrom();
+    std::shared_ptr<Entity> to = event.getTo();
+    std::shared_ptr<Entity> root = Root();
+    if (!from || !to || !root || (root != from && root != to))
+        return;
+    if (isActive())
+    {
+        StoreCamera();
+        setActive(false);
+        mbControlActive = false;
+        return;
+    }
+    setActive(true);
+    mbControlActive = true;
+    if (event.getFlag())
+        mPartner = from;
+    Messaging::push_event(Memory::MakeSharedSized<RestoreCameraEvent>());
+}
+
+void PlayerControlCmp::OnRestoreCamera(const RestoreCameraEvent&)
+{
+    if (!isActive())
+        return;
+    Messaging::trigger_event(CameraEvent(CameraType::BackCamera));
+    RestoreCamera();
+}
