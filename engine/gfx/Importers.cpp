@@ -95,9 +95,13 @@ std::shared_ptr<IBase> ModelImporter::LoadFromFile(const std::string& path,
     return model;
 }
 
-std::shared_ptr<IBase> FontImporter::LoadFromFile(const std::string&, const std::shared_ptr<IResource>&) const
+std::shared_ptr<IBase> FontImporter::LoadFromFile(const std::string& path, const std::shared_ptr<IResource>&) const
 {
-    return nullptr;
+    // A font FreeType cannot open is kept empty (its texts are skipped), so it is not read again on every
+    // use of its handle.
+    std::shared_ptr<Font> font = Memory::MakeShared<Font>(path);
+    font->Load(path, 256, 256);
+    return font;
 }
 
 std::shared_ptr<IBase> TextureImporter::LoadFromFile(const std::string& path,

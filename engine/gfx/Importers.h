@@ -11,7 +11,8 @@
 // link, is logged and returned with GL name 0.
 // Textures: see TextureImporter. Models: see gfx/ModelFile.h; a file that cannot be opened gives no
 // content, a truncated or malformed one an empty model, each with one warning naming the file.
-// Fonts are not read yet (no content).
+// Fonts: the glyphs rendered at 256 x 256 pixels (see Font); a file FreeType cannot open gives an empty
+// font after one warning.
 
 #include <memory>
 #include <string>

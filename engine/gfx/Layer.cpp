@@ -1,5 +1,7 @@
 #include "gfx/Layer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,6 +11,9 @@
 #include "gfx/Camera3D.h"
 #include "gfx/FrameBuffers.h"
 #include "gfx/Graphics.h"
+#include "gfx/IRenderer.h"
+#include "gfx/ParticleRenderer.h"
+#include "gfx/TextRenderer.h"
 #include "world/Entity.h"
 
 RTTI_DEFINE_TYPE(Gfx::Layer, "class Gfx::Layer", IBase);
@@ -54,8 +59,68 @@ void Layer::Load(const Json::Value& value)
         mbVisible = visible.asBool();
 }
 
+void Layer::AddRenderer(const std::shared_ptr<IRenderer>& renderer)
+{
+    if (!renderer)
+        return;
+    renderer->setLayer(shared_from_this());
+    mRenderers.push_back(renderer);
+}
+
+std::shared_ptr<IRenderer> Layer::getRenderer(const std::string& name) const
+{
+    for (const std::shared_ptr<IRenderer>& renderer : mRenderers)
+        if (renderer->getName() == name)
+            return renderer;
+    detail::LogWarning("Gfx::Layer::getRenderer", "Renderer '", name, "' not found.");
+    return nullptr;
+}
+
+std::shared_ptr<IRenderer> Layer::getRenderer(unsigned index) const
+{
+    if (index < mRenderers.size())
+        return mRenderers[index];
+    detail::LogWarning("Gfx::Layer::getRenderer", "In renderer: '", mName, "' Index ", index,
+                       " is out of boundaries.");
+    return nullptr;
+}
+
+unsigned Layer::getRenderableCount() const
+{
+    unsigned count = 0;
+    for (const std::shared_ptr<IRenderer>& renderer : mRenderers)
+        count += renderer->getRenderableCount();
+    return count;
+}
+
+std::shared_ptr<IRenderer> Layer::FindRenderer(const char* name) const
+{
+    for (const std::shared_ptr<IRenderer>& renderer : mRenderers)
+        if (renderer->getName() == name)
+            return renderer;
+    return nullptr;
+}
+
+void Layer::RenderRenderer(const char* name)
+{
+    if (const std::shared_ptr<IRenderer> renderer = FindRenderer(name))
+        renderer->Render();
+}
+
 void Layer::Initialize()
 {
+    // The renderers of texts and particles (the model renderers join them as they are built).
+    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit) {
+        AddRenderer(renderer);
+        renderer->setProgram(program);
+        renderer->setLit(lit);
+    };
+    add(Memory::MakeShared<TextRenderer>("TextRenderer"), "text_shader.prog", false);
+    add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
+    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog", false);
+    add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",
+        false);
+
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingMode = 0;
     mBloom.Initialize();
@@ -89,7 +154,8 @@ FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
     BindAndClear(gbuffer);
     if (const std::shared_ptr<Camera3D> camera = std::dynamic_pointer_cast<Camera3D>(FindCamera()))
         camera->UpdateFrustum();
-    // The static, instanced, lava, deferred and particle renderers fill the G-buffer here.
+    // The static, instanced, lava and deferred renderers fill the G-buffer here, then the particles.
+    RenderRenderer("ParticleRenderer");
     return gbuffer;
 }
 
@@ -143,7 +209,8 @@ FrameBuffer& Layer::RenderUnlitObjects(FrameBuffer&)
 {
     FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
     scene.Bind();
-    // The unlit and unlit-particle renderers draw here, then the sprites blended without depth test.
+    // The unlit renderer draws here, then the unlit particles, then the sprites blended without depth test.
+    RenderRenderer("ParticleUnlitRenderer");
     mpGraphics->EnableBlending(true, Graphics::ALPHA);
     mpGraphics->EnableDepthTesting(false);
     return scene;
@@ -151,9 +218,27 @@ FrameBuffer& Layer::RenderUnlitObjects(FrameBuffer&)
 
 FrameBuffer& Layer::RenderVolumetricParticles(FrameBuffer&)
 {
-    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    FrameBuffer& scene = buffers.mSceneBuffer;
     scene.Bind();
-    // The volumetric particle renderer draws here.
+    const std::shared_ptr<IRenderer> volumetric = FindRenderer("VolumetricParticleRenderer");
+    OGLProgram* program = volumetric ? volumetric->getProgram() : nullptr;
+    if (program == nullptr)
+        return scene;
+    program->Use();
+    glUniform1i(281, 31);
+    glUniform1i(280, 30);
+    const Texture* geometry = buffers.mGBuffer.getColorTexture(1);
+    const Texture* sceneSecond = scene.getColorTexture(1);
+    Texture::BindName(31, GL_TEXTURE_2D, geometry ? geometry->getHandle() : 0);
+    Texture::BindName(30, GL_TEXTURE_2D, sceneSecond ? sceneSecond->getHandle() : 0);
+    // The scene buffer's second attachment is sampled on unit 30: it must not be drawn into meanwhile (a
+    // feedback loop), so only the first attachment takes colour while the particles draw.
+    const GLenum first = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &first);
+    volumetric->Render();
+    const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(static_cast<GLsizei>(std::min<std::size_t>(2, scene.getColorAttachments().size())), both);
     return scene;
 }
 
@@ -162,7 +247,7 @@ FrameBuffer& Layer::RenderText(FrameBuffer&)
     FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
     scene.Bind();
     mpGraphics->EnableBlending(true, Graphics::ALPHA);
-    // The text renderer draws here.
+    RenderRenderer("TextRenderer");
     return scene;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <json/value.h>
 
@@ -19,6 +20,7 @@ namespace Gfx
 
 class FrameBuffer;
 class Graphics;
+class IRenderer;
 
 // Layer: one named pass over the scene, drawn with the camera registered under its camera name.
 //
@@ -66,6 +68,17 @@ public:
     // Attaches the camera and takes its owner entity's name as the camera name; empty: a warning.
     void setCamera(const std::shared_ptr<Camera>& camera);
 
+    // Appends a renderer made for this layer (it gets a weak reference back).
+    void AddRenderer(const std::shared_ptr<IRenderer>& renderer);
+    // The first renderer of exactly that name; none: "Renderer '<name>' not found." and empty.
+    std::shared_ptr<IRenderer> getRenderer(const std::string& name) const;
+    // The renderer at that index; past the end: "In renderer: '<layer>' Index <i> is out of boundaries."
+    // and empty.
+    std::shared_ptr<IRenderer> getRenderer(unsigned index) const;
+    const std::vector<std::shared_ptr<IRenderer>>& getRenderers() const { return mRenderers; }
+    // The sum of the renderers' renderable counts.
+    unsigned getRenderableCount() const;
+
     const std::string& getName() const { return mName; }
     void setName(const std::string& name) { mName = name; }
     const std::string& getCameraName() const { return mCameraName; }
@@ -92,6 +105,10 @@ public:
     bool& getWarnedNoCamera() { return mbWarnedNoCamera; }
 
 private:
+    // The named renderer, or empty (silently: the stages skip renderers a layer lacks).
+    std::shared_ptr<IRenderer> FindRenderer(const char* name) const;
+    // Renders the named renderer when the layer has it.
+    void RenderRenderer(const char* name);
     FrameBuffer& RenderGBuffer(FrameBuffer& in);
     FrameBuffer& RenderLights(FrameBuffer& in);
     FrameBuffer& RenderLiquids(FrameBuffer& in);
@@ -102,6 +119,7 @@ private:
     FrameBuffer& RenderPostProcessing(FrameBuffer& in);
 
     RenderStages mStages;
+    std::vector<std::shared_ptr<IRenderer>> mRenderers;
     Bloom mBloom;
     ProgressiveBlur mBlur;
     ColorCorrection mColorCorrection;

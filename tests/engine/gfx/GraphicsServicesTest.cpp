@@ -257,8 +257,12 @@ TEST_F(GraphicsTest, ParticleSystemDropsItsParticlesWhenItsRegionSleeps)
     std::shared_ptr<ParticleSystemCmp> particles = Memory::MakeShared<ParticleSystemCmp>();
     std::shared_ptr<Entity> torch = MakeEntity("torch");
     torch->AddComponent(particles);
-    particles->getEmitter()->getParticles().resize(5);
-    particles->getEmitter()->setAliveCount(5);
+    particles->Load(ParseJson(R"({"Emitter": {"to_emit": 5, "emit_rate": 100, "infinite": false}})"));
+    particles->getEmitter()->Reset();
+    Particles::ParticleEmitter::MatrixList matrices;
+    Particles::ParticleEmitter::ColorList colours;
+    particles->Update(1.0f, glm::vec3(0.0f, 0.0f, 10.0f), glm::mat4(1.0f), matrices, colours);
+    ASSERT_EQ(particles->getEmitter()->getAliveCount(), 5u);
 
     torch->HandleEvent(SimRegionDeactivationEvent());
     EXPECT_TRUE(particles->getEmitter()->getParticles().empty());
