@@ -110,14 +110,16 @@ void Layer::RenderRenderer(const char* name)
 void Layer::Initialize()
 {
     // The renderers of texts and particles (the model renderers join them as they are built).
-    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit) {
+    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit)
+    {
         AddRenderer(renderer);
         renderer->setProgram(program);
         renderer->setLit(lit);
     };
     add(Memory::MakeShared<TextRenderer>("TextRenderer"), "text_shader.prog", false);
     add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
-    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog", false);
+    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog",
+        false);
     add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",
         false);
 

@@ -55,8 +55,8 @@ public:
     // Lays the text out: one model matrix (times the camera's projection x view unless the text is in
     // screen space) and one atlas layer per drawn character. `viewProjection` is the camera's; the window
     // size gives the aspect that keeps glyphs in their pixel proportions.
-    static void LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection, float aspect,
-                           std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids);
+    static void LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection,
+                           float aspect, std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids);
 
     // The glyph code a character starting at text[i] is drawn with (0 for none: advance by a space) and
     // the number of bytes it takes.

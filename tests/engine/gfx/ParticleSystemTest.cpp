@@ -110,7 +110,8 @@ TEST_F(ParticleSystemTest, RegistersWithItsRendererAndSkipsAMissingLayerOrRender
         const char* warning;
     } cases[] = {
         {R"({"layer_name": "Nowhere"})", "WARNING Gfx::Graphics::getLayer"},
-        {R"({"renderer_name": "SmokeRenderer"})", "WARNING Gfx::Layer::getRenderer: Renderer 'SmokeRenderer' not found."},
+        {R"({"renderer_name": "SmokeRenderer"})",
+         "WARNING Gfx::Layer::getRenderer: Renderer 'SmokeRenderer' not found."},
     };
     for (const auto& c : cases)
     {
@@ -168,7 +169,8 @@ TEST_F(ParticleSystemTest, WorldSpaceLeavesParticlesBehindAndLocalSpaceCarriesTh
         EXPECT_EQ(glm::vec3(mMatrices[0][3]), glm::vec3(1.0f, 2.0f, 3.0f));
         system->getOwner()->getTransform().getTranlation() = glm::vec3(5.0f, 2.0f, 3.0f);
         ASSERT_EQ(Step(*system, 0.1f), 1u);
-        EXPECT_EQ(glm::vec3(mMatrices[0][3]), local ? glm::vec3(5.0f, 2.0f, 3.0f) : glm::vec3(1.0f, 2.0f, 3.0f))
+        EXPECT_EQ(glm::vec3(mMatrices[0][3]),
+                  local ? glm::vec3(5.0f, 2.0f, 3.0f) : glm::vec3(1.0f, 2.0f, 3.0f))
             << (local ? "local" : "world");
     }
 }

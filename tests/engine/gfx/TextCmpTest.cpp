@@ -96,8 +96,10 @@ TEST_F(TextCmpTest, LoadsItsKeysOverItsDefaultsAndRegistersWithItsLayer)
 TEST_F(TextCmpTest, PropertyOverridesSetTheSameFieldsAsTheFile)
 {
     std::shared_ptr<TextCmp> text = Make(R"({"layer_name": "Menu"})");
-    Property::LoadProperties(*text, ParseJson(R"({"class TextCmp": {"layer": "World", "use_screen_space": false,
-        "text": "Salir", "color": [0, 1, 0, 1]}})"), false);
+    Property::LoadProperties(*text,
+                             ParseJson(R"({"class TextCmp": {"layer": "World", "use_screen_space": false,
+        "text": "Salir", "color": [0, 1, 0, 1]}})"),
+                             false);
     EXPECT_EQ(text->getLayerName(), "World");
     EXPECT_FALSE(text->getUseScreenSpace());
     EXPECT_EQ(text->getText(), "Salir");
@@ -152,7 +154,8 @@ TEST_F(TextCmpTest, LayoutCentresTheMeasuredSpanAndSkipsBytesWithoutAGlyph)
 
     // A two-byte UTF-8 letter is one glyph; a byte outside the table only advances by a space.
     text->getScale() = glm::vec2(1.0f);
-    text->getText() = "A\xC3\x81\x7F" "B";
+    text->getText() = "A\xC3\x81\x7F"
+                      "B";
     Gfx::TextRenderer::LayoutText(*text, font, glm::mat4(1.0f), 1.0f, quads, ids);
     ASSERT_EQ(ids, (std::vector<std::int32_t>{'A' - 32, 'A' - 32, 'B' - 32}));
     EXPECT_FLOAT_EQ(quads[2][3].x - quads[0][3].x, 10.0f + 10.0f + 5.0f + 1.0f);

@@ -102,7 +102,8 @@ protected:
         fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/text_particles", mFolder);
         fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
         fs::create_directories(mFolder + "/fonts");
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", mFolder + "/fonts/Righteous-Regular.TTF");
+        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                      mFolder + "/fonts/Righteous-Regular.TTF");
 
         mEngine = std::make_unique<EngineHarness>(mFolder);
         mGrabber = std::make_unique<FrameGrabber>();
@@ -121,7 +122,8 @@ protected:
 
     static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
     static std::shared_ptr<Gfx::Layer> Layer(const std::string& name) { return Graphics().getLayer(name); }
-    template <typename R> static std::shared_ptr<R> Renderer(const std::string& layer, const std::string& name)
+    template <typename R>
+    static std::shared_ptr<R> Renderer(const std::string& layer, const std::string& name)
     {
         return std::dynamic_pointer_cast<R>(Layer(layer)->getRenderer(name));
     }
@@ -161,8 +163,8 @@ protected:
     {
         mGrabber->errors.clear();
         ASSERT_EQ(mEngine->RunFrames(frames), frames);
-        EXPECT_TRUE(mGrabber->errors.empty()) << "first error 0x" << std::hex
-                                              << (mGrabber->errors.empty() ? 0 : mGrabber->errors.front());
+        EXPECT_TRUE(mGrabber->errors.empty())
+            << "first error 0x" << std::hex << (mGrabber->errors.empty() ? 0 : mGrabber->errors.front());
     }
 
     static XvfbServer* spScreen;
@@ -230,8 +232,8 @@ TEST_F(TextParticleRenderTest, WhiteTextOnTheMenuLayerLightsPixelsOnlyInsideItsB
             if (mGrabber->Light(x, y) < 40)
                 continue;
             const bool inBox = x >= left - 1.0f && x <= right + 1.0f && y >= bottom - 1.0f && y <= top + 1.0f;
-            EXPECT_TRUE(inBox) << "lit pixel " << x << ", " << y << " outside " << left << ".." << right << " x "
-                               << bottom << ".." << top;
+            EXPECT_TRUE(inBox) << "lit pixel " << x << ", " << y << " outside " << left << ".." << right
+                               << " x " << bottom << ".." << top;
             if (!inBox)
                 return;
             ++inside;
@@ -267,7 +269,8 @@ TEST_F(TextParticleRenderTest, EmptyAndInactiveTextsDrawNothingAndLongTextsDrawI
 
     // UTF-8 Spanish: the accented letter is one character drawn with its plain letter; the inverted
     // question mark stands for itself as '?'; a stray byte only advances.
-    text->getText() = "\xC2\xBF" "Configuraci\xC3\xB3n?\xFF";
+    text->getText() = "\xC2\xBF"
+                      "Configuraci\xC3\xB3n?\xFF";
     RunFrames(1);
     EXPECT_EQ(renderer->getLastDrawSizes(), std::vector<unsigned>{15u});
     std::size_t bytes = 0;
@@ -281,7 +284,8 @@ TEST_F(TextParticleRenderTest, EmptyAndInactiveTextsDrawNothingAndLongTextsDrawI
 TEST_F(TextParticleRenderTest, AFountainRisesAboveItsOrigin)
 {
     // The camera sits at the origin looking along +Z; the fountain 6 units ahead, 1 below the centre.
-    MakeSystem(glm::vec3(0.0f, -1.0f, 6.0f), R"({"renderer_name": "ParticleUnlitRenderer", "blend_mode": "ALPHA",
+    MakeSystem(glm::vec3(0.0f, -1.0f, 6.0f),
+               R"({"renderer_name": "ParticleUnlitRenderer", "blend_mode": "ALPHA",
         "particle_model": "spark", "Emitter": {"emit_rate": 60, "lifetime": 1.5, "lifetime_variance": 0,
         "size_start": [0.15], "size_start_variance": [0], "size_end": [0.15], "size_end_variance": [0],
         "velocity_start": [0, 2, 0], "velocity_start_variance": [0.3, 0.2, 0.3], "velocity_end": [0, 1, 0]}})");
