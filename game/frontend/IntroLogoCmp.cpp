@@ -49,7 +49,8 @@ template <typename Vec> void ReadNumbers(const Json::Value& object, const char* 
         valid = member[i].isNumeric();
     if (!valid)
     {
-        detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be an array of ", count, " numbers; it is ignored.");
+        detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be an array of ", count,
+                           " numbers; it is ignored.");
         return;
     }
     for (int i = 0; i < count; ++i)
@@ -106,8 +107,7 @@ void IntroLogoCmp::Update(float dt)
     else if (!mbWorldMissingReported)
     {
         mbWorldMissingReported = true;
-        detail::LogWarning("IntroLogoCmp::Update", "There is no layer \"", scWorldLayer,
-                           "\" to keep black.");
+        detail::LogWarning("IntroLogoCmp::Update", "There is no layer \"", scWorldLayer, "\" to keep black.");
     }
 
     if (!mLogoShowCd.blocked && !mLogoShowCd.done)

@@ -40,10 +40,10 @@ void SceneTransitionCmp::InternalInit()
         handler.register_global_handler(this, &SceneTransitionCmp::OnRestartLastCheckpointEvent);
         handler.register_global_handler(this, &SceneTransitionCmp::OnRevertLastCheckpointEvent);
     }
-    mStateMachine.AddState(this, scFadeOut, &SceneTransitionCmp::FadeOutEnter, &SceneTransitionCmp::FadeOutUpdate,
-                           &SceneTransitionCmp::FadeOutExit);
-    mStateMachine.AddState(this, scFadeIn, &SceneTransitionCmp::FadeInEnter, &SceneTransitionCmp::FadeInUpdate,
-                           nullptr);
+    mStateMachine.AddState(this, scFadeOut, &SceneTransitionCmp::FadeOutEnter,
+                           &SceneTransitionCmp::FadeOutUpdate, &SceneTransitionCmp::FadeOutExit);
+    mStateMachine.AddState(this, scFadeIn, &SceneTransitionCmp::FadeInEnter,
+                           &SceneTransitionCmp::FadeInUpdate, nullptr);
     mStateMachine.AddState(this, scIdle, nullptr, nullptr, nullptr);
     mStateMachine.InitializeState(scIdle);
 }

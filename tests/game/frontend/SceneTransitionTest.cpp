@@ -95,7 +95,7 @@ public:
 
     std::vector<Frame> frames;
     unsigned sceneStarts = 0;
-    std::vector<Json::Value> loaded; // per scene start: the document loaded, null when none
+    std::vector<Json::Value> loaded;      // per scene start: the document loaded, null when none
     std::vector<std::size_t> startFrames; // per scene start: the number of frames drawn before it
 private:
     EngineHarness& mEngine;
@@ -311,33 +311,44 @@ TEST_F(SceneTransitionTest, RestartAndRevertLoadTheRightCheckpointAfterTheFade)
 
 TEST_F(SceneTransitionTest, TheLastRequestOfAFadeOutDecidesUnlessALevelCompletionIsPending)
 {
+    enum Request
+    {
+        Change,
+        Completion,
+        Restart
+    };
     struct Case
     {
         const char* name;
-        bool completion; // LevelCompletedEvent, else ChangeLevelEvent
+        Request first;
+        Request second; // three frames later, in the same fade-out
         const char* expected;
     };
     const Case cases[] = {
-        {"a change, then a death: restart", false, "restart"},
-        {"a completion, then a restart: the completion holds", true, "title"},
+        {"a change, then a restart: restart", Change, Restart, "level"},
+        {"two changes: the second's scene", Change, Change, "bare"},
+        {"a completion, then a restart: the completion holds", Completion, Restart, "title"},
+    };
+    const auto send = [](Request request, const char* scene)
+    {
+        if (request == Change)
+            Messaging::trigger_event(ChangeLevelEvent(scene));
+        else if (request == Completion)
+            Messaging::trigger_event(LevelCompletedEvent(scene));
+        else
+            Messaging::trigger_event(RestartLastCheckpointEvent());
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Start("level.scene");
         const unsigned starts = mRecorder->sceneStarts;
-        mEngine->DuringNextFrame(
-            [&]
-            {
-                if (c.completion)
-                    Messaging::trigger_event(LevelCompletedEvent("title"));
-                else
-                    Messaging::trigger_event(ChangeLevelEvent("title"));
-            });
+        mEngine->DuringNextFrame([&] { send(c.first, "title"); });
         mEngine->RunFrames(3);
-        mEngine->DuringNextFrame([] { Messaging::trigger_event(RestartLastCheckpointEvent()); });
+        mEngine->DuringNextFrame([&] { send(c.second, "bare"); });
         ASSERT_TRUE(mEngine->RunUntil([&] { return mRecorder->sceneStarts > starts; }, 60));
-        EXPECT_EQ(SceneName(), std::string(c.expected) == "restart" ? "level" : c.expected);
+        EXPECT_EQ(SceneName(), c.expected);
+        EXPECT_TRUE(Transition()->getStateMachine().isCurrentState("FadeIn"));
         mRecorder.reset();
         mEngine.reset();
     }
