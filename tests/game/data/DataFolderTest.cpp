@@ -52,8 +52,8 @@ std::string DataFolder()
 // binary and checked by their own tests).
 std::vector<std::string> DataFiles()
 {
-    static const std::set<std::string> binary = {".png",   ".PNG",  ".tga", ".TGA", ".jpg", ".JPG",
-                                                 ".model", ".anim", ".wav", ".ogg", ".mp3"};
+    static const std::set<std::string> binary = {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG", ".model",
+                                                 ".anim", ".wav", ".ogg", ".mp3"};
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
         if (entry.is_regular_file() && binary.count(entry.path().extension().string()) == 0)
