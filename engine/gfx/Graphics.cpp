@@ -115,13 +115,14 @@ void Graphics::Initialize()
         Texture::UnbindAll();
         OGLProgram::UseProgram(0);
         LoadPrimitives();
+        ResizeFrameBuffersToWindow();
         const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";
         mSkyBoxTexture = CreateSkyBox(sky + "sky_left.tga", sky + "sky_right.tga", sky + "sky_top.tga",
                                       sky + "sky_bottom.tga", sky + "sky_front.tga", sky + "sky_back.tga");
         mSkyBoxMesh = ResourceWrapper<Mesh>("Cube", true);
     }
-
-    ResizeFrameBuffersToWindow();
+    else
+        ResizeFrameBuffersToWindow();
 }
 
 void Graphics::LoadPrimitives()

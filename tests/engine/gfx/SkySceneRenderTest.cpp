@@ -149,7 +149,7 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         mFolder = pattern;
         namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx/sky_scene", mFolder);
+        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/sky", mFolder);
         fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
         fs::create_directories(mFolder + "/textures/sky");
         for (const Face& face : scFaces)
