@@ -1,5 +1,6 @@
 #include "gfx/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -468,8 +469,15 @@ void Graphics::UpdateAOConfig()
     const std::shared_ptr<Layer> world = getWorldLayerForHandover();
     if (!world)
         return;
-    // Sample count, radii, strength and the blur go to the layer's ambient occlusion once it exists.
-    world->getSSAOEnabled() = getSSAOQualitySettings(mConfig.ssao_quality).enabled;
+    const SSAOQualitySettings settings = getSSAOQualitySettings(mConfig.ssao_quality);
+    SSAO& ssao = world->getSSAO();
+    ssao.sample_count = settings.sample_count;
+    ssao.min_radius = settings.min_radius;
+    ssao.max_radius = settings.max_radius;
+    ssao.strength = settings.strength;
+    ssao.enabled = settings.enabled;
+    ssao.getBlur().iterations = unsigned(std::max(settings.blur_iterations, 0));
+    ssao.getBlur().offset = settings.blur_offset;
 }
 
 void Graphics::ResizeFrameBuffersToWindow()

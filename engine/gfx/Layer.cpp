@@ -126,6 +126,7 @@ void Layer::Initialize()
     mBloom.Initialize();
     mBlur.Initialize();
     mColorCorrection.Initialize();
+    mSSAO.Initialize(FindCamera());
 
     mStages.setOwner(this, mpGraphics);
     mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderGBuffer, "GBuffer rendering");
@@ -161,7 +162,18 @@ FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
 
 FrameBuffer& Layer::RenderLights(FrameBuffer&)
 {
-    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    // The ambient occlusion of this frame, on unit 5 for the lighting pass (all 1 while it is off).
+    if (!mSSAO.hasLiveCamera())
+        mSSAO.setCamera(FindCamera());
+    FrameBuffer& occlusion = mSSAO.Render(buffers.mGBuffer);
+    if (Texture* factor = occlusion.getColorTexture(0))
+        factor->Bind(5);
+    // Back to the states of this stage, which the occlusion's passes changed.
+    mpGraphics->EnableDepthTesting(true);
+    mpGraphics->EnableBlending(false, Graphics::ALPHA);
+
+    FrameBuffer& scene = buffers.mSceneBuffer;
     BindAndClear(scene);
     // The lighting system lights the G-buffer into the scene buffer here.
     return scene;

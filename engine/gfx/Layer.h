@@ -12,6 +12,7 @@
 #include "gfx/lighting/Bloom.h"
 #include "gfx/lighting/ColorCorrection.h"
 #include "gfx/lighting/ProgressiveBlur.h"
+#include "gfx/lighting/SSAO.h"
 
 class Camera;
 
@@ -99,7 +100,10 @@ public:
     void setLightingScale(float scale) { mLightingScale = scale; }
     // The shadows (on when made) and ambient-occlusion (off) switches the lighting reads.
     bool& getShadowsEnabled() { return mbShadowsEnabled; }
-    bool& getSSAOEnabled() { return mbSSAOEnabled; }
+    bool& getSSAOEnabled() { return mSSAO.enabled; }
+    // The ambient occlusion, run by the "Light rendering" stage; its result is on texture unit 5 for the
+    // lighting pass.
+    SSAO& getSSAO() { return mSSAO; }
     bool isInitialized() const { return mpGraphics != nullptr; }
     // Set once the graphics system has warned that the layer has no camera (cleared when it has one).
     bool& getWarnedNoCamera() { return mbWarnedNoCamera; }
@@ -123,6 +127,7 @@ private:
     Bloom mBloom;
     ProgressiveBlur mBlur;
     ColorCorrection mColorCorrection;
+    SSAO mSSAO;
     std::string mName;
     std::string mCameraName;
     std::weak_ptr<Camera> mCamera;
@@ -131,7 +136,6 @@ private:
     unsigned mLightingMode = 0;
     float mLightingScale = 1.0f;
     bool mbShadowsEnabled = true;
-    bool mbSSAOEnabled = false;
     bool mbWarnedNoCamera = false;
     Graphics* mpGraphics = nullptr;
 };
