@@ -453,7 +453,7 @@ void Graphics::UpdateLightConfig()
 void Graphics::UpdateBloomConfig()
 {
     if (const std::shared_ptr<Layer> world = getWorldLayerForHandover())
-        world->setBloomEnabled(mConfig.bloom_enabled);
+        world->setBloomEnabled(mConfig.bloom_enabled != mbBloomActionInverts);
 }
 
 void Graphics::UpdateReflectionConfig()
@@ -475,7 +475,7 @@ void Graphics::UpdateAOConfig()
     ssao.min_radius = settings.min_radius;
     ssao.max_radius = settings.max_radius;
     ssao.strength = settings.strength;
-    ssao.enabled = settings.enabled;
+    ssao.enabled = settings.enabled != mbSSAOActionInverts;
     ssao.getBlur().iterations = unsigned(std::max(settings.blur_iterations, 0));
     ssao.getBlur().offset = settings.blur_offset;
 }
@@ -656,12 +656,20 @@ void Graphics::setBloomEffectOn(bool on)
 
 void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
 {
+    // World's switches are rewritten from the configuration every frame: the action's inversion is kept
+    // for that handover too, or the keys would do nothing on the one lit layer.
     if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
+    {
+        mbBloomActionInverts = !mbBloomActionInverts;
         for (const std::shared_ptr<Layer>& layer : mLayers)
             layer->setBloomEnabled(!layer->isBloomEnabled());
+    }
     if (Input::isAction("SSAO", event.getKey(), event.getKeyType()))
+    {
+        mbSSAOActionInverts = !mbSSAOActionInverts;
         for (const std::shared_ptr<Layer>& layer : mLayers)
             layer->getSSAOEnabled() = !layer->getSSAOEnabled();
+    }
 }
 
 } // namespace Gfx

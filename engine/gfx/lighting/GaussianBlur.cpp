@@ -40,7 +40,8 @@ FrameBuffer& GaussianBlur::Blur(FrameBuffer& in)
     const unsigned passes = 2 * iterations;
     for (unsigned i = 0; i < passes; ++i)
     {
-        FrameBuffer& target = i + 1 == passes ? in : (i % 2 == 0 ? buffers.mHalfBufferA : buffers.mHalfBufferB);
+        FrameBuffer& target =
+            i + 1 == passes ? in : (i % 2 == 0 ? buffers.mHalfBufferA : buffers.mHalfBufferB);
         if (i > 0)
             BindColourTexture(i % 2 == 0 ? buffers.mHalfBufferB : buffers.mHalfBufferA, 0);
         target.Bind();
