@@ -97,6 +97,8 @@ void SSAO::MakeKernelAndNoise(std::vector<glm::vec3>& kernel, std::vector<glm::v
 void SSAO::GenerateKernel()
 {
     MakeKernelAndNoise(mKernel, mNoise);
+    if (glGenTextures == nullptr)
+        return; // no GL context (a layer set up without a window): no texture to make
     if (mNoiseTexture != 0)
     {
         glDeleteTextures(1, &mNoiseTexture);
