@@ -25,14 +25,16 @@ bool HasGLContext()
 }
 } // namespace
 
-void Font::CopyRows(const unsigned char* source, int pitch, int width, int rows, std::vector<unsigned char>& out)
+void Font::CopyRows(const unsigned char* source, int pitch, int width, int rows,
+                    std::vector<unsigned char>& out)
 {
     out.clear();
     if (source == nullptr || width <= 0 || rows <= 0 || std::abs(pitch) < width)
         return;
     out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     // A negative pitch means the buffer starts at the bottom row: the top row is the last one in memory.
-    const unsigned char* row = pitch >= 0 ? source : source + static_cast<std::ptrdiff_t>(-pitch) * (rows - 1);
+    const unsigned char* row =
+        pitch >= 0 ? source : source + static_cast<std::ptrdiff_t>(-pitch) * (rows - 1);
     for (int r = 0; r < rows; ++r, row += pitch)
         std::copy(row, row + width, out.begin() + static_cast<std::ptrdiff_t>(r) * width);
 }
@@ -45,10 +47,7 @@ bool Font::Load(const std::string& path, unsigned pixelWidth, unsigned pixelHeig
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
-    {
         detail::LogWarning("Gfx::Font::Load", "ERROR::FREETYPE: Could not init FreeType Library");
-        return false;
-    }
     FT_Face face = nullptr;
     if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
     {
@@ -109,8 +108,8 @@ void Font::BuildAtlas(const std::vector<std::vector<unsigned char>>& pixels)
                         zeros.data());
         const Glyph& glyph = mGlyphs[i];
         if (!pixels[i].empty())
-            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, glyph.width, glyph.rows, 1, GL_RED, GL_UNSIGNED_BYTE,
-                            pixels[i].data());
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, i, glyph.width, glyph.rows, 1, GL_RED,
+                            GL_UNSIGNED_BYTE, pixels[i].data());
     }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);

@@ -49,6 +49,15 @@ public:
     // file (logged; the font stays empty).
     bool Load(const std::string& path, unsigned pixelWidth, unsigned pixelHeight);
 
+    // Metrics given in code (a font without a file: tools and tests of the layout). A list of another
+    // length than 91 leaves the font without glyphs.
+    void setMetrics(const std::vector<Glyph>& glyphs, std::int32_t cellWidth, std::int32_t cellHeight)
+    {
+        mGlyphs = glyphs.size() == scGlyphCount ? glyphs : std::vector<Glyph>();
+        mCellWidth = cellWidth;
+        mCellHeight = cellHeight;
+    }
+
     // Copies a rendered bitmap row by row into a tight width x rows buffer; `pitch` is the byte step
     // between rows of the source (wider than the width when rows are padded, negative for a bitmap
     // stored bottom row first).

@@ -187,10 +187,12 @@ void FrameBuffer::Destroy()
         glDeleteRenderbuffers(1, &mRenderBuffer);
     mRenderBuffer = 0;
     // OpenGL may hand the deleted name out again: the cache must not take it for bound.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    sBoundFrameBuffer = 0;
     if (mHandle != 0)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        sBoundFrameBuffer = 0;
         glDeleteFramebuffers(1, &mHandle);
+    }
     mHandle = 0;
     CountBytes(mMemoryKind, -static_cast<std::int64_t>(mCountedBytes));
     mCountedBytes = 0;

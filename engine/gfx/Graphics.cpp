@@ -112,9 +112,12 @@ void Graphics::Initialize()
 
     if (HasGLContext() && ISingleton<ResourceManager>::hasInstance())
     {
-        // The texture-unit and current-program records start true for this context.
+        // The texture-unit, current-program, frame-buffer and viewport records start true for this
+        // context.
         Texture::UnbindAll();
         OGLProgram::UseProgram(0);
+        FrameBuffer::setBoundFrameBuffer(0);
+        FrameBuffer::InvalidateViewport();
         LoadPrimitives();
         ResizeFrameBuffersToWindow();
         const std::string sky = ResourceManager::getDataFolder() + "/textures/sky/";

@@ -15,8 +15,8 @@ void IRenderer::setProgram(const std::string& programName)
     ResourceWrapper<OGLProgram> program;
     if (!program.TryAssign(programName))
     {
-        detail::LogWarning("Gfx::IRenderer::setProgram", "In renderer '", mName, "' trying to assign non existing program '",
-                           programName, "'.");
+        detail::LogWarning("Gfx::IRenderer::setProgram", "In renderer '", mName,
+                           "' trying to assign non existing program '", programName, "'.");
         return;
     }
     mProgram = program;

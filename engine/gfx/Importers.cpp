@@ -95,7 +95,8 @@ std::shared_ptr<IBase> ModelImporter::LoadFromFile(const std::string& path,
     return model;
 }
 
-std::shared_ptr<IBase> FontImporter::LoadFromFile(const std::string& path, const std::shared_ptr<IResource>&) const
+std::shared_ptr<IBase> FontImporter::LoadFromFile(const std::string& path,
+                                                  const std::shared_ptr<IResource>&) const
 {
     // A font FreeType cannot open is kept empty (its texts are skipped), so it is not read again on every
     // use of its handle.

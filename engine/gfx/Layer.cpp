@@ -11,8 +11,11 @@
 #include "gfx/Camera3D.h"
 #include "gfx/FrameBuffers.h"
 #include "gfx/Graphics.h"
+#include "gfx/DeferredRenderer.h"
 #include "gfx/IRenderer.h"
+#include "gfx/InstancedRenderer.h"
 #include "gfx/ParticleRenderer.h"
+#include "gfx/StaticRenderer.h"
 #include "gfx/TextRenderer.h"
 #include "world/Entity.h"
 
@@ -109,24 +112,32 @@ void Layer::RenderRenderer(const char* name)
 
 void Layer::Initialize()
 {
-    // The renderers of texts and particles (the model renderers join them as they are built).
-    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit) {
+    // The renderers, in the order the stages look them up by name (no lava or liquid renderer yet).
+    const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit)
+    {
         AddRenderer(renderer);
         renderer->setProgram(program);
         renderer->setLit(lit);
     };
+    add(Memory::MakeShared<DeferredRenderer>("DeferredRenderer"), "deferred.prog", true);
+    add(Memory::MakeShared<InstancedRenderer>("InstancedRenderer"), "deferred_instanced.prog", true);
+    add(Memory::MakeShared<StaticRenderer>("StaticRenderer"), "deferred_instanced.prog", true);
     add(Memory::MakeShared<TextRenderer>("TextRenderer"), "text_shader.prog", false);
+    add(Memory::MakeShared<InstancedRenderer>("UnlitRenderer"), "unlit.prog", false);
+    add(Memory::MakeShared<InstancedRenderer>("SpriteRenderer"), "sprite.prog", false);
     add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
-    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog", false);
+    add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog",
+        false);
     add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",
         false);
 
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
-    mLightingMode = 0;
+    mLightingSystem.Initialize(shared_from_this());
+    mLightingSystem.setLightingMode(0);
     mBloom.Initialize();
     mBlur.Initialize();
+    mOcclusionQuery.Initialize(shared_from_this());
     mColorCorrection.Initialize();
-    mSSAO.Initialize(FindCamera());
 
     mStages.setOwner(this, mpGraphics);
     mStages.AddStage(true, false, false, Graphics::CULL_BACK, &Layer::RenderGBuffer, "GBuffer rendering");
@@ -155,28 +166,22 @@ FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
     BindAndClear(gbuffer);
     if (const std::shared_ptr<Camera3D> camera = std::dynamic_pointer_cast<Camera3D>(FindCamera()))
         camera->UpdateFrustum();
-    // The static, instanced, lava and deferred renderers fill the G-buffer here, then the particles.
+    RenderRenderer("StaticRenderer");
+    RenderRenderer("InstancedRenderer");
+    RenderRenderer("LavaRenderer");
+    RenderRenderer("DeferredRenderer");
     RenderRenderer("ParticleRenderer");
     return gbuffer;
 }
 
-FrameBuffer& Layer::RenderLights(FrameBuffer&)
+FrameBuffer& Layer::RenderLights(FrameBuffer& in)
 {
-    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
-    // The ambient occlusion of this frame, on unit 5 for the lighting pass (all 1 while it is off).
-    if (!mSSAO.hasLiveCamera())
-        mSSAO.setCamera(FindCamera());
-    FrameBuffer& occlusion = mSSAO.Render(buffers.mGBuffer);
-    if (Texture* factor = occlusion.getColorTexture(0))
-        factor->Bind(5);
-    // Back to the states of this stage, which the occlusion's passes changed.
-    mpGraphics->EnableDepthTesting(true);
-    mpGraphics->EnableBlending(false, Graphics::ALPHA);
-
-    FrameBuffer& scene = buffers.mSceneBuffer;
+    for (const char* name : {"StaticRenderer", "LavaRenderer", "InstancedRenderer", "DeferredRenderer"})
+        if (const std::shared_ptr<IRenderer> renderer = FindRenderer(name))
+            renderer->PrepareShadowCasters();
+    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
     BindAndClear(scene);
-    // The lighting system lights the G-buffer into the scene buffer here.
-    return scene;
+    return mLightingSystem.Render(in);
 }
 
 FrameBuffer& Layer::RenderLiquids(FrameBuffer&)
@@ -221,10 +226,11 @@ FrameBuffer& Layer::RenderUnlitObjects(FrameBuffer&)
 {
     FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
     scene.Bind();
-    // The unlit renderer draws here, then the unlit particles, then the sprites blended without depth test.
+    RenderRenderer("UnlitRenderer");
     RenderRenderer("ParticleUnlitRenderer");
     mpGraphics->EnableBlending(true, Graphics::ALPHA);
     mpGraphics->EnableDepthTesting(false);
+    RenderRenderer("SpriteRenderer");
     return scene;
 }
 

@@ -11,8 +11,9 @@
 #include "gfx/RenderStages.h"
 #include "gfx/lighting/Bloom.h"
 #include "gfx/lighting/ColorCorrection.h"
+#include "gfx/lighting/LightingSystem.h"
+#include "gfx/lighting/OcclusionQuery.h"
 #include "gfx/lighting/ProgressiveBlur.h"
-#include "gfx/lighting/SSAO.h"
 
 class Camera;
 
@@ -92,18 +93,21 @@ public:
     Bloom& getBloom() { return mBloom; }
     ProgressiveBlur& getProgressiveBlur() { return mBlur; }
     ColorCorrection& getColorCorrection() { return mColorCorrection; }
-    // 0 lit, 1 unlit.
-    unsigned getLightingMode() const { return mLightingMode; }
-    void setLightingMode(unsigned mode) { mLightingMode = mode; }
+    // The layer's lights and deferred lighting ("Light rendering"), and the occlusion test of light
+    // volumes against its G-buffer depth.
+    LightingSystem& getLightingSystem() { return mLightingSystem; }
+    OcclusionQuery& getOcclusionQuery() { return mOcclusionQuery; }
+    // 0 lit, 1 unlit (the lighting system's mode).
+    unsigned getLightingMode() const { return mLightingSystem.getLightingMode(); }
+    void setLightingMode(unsigned mode) { mLightingSystem.setLightingMode(mode); }
     // The light buffer's size factor (the configuration's light_quality for "World"); 1 when made.
-    float getLightingScale() const { return mLightingScale; }
-    void setLightingScale(float scale) { mLightingScale = scale; }
+    float getLightingScale() const { return mLightingSystem.getLightingScale(); }
+    void setLightingScale(float scale) { mLightingSystem.setLightingScale(scale); }
     // The shadows (on when made) and ambient-occlusion (off) switches the lighting reads.
     bool& getShadowsEnabled() { return mbShadowsEnabled; }
-    bool& getSSAOEnabled() { return mSSAO.enabled; }
-    // The ambient occlusion, run by the "Light rendering" stage; its result is on texture unit 5 for the
-    // lighting pass.
-    SSAO& getSSAO() { return mSSAO; }
+    bool& getSSAOEnabled() { return mLightingSystem.getSSAO().enabled; }
+    // The ambient occlusion of the layer's lighting.
+    SSAO& getSSAO() { return mLightingSystem.getSSAO(); }
     bool isInitialized() const { return mpGraphics != nullptr; }
     // Set once the graphics system has warned that the layer has no camera (cleared when it has one).
     bool& getWarnedNoCamera() { return mbWarnedNoCamera; }
@@ -124,17 +128,16 @@ private:
 
     RenderStages mStages;
     std::vector<std::shared_ptr<IRenderer>> mRenderers;
+    LightingSystem mLightingSystem;
     Bloom mBloom;
     ProgressiveBlur mBlur;
+    OcclusionQuery mOcclusionQuery;
     ColorCorrection mColorCorrection;
-    SSAO mSSAO;
     std::string mName;
     std::string mCameraName;
     std::weak_ptr<Camera> mCamera;
     bool mbVisible = true;
     bool mbBlurred = false;
-    unsigned mLightingMode = 0;
-    float mLightingScale = 1.0f;
     bool mbShadowsEnabled = true;
     bool mbWarnedNoCamera = false;
     Graphics* mpGraphics = nullptr;

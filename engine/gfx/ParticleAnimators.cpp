@@ -9,8 +9,10 @@
 RTTI_DEFINE_TYPE(ParticleAnimatorCmp, "class ParticleAnimatorCmp", Component);
 RTTI_DEFINE_TYPE(PositionParticleAnimatorCmp, "class PositionParticleAnimatorCmp", ParticleAnimatorCmp);
 RTTI_DEFINE_TYPE(LinearParticleAnimatorCmp, "class LinearParticleAnimatorCmp", PositionParticleAnimatorCmp);
-RTTI_DEFINE_TYPE(SmoothStepParticleAnimatorCmp, "class SmoothStepParticleAnimatorCmp", PositionParticleAnimatorCmp);
-RTTI_DEFINE_TYPE(ToCenterParticleAnimatorCmp, "class ToCenterParticleAnimatorCmp", PositionParticleAnimatorCmp);
+RTTI_DEFINE_TYPE(SmoothStepParticleAnimatorCmp, "class SmoothStepParticleAnimatorCmp",
+                 PositionParticleAnimatorCmp);
+RTTI_DEFINE_TYPE(ToCenterParticleAnimatorCmp, "class ToCenterParticleAnimatorCmp",
+                 PositionParticleAnimatorCmp);
 RTTI_DEFINE_TYPE(ColorParticleAnimatorCmp, "class ColorParticleAnimatorCmp", ParticleAnimatorCmp);
 CREATOR_REGISTER(LinearParticleAnimatorCmp);
 CREATOR_REGISTER(SmoothStepParticleAnimatorCmp);

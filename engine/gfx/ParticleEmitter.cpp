@@ -278,8 +278,8 @@ void ParticleEmitter::AppendRenderData(const Particle& p, glm::quat& facing, con
     matrices.push_back(base * m);
 }
 
-void ParticleEmitter::Update(float dt, const glm::vec3& cameraPosition, const glm::vec3& ownerPosition, bool local,
-                             const glm::mat4& base, MatrixList& matrices, ColorList& colours)
+void ParticleEmitter::Update(float dt, const glm::vec3& cameraPosition, const glm::vec3& ownerPosition,
+                             bool local, const glm::mat4& base, MatrixList& matrices, ColorList& colours)
 {
     glm::quat facing(1.0f, 0.0f, 0.0f, 0.0f);
     if (!mbOrientPerParticle)

@@ -116,8 +116,14 @@ public:
     void setMaxParticles(int count) { mMaxParticles = count; }
 
     void setSpawner(std::shared_ptr<IParticleSpawner> spawner) { mSpawner = std::move(spawner); }
-    void setPositionAnimator(std::shared_ptr<IParticleAnimator> animator) { mPositionAnimator = std::move(animator); }
-    void setColorAnimator(std::shared_ptr<IParticleAnimator> animator) { mColorAnimator = std::move(animator); }
+    void setPositionAnimator(std::shared_ptr<IParticleAnimator> animator)
+    {
+        mPositionAnimator = std::move(animator);
+    }
+    void setColorAnimator(std::shared_ptr<IParticleAnimator> animator)
+    {
+        mColorAnimator = std::move(animator);
+    }
 
     // Remaining count <= 0, no live particle and not infinite.
     bool isFinished() const { return mRemaining <= 0 && mAliveCount == 0 && !mbInfinite; }
@@ -154,8 +160,8 @@ private:
     // The alive count clamped to the pool size and the pool sized to it (0 for a size of 0 or below).
     void CheckAndResize();
     // Appends the particle's colour and base x its transform (facing the camera when asked).
-    void AppendRenderData(const Particle& particle, glm::quat& facing, const glm::vec3& cameraPosition, bool local,
-                          const glm::mat4& base, MatrixList& matrices, ColorList& colours) const;
+    void AppendRenderData(const Particle& particle, glm::quat& facing, const glm::vec3& cameraPosition,
+                          bool local, const glm::mat4& base, MatrixList& matrices, ColorList& colours) const;
     void Animate(Particle& particle, float t, float dt) const;
 
     int mToEmit = 0;

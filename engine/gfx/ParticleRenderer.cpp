@@ -20,8 +20,9 @@ namespace
 // Removes the system by moving the last element into its place; false when it is not listed.
 bool SwapRemove(ParticleRenderer::SystemList& list, const ParticleSystemCmp* system)
 {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [system](const std::shared_ptr<ParticleSystemCmp>& s) { return s.get() == system; });
+    const auto found =
+        std::find_if(list.begin(), list.end(),
+                     [system](const std::shared_ptr<ParticleSystemCmp>& s) { return s.get() == system; });
     if (found == list.end())
         return false;
     *found = std::move(list.back());
@@ -64,7 +65,8 @@ void ParticleRenderer::RebuildLists(const glm::vec3& cameraPosition)
     const auto wakes = [](const std::shared_ptr<ParticleSystemCmp>& s) { return s->isActive(); };
     const auto sleeps = [](const std::shared_ptr<ParticleSystemCmp>& s) { return !s->isActive(); };
     // Stable moves between the two lists, keeping the order of both.
-    const auto moveInto = [](SystemList& from, SystemList& to, const auto& predicate) {
+    const auto moveInto = [](SystemList& from, SystemList& to, const auto& predicate)
+    {
         SystemList kept;
         kept.reserve(from.size());
         for (std::shared_ptr<ParticleSystemCmp>& s : from)
@@ -81,7 +83,8 @@ void ParticleRenderer::RebuildLists(const glm::vec3& cameraPosition)
         mDrawList.push_back({glm::dot(d, d), system.get()});
     }
     std::stable_sort(mDrawList.begin(), mDrawList.end(),
-                     [](const DrawEntry& a, const DrawEntry& b) { return a.squaredDistance > b.squaredDistance; });
+                     [](const DrawEntry& a, const DrawEntry& b)
+                     { return a.squaredDistance > b.squaredDistance; });
 }
 
 void ParticleRenderer::Render()

@@ -81,7 +81,8 @@ void RectangularParticleSpawnerCmp::Load(const Json::Value& value)
 
 void RectangularParticleSpawnerCmp::Spawn(Particles::Particle& particle, const glm::vec3& centre) const
 {
-    const auto offset = [](const glm::vec2& extent) {
+    const auto offset = [](const glm::vec2& extent)
+    {
         const float sign = static_cast<float>(Random::Rand15()) * (1.0f / 32767.0f) > 0.5f ? 0.5f : -0.5f;
         return Particles::UniformDraw(extent.x, extent.y) * sign;
     };
@@ -109,7 +110,8 @@ void CylindricalParticleSpawnerCmp::Spawn(Particles::Particle& particle, const g
     const float u = length > 0.0f ? a / length : 1.0f;
     const float v = length > 0.0f ? b / length : 0.0f;
     const float distance = Particles::UniformDraw(inner, outer);
-    const float high = mHeight.y + Particles::UniformDraw(-mHeightVariance.y * 0.5f, mHeightVariance.y * 0.5f);
+    const float high =
+        mHeight.y + Particles::UniformDraw(-mHeightVariance.y * 0.5f, mHeightVariance.y * 0.5f);
     const float low = mHeight.x + Particles::UniformDraw(-mHeightVariance.x * 0.5f, mHeightVariance.x * 0.5f);
     const float h = Particles::UniformDraw(low, high);
     particle.position = centre + glm::vec3(v * distance, h, u * distance);

@@ -64,7 +64,8 @@ public:
     // Runs the emitter for one frame, appending one matrix (base x the particle's transform) and one
     // colour per live particle; a finished emitter appends nothing.
     void Update(float dt, const glm::vec3& cameraPosition, const glm::mat4& base,
-                Particles::ParticleEmitter::MatrixList& matrices, Particles::ParticleEmitter::ColorList& colours);
+                Particles::ParticleEmitter::MatrixList& matrices,
+                Particles::ParticleEmitter::ColorList& colours);
 
     Particles::ParticleEmitter* getEmitter() { return &mEmitter; }
     const Gfx::Model& getModel() const { return mModel; }

@@ -26,8 +26,9 @@ TextCmp::TextCmp()
 }
 
 TextCmp::TextCmp(const TextCmp& other)
-    : Component(other), mbUseScreenSpace(other.mbUseScreenSpace), mPosition(other.mPosition), mScale(other.mScale),
-      mColor(other.mColor), mFont(other.mFont), mText(other.mText), mLayerName(other.mLayerName)
+    : Component(other), mbUseScreenSpace(other.mbUseScreenSpace), mPosition(other.mPosition),
+      mScale(other.mScale), mColor(other.mColor), mFont(other.mFont), mText(other.mText),
+      mLayerName(other.mLayerName)
 {
 }
 
@@ -52,7 +53,8 @@ std::shared_ptr<Gfx::Layer> TextCmp::getLayer() const
 {
     if (!ISingleton<Gfx::Graphics>::hasInstance())
         return nullptr;
-    return ISingleton<Gfx::Graphics>::getInstance().getLayer(std::string(mLayerName.data(), mLayerName.size()));
+    return ISingleton<Gfx::Graphics>::getInstance().getLayer(
+        std::string(mLayerName.data(), mLayerName.size()));
 }
 
 std::shared_ptr<Gfx::TextRenderer> TextCmp::getRenderer() const
@@ -80,7 +82,8 @@ void TextCmp::Unregister()
 
 void TextCmp::setLayer(const std::string& layerName)
 {
-    if (layerName.size() == mLayerName.size() && layerName.compare(0, layerName.size(), mLayerName.data(), mLayerName.size()) == 0)
+    if (layerName.size() == mLayerName.size() &&
+        layerName.compare(0, layerName.size(), mLayerName.data(), mLayerName.size()) == 0)
         return;
     Unregister();
     mLayerName.assign(layerName.data(), layerName.size());

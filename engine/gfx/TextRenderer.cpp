@@ -8,6 +8,7 @@
 #include "gfx/Camera3D.h"
 #include "gfx/Font.h"
 #include "gfx/Graphics.h"
+#include "gfx/Layer.h"
 #include "gfx/Mesh.h"
 #include "gfx/TextCmp.h"
 #include "gfx/Texture.h"
@@ -85,14 +86,14 @@ unsigned char TextRenderer::GlyphCode(const char* text, std::size_t length, std:
 
 void TextRenderer::RemoveText(const TextCmp* text)
 {
-    const auto found =
-        std::find_if(mTexts.begin(), mTexts.end(), [text](const std::shared_ptr<TextCmp>& t) { return t.get() == text; });
+    const auto found = std::find_if(mTexts.begin(), mTexts.end(),
+                                    [text](const std::shared_ptr<TextCmp>& t) { return t.get() == text; });
     if (found != mTexts.end())
         mTexts.erase(found);
 }
 
-void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection, float aspect,
-                              std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids)
+void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection,
+                              float aspect, std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids)
 {
     matrices.clear();
     ids.clear();
@@ -103,9 +104,8 @@ void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::
     const glm::vec3& position = text.getPosition();
     const float sx = text.getScale().x;
     const float sy = text.getScale().y * aspect;
-    const auto advance = [sx](const Font::Glyph& g) {
-        return static_cast<float>(static_cast<std::uint32_t>(g.advance)) / 64.0f * sx;
-    };
+    const auto advance = [sx](const Font::Glyph& g)
+    { return static_cast<float>(static_cast<std::uint32_t>(g.advance)) / 64.0f * sx; };
 
     // Measuring pass: the span the drawn glyphs cover.
     float cursor = position.x;
@@ -134,8 +134,10 @@ void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::
         if (code != 0)
         {
             const glm::vec3 centre(offset + cursor + static_cast<float>(g->left) * sx + w / 2.0f,
-                                   position.y + static_cast<float>(g->top) * sy - 12.0f - h / 2.0f, position.z);
-            const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(w, h, 1.0f));
+                                   position.y + static_cast<float>(g->top) * sy - 12.0f - h / 2.0f,
+                                   position.z);
+            const glm::mat4 model =
+                glm::scale(glm::translate(glm::mat4(1.0f), centre), glm::vec3(w, h, 1.0f));
             matrices.push_back(text.getUseScreenSpace() ? model : viewProjection * model);
             ids.push_back(static_cast<std::int32_t>(code) - Font::scFirstCode);
         }
@@ -145,6 +147,7 @@ void TextRenderer::LayoutText(const TextCmp& text, const Font& font, const glm::
 
 void TextRenderer::Render()
 {
+    mDrawSizes.clear();
     if (mTexts.empty())
         return;
     OGLProgram* program = mProgram.get();
@@ -156,9 +159,12 @@ void TextRenderer::Render()
     if (quad == nullptr)
         return;
 
-    const std::shared_ptr<Camera3D> camera = SetCameraUniforms(*program);
+    SetCameraUniforms(*program);
     const GLint transformations = program->getUniformLocation("transformations");
     const GLint charIds = program->getUniformLocation("char_ids");
+    // Any kind of camera places texts in the world (the "Menu" layer's is a 2D one).
+    const std::shared_ptr<Layer> layer = getLayer();
+    const std::shared_ptr<Camera> camera = layer ? layer->getCamera() : nullptr;
     const glm::mat4 viewProjection = camera ? camera->getProjMtx() * camera->getViewMtx() : glm::mat4(1.0f);
     program->setUniformMat4("proj_mtx", &viewProjection[0][0]);
 
@@ -191,10 +197,11 @@ void TextRenderer::Render()
             glUniformMatrix4fv(transformations, count, GL_FALSE, &mMatrices[first][0][0]);
             glUniform1iv(charIds, count, &mIds[first]);
             glBindVertexArray(quad->mVAO);
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(quad->mIndexCount), GL_UNSIGNED_INT, nullptr,
-                                    count);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(quad->mIndexCount), GL_UNSIGNED_INT,
+                                    nullptr, count);
             if (ISingleton<Graphics>::hasInstance())
                 ISingleton<Graphics>::getInstance().CountDrawCall();
+            mDrawSizes.push_back(static_cast<unsigned>(count));
         }
     }
 }

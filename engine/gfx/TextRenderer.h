@@ -49,12 +49,14 @@ public:
     // Removes the first entry of that component, keeping the order of the others.
     void RemoveText(const TextCmp* text);
     const TextList& getTexts() const { return mTexts; }
+    // Instances per draw of the last Render, in draw order.
+    const std::vector<unsigned>& getLastDrawSizes() const { return mDrawSizes; }
 
     // Lays the text out: one model matrix (times the camera's projection x view unless the text is in
     // screen space) and one atlas layer per drawn character. `viewProjection` is the camera's; the window
     // size gives the aspect that keeps glyphs in their pixel proportions.
-    static void LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection, float aspect,
-                           std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids);
+    static void LayoutText(const TextCmp& text, const Font& font, const glm::mat4& viewProjection,
+                           float aspect, std::vector<glm::mat4>& matrices, std::vector<std::int32_t>& ids);
 
     // The glyph code a character starting at text[i] is drawn with (0 for none: advance by a space) and
     // the number of bytes it takes.
@@ -65,6 +67,7 @@ private:
     ResourceWrapper<Mesh> mQuad;
     std::vector<glm::mat4> mMatrices;
     std::vector<std::int32_t> mIds;
+    std::vector<unsigned> mDrawSizes;
 };
 
 } // namespace Gfx

@@ -44,7 +44,8 @@ protected:
     {
         mMatrices.clear();
         mColours.clear();
-        emitter.Update(dt, glm::vec3(0.0f, 0.0f, 10.0f), glm::vec3(0.0f), false, glm::mat4(1.0f), mMatrices, mColours);
+        emitter.Update(dt, glm::vec3(0.0f, 0.0f, 10.0f), glm::vec3(0.0f), false, glm::mat4(1.0f), mMatrices,
+                       mColours);
         EXPECT_EQ(mMatrices.size(), mColours.size());
         return mMatrices.size();
     }
@@ -65,8 +66,8 @@ TEST_F(ParticleEmitterTest, DefaultEmitterEmitsNothingButAllocatesItsPool)
 
 TEST_F(ParticleEmitterTest, FiniteCycleEmitsAtItsRateAndFinishesWhenTheLastParticleDies)
 {
-    Particles::ParticleEmitter emitter = Make(
-        R"({"infinite": false, "to_emit": 10, "emit_rate": 2, "lifetime": 1, "lifetime_variance": 0})");
+    Particles::ParticleEmitter emitter =
+        Make(R"({"infinite": false, "to_emit": 10, "emit_rate": 2, "lifetime": 1, "lifetime_variance": 0})");
     EXPECT_EQ(emitter.getRemainingCount(), 10);
     EXPECT_EQ(Step(emitter, 0.25f), 0u); // 0.25 s < the 0.5 s interval
     EXPECT_EQ(Step(emitter, 0.25f), 1u);
@@ -80,8 +81,8 @@ TEST_F(ParticleEmitterTest, FiniteCycleEmitsAtItsRateAndFinishesWhenTheLastParti
 
 TEST_F(ParticleEmitterTest, AParticleLivesThroughTheFrameItsAgeEqualsItsLifetime)
 {
-    Particles::ParticleEmitter emitter = Make(
-        R"({"infinite": false, "to_emit": 1, "emit_rate": 100, "lifetime": 1, "lifetime_variance": 0})");
+    Particles::ParticleEmitter emitter =
+        Make(R"({"infinite": false, "to_emit": 1, "emit_rate": 100, "lifetime": 1, "lifetime_variance": 0})");
     EXPECT_EQ(Step(emitter, 0.5f), 1u); // emitted, age 0
     EXPECT_EQ(Step(emitter, 0.5f), 1u); // age 0.5
     EXPECT_EQ(Step(emitter, 0.5f), 1u); // age 1 = lifetime
@@ -97,7 +98,7 @@ TEST_F(ParticleEmitterTest, AFullPoolDropsDueParticlesAndReusesADyingSlotAtOnce)
     EXPECT_EQ(emitter.getRemainingCount(), 7); // the fourth due particle was dropped
     EXPECT_EQ(Step(emitter, 1.0f), 3u);        // full, nobody dies
     EXPECT_EQ(emitter.getRemainingCount(), 7);
-    EXPECT_EQ(Step(emitter, 1.0f), 3u);        // all three die and are emitted again in their slots
+    EXPECT_EQ(Step(emitter, 1.0f), 3u); // all three die and are emitted again in their slots
     EXPECT_EQ(emitter.getRemainingCount(), 4);
     EXPECT_EQ(emitter.getAliveCount(), 3u);
     EXPECT_EQ(emitter.getParticles().size(), 3u);
@@ -170,7 +171,8 @@ TEST_F(ParticleEmitterTest, DegenerateDataNeverYieldsNaNOrAHugePool)
     };
     for (const Case& c : cases)
     {
-        Particles::ParticleEmitter emitter = c.withCollaborators ? Make(c.json) : Particles::ParticleEmitter();
+        Particles::ParticleEmitter emitter =
+            c.withCollaborators ? Make(c.json) : Particles::ParticleEmitter();
         if (!c.withCollaborators)
         {
             emitter.Load(ParseJson(c.json));

@@ -92,8 +92,8 @@ TEST_F(ParticleSpawnersTest, ColourKeysAreSpreadEvenlyOverTheLife)
     {
         float t;
         glm::vec4 expected;
-    } cases[] = {{0.0f, red}, {0.25f, (red + green) * 0.5f}, {0.5f, green}, {1.0f, blue},
-                 {7.0f, blue}, {-1.0f, red}, {std::nanf(""), red}};
+    } cases[] = {{0.0f, red},  {0.25f, (red + green) * 0.5f}, {0.5f, green}, {1.0f, blue}, {7.0f, blue},
+                 {-1.0f, red}, {std::nanf(""), red}};
     for (const Case& c : cases)
     {
         const glm::vec4 got = colours.ComputeColor(c.t);

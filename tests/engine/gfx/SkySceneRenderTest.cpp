@@ -25,6 +25,7 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
 #include "support/XvfbServer.h"
 
 namespace
@@ -99,6 +100,7 @@ public:
     void OnPreSwap(const PreSwapBuffersEvent&)
     {
         centre = Read(scWidth / 2, scHeight / 2);
+        corner = Read(scWidth - 2, scHeight - 2);
         grid.clear();
         for (int x = 8; x < scWidth; x += 79)
             for (int y = 8; y < scHeight; y += 47)
@@ -119,6 +121,7 @@ public:
     }
 
     Pixel centre;
+    Pixel corner;
     std::vector<Pixel> grid;
     std::vector<GLenum> errors;
     unsigned frames = 0;
@@ -215,6 +218,8 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
         RunFiveFrames();
         const Pixel centre = mReader->centre;
         EXPECT_FALSE(centre.isBlack(20)) << centre.r << " " << centre.g << " " << centre.b;
+        // The image fills the window up to its far corner.
+        EXPECT_FALSE(mReader->corner.isBlack(20));
         EXPECT_LT(HueDistance(Hue(float(centre.r), float(centre.g), float(centre.b)),
                               Hue(float(c.face.r), float(c.face.g), float(c.face.b))),
                   30.0f)
@@ -256,6 +261,24 @@ TEST_F(SkySceneRenderTest, ALayerWithoutACameraIsSkippedWithOneWarning)
     EXPECT_EQ(CountOf(text, "WARNING Gfx::Graphics::RenderScene: Layer 'HUD' has no camera"), 1) << text;
     EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
     EXPECT_EQ(Graphics().getDrawCallCount(), 5u); // World and Menu as before
+}
+
+TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfigurationRulesWorld)
+{
+    const std::shared_ptr<Gfx::Layer> world = Layer("World");
+    const std::shared_ptr<Gfx::Layer> menu = Layer("Menu");
+    ASSERT_FALSE(world->isBloomEnabled()); // "bloom_enabled": false
+    ASSERT_TRUE(menu->isBloomEnabled());   // the scene's layers switch bloom on
+    ASSERT_FALSE(menu->getSSAOEnabled());
+
+    ScriptedInput::KeyDown(SDLK_b);
+    ScriptedInput::KeyDown(SDLK_o);
+    RunFiveFrames();
+    // The handover of the same frame puts "World" back to the configuration; the others keep the toggle.
+    EXPECT_FALSE(world->isBloomEnabled());
+    EXPECT_FALSE(world->getSSAOEnabled()); // "ssao_quality": 0
+    EXPECT_FALSE(menu->isBloomEnabled());
+    EXPECT_TRUE(menu->getSSAOEnabled());
 }
 
 } // namespace

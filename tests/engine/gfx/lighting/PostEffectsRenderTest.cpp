@@ -1,9 +1,9 @@
 // Bloom, blur, ambient occlusion and the brightness probe on a 640 x 360 window of a 640 x 360 virtual
-// desktop. The test makes its own layers "World" and "Menu" (the scene names none) and gives each, before
-// the graphics system initialises it, two test renderers under the names the stages draw: one fills the
-// G-buffer in "GBuffer rendering", one draws into the scene buffer in "Unlit objects rendering", standing
-// in for the lighting (which multiplies by the occlusion on unit 5 as the lighting pass does). Window
-// pixels are read just before the swap; every frame must leave OpenGL without an error.
+// desktop. The test makes its own layers "World" and "Menu" before the scene loads (the scene names none)
+// and gives each, before the graphics system initialises it, two test renderers under names the stages
+// draw: one fills the G-buffer in "GBuffer rendering" for the layer's lighting (the scene's one
+// directional light lights "World"), one draws unlit into the scene buffer in "Unlit objects rendering".
+// Window pixels are read just before the swap; every frame must leave OpenGL without an error.
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +69,6 @@ public:
 
     void Render() override
     {
-        if (onRender)
-            onRender();
         Gfx::OGLProgram* program = getProgram();
         const std::shared_ptr<Camera3D> camera = getCamera3D();
         if (!program || !camera || shapes.empty())
@@ -82,7 +80,7 @@ public:
         program->Use();
         program->setUniformMat4("view_mtx", glm::value_ptr(camera->getViewMtx()));
         program->setUniformMat4("proj_mtx", glm::value_ptr(camera->getProjMtx()));
-        program->setUniformInt("use_occlusion", mbIntoScene && useOcclusion ? 1 : 0);
+        program->setUniformInt("into_scene", mbIntoScene ? 1 : 0);
         for (const Shape& shape : shapes)
         {
             const Gfx::Mesh* mesh = ResourceWrapper<Gfx::Mesh>(shape.mesh, true).get();
@@ -103,13 +101,19 @@ public:
     void UnregisterRenderable(const std::shared_ptr<RenderableCmp>&) override {}
 
     std::vector<Shape> shapes;
-    bool useOcclusion = false;
-    // Called first in every Render (the test looks at the GL state of that moment).
-    std::function<void()> onRender;
 
 private:
     bool mbIntoScene;
 };
+
+// A 4 x 4 black image, for the six sky faces (a black sky).
+void WriteBlackTga(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
+    bytes.resize(bytes.size() + 4 * 4 * 3, 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 struct Pixel
 {
@@ -193,13 +197,17 @@ protected:
         fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/effects", mFolder,
                  fs::copy_options::recursive);
         fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
+        fs::create_directories(mFolder + "/textures/sky");
+        for (const char* face : {"sky_left", "sky_right", "sky_top", "sky_bottom", "sky_front", "sky_back"})
+            WriteBlackTga(mFolder + "/textures/sky/" + face + ".tga");
 
         mEngine = std::make_unique<EngineHarness>(mFolder);
         mReader = std::make_unique<FrameReader>();
-        ASSERT_EQ(mEngine->RunFrames(1), 1u); // the cameras exist from here on
         Graphics().isSkyboxEnabled() = false;
         mWorld = MakeLayer("World", "camera", mWorldGBuffer, mWorldScene);
         mMenu = MakeLayer("Menu", "camera", mMenuGBuffer, mMenuScene);
+        ASSERT_EQ(mEngine->RunFrames(1), 1u); // the cameras and the light exist from here on
+        ASSERT_EQ(mWorld->getLightingSystem().getDirectionalLights().size(), 1u);
         std::shared_ptr<Camera3D> camera =
             std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
         ASSERT_TRUE(camera);
@@ -236,14 +244,6 @@ protected:
         }
         Graphics().AddLayer(layer);
         return layer;
-    }
-
-    // Both renderers of the layer draw the shapes.
-    static void Draw(const std::shared_ptr<ShapeRenderer>& gbuffer,
-                     const std::shared_ptr<ShapeRenderer>& scene, const std::vector<Shape>& shapes)
-    {
-        gbuffer->shapes = shapes;
-        scene->shapes = shapes;
     }
 
     void RunFrames(unsigned count = 3)
@@ -285,7 +285,8 @@ std::pair<int, int> LitSpan(const std::vector<Pixel>& row, int threshold)
 
 TEST_F(PostEffectsRenderTest, AnEmissiveSphereGlowsOutsideItsSilhouetteOnlyWithBloom)
 {
-    Draw(mWorldGBuffer, mWorldScene, {scEmissiveSphere});
+    // Into the G-buffer: the lighting's merge adds its emissive colour to the scene image.
+    mWorldGBuffer->shapes = {scEmissiveSphere};
     RunFrames();
     const std::vector<Pixel> plain = mReader->row;
     const auto [left, right] = LitSpan(plain, 60);
@@ -310,7 +311,7 @@ TEST_F(PostEffectsRenderTest, AnEmissiveSphereGlowsOutsideItsSilhouetteOnlyWithB
 TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
 {
     // World shows nothing; Menu holds the bright sphere with its bloom flag on.
-    Draw(mMenuGBuffer, mMenuScene, {scEmissiveSphere});
+    mMenuScene->shapes = {scEmissiveSphere};
     ASSERT_TRUE(mMenu->isBloomEnabled());
     RunFrames(1);
     Graphics().ClearOptimizationStats();
@@ -319,24 +320,24 @@ TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
     EXPECT_FALSE(mMenu->getColorCorrection().getEnable());
     // Menu, drawn last, left the bloom buffer as its "Extract brightness" cleared it: no bright pass.
     EXPECT_EQ(mReader->bloomCentre, 0.0f);
-    // Per layer a bloom merge and a colour correction; World's bloom is off by the configuration.
-    EXPECT_EQ(Graphics().getDrawCallCount(), 4u);
+    const unsigned asMenu = Graphics().getDrawCallCount();
     // The sphere itself is there, blended over World.
     EXPECT_GT(mReader->row[scWidth / 2].sum(), 60);
 
-    // The same layer under another name blooms: the bright pass, its blur and the merge draw.
+    // The same layer under another name blooms: the bright pass and its blur of 2 + 18 + 1 passes draw
+    // on top of what it drew as "Menu".
     mMenu->setName("Menu2");
     Graphics().ClearOptimizationStats();
     RunFrames(1);
     EXPECT_GT(mReader->bloomCentre, 0.0f);
-    EXPECT_GT(Graphics().getDrawCallCount(), 4u);
+    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 21u);
     mMenu->setName("Menu");
 }
 
 TEST_F(PostEffectsRenderTest, ABlurredWorldSpreadsAHardEdge)
 {
     // A lit box covering the left half of the view: a hard vertical edge at the centre.
-    Draw(mWorldGBuffer, mWorldScene, {{"Cube", {-5.0f, 0.0f, -5.0f}, {10.0f, 10.0f, 0.1f}, glm::vec3(0.5f)}});
+    mWorldScene->shapes = {{"Cube", {-5.0f, 0.0f, -5.0f}, {10.0f, 10.0f, 0.1f}, glm::vec3(0.5f)}};
     const auto inBetween = [](const std::vector<Pixel>& row)
     {
         const int full = row[10].sum();
@@ -359,14 +360,11 @@ TEST_F(PostEffectsRenderTest, ABlurredWorldSpreadsAHardEdge)
 
 TEST_F(PostEffectsRenderTest, AmbientOcclusionDarkensAnInnerCorner)
 {
-    // A floor one unit below the eye meeting a wall six units ahead, both plain grey; the scene renderer
-    // multiplies by the occlusion factor as the lighting pass does.
-    const std::vector<Shape> room = {
-        {"Cube", {0.0f, 0.0f, -6.1f}, {20.0f, 20.0f, 0.2f}, glm::vec3(0.08f)},
-        {"Cube", {0.0f, -1.1f, -6.0f}, {20.0f, 0.2f, 12.0f}, glm::vec3(0.08f)},
+    // A floor one unit below the eye meeting a wall six units ahead, both plain grey, lit by the sun.
+    mWorldGBuffer->shapes = {
+        {"Cube", {0.0f, 0.0f, -6.1f}, {20.0f, 20.0f, 0.2f}, glm::vec3(0.1f)},
+        {"Cube", {0.0f, -1.1f, -6.0f}, {20.0f, 0.2f, 12.0f}, glm::vec3(0.1f)},
     };
-    Draw(mWorldGBuffer, mWorldScene, room);
-    mWorldScene->useOcclusion = true;
     const std::shared_ptr<Camera3D> camera =
         std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
     ASSERT_TRUE(camera);
@@ -407,30 +405,29 @@ TEST_F(PostEffectsRenderTest, AmbientOcclusionDarkensAnInnerCorner)
 
 TEST_F(PostEffectsRenderTest, TheNoiseTextureIsBoundThroughTheUnitCache)
 {
-    Graphics().getGfxConfig().ssao_quality = 1;
-    Draw(mWorldGBuffer, mWorldScene, {scEmissiveSphere});
     Gfx::SSAO& ssao = mWorld->getSSAO();
     const GLuint noise = ssao.getNoiseTexture();
     ASSERT_NE(noise, 0u);
-    // Between the occlusion and the lighting (the scene renderer's turn) unit 2 holds the noise, in the
-    // cache and in OpenGL alike; a frame later as well, although other passes used unit 2 meanwhile.
-    std::vector<std::pair<GLuint, GLuint>> seen;
-    mWorldScene->onRender = [&]
+    ssao.enabled = true;
+    const auto unitTwo = []
     {
         GLint active = 0, bound = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
         glActiveTexture(GL_TEXTURE2);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glActiveTexture(GLenum(active));
-        seen.emplace_back(Gfx::Texture::getBoundTexture(2), GLuint(bound));
+        return GLuint(bound);
     };
-    RunFrames(2);
-    mWorldScene->onRender = nullptr;
-    ASSERT_EQ(seen.size(), 2u);
-    for (const auto& [cached, bound] : seen)
+    // After the pass unit 2 holds the noise in the cache and in OpenGL alike; when another texture has
+    // gone through the cache onto unit 2 meanwhile, the next pass binds the noise again.
+    for (int run = 0; run < 2; ++run)
     {
-        EXPECT_EQ(cached, noise);
-        EXPECT_EQ(bound, noise);
+        SCOPED_TRACE(run);
+        EXPECT_EQ(&ssao.Render(Buffers().mGBuffer), &Buffers().mHalfBufferB);
+        EXPECT_EQ(Gfx::Texture::getBoundTexture(2), noise);
+        EXPECT_EQ(unitTwo(), noise);
+        Buffers().mGBuffer.getColorTexture(0)->Bind(2);
+        ASSERT_NE(unitTwo(), noise);
     }
 
     // The texture holds the generated vectors in order.
@@ -441,6 +438,7 @@ TEST_F(PostEffectsRenderTest, TheNoiseTextureIsBoundThroughTheUnitCache)
     for (std::size_t i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(texels[3 * i + std::size_t(c)], ssao.getNoise()[i][c], 1e-3f) << i;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(PostEffectsRenderTest, GaussianBlurDrawsTwoPassesPerIteration)

@@ -1,0 +1,137 @@
+#include "gfx/InstancedRenderer.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/Console.h"
+#include "gfx/Camera3D.h"
+#include "gfx/Graphics.h"
+#include "gfx/RenderableCmp.h"
+#include "world/Entity.h"
+
+RTTI_DEFINE_TYPE(Gfx::InstancedRenderer, "class Gfx::InstancedRenderer", Gfx::IRenderer);
+
+namespace Gfx
+{
+
+namespace
+{
+std::string OwnerName(const RenderableCmp& renderable)
+{
+    const std::shared_ptr<Entity> owner = renderable.getOwner();
+    return owner ? std::string(owner->getName().c_str()) : std::string();
+}
+} // namespace
+
+void WarnInvalidModel(const char* place, const RenderableCmp& renderable)
+{
+    detail::LogWarning(place, "The renderable has an invalid model. Entity name is \"", OwnerName(renderable),
+                       "\".");
+}
+
+void WarnModelNotRegistered(const char* place, const RenderableCmp& renderable)
+{
+    detail::LogWarning(
+        place, "Trying to unregister a renderable with a model that is not registered. Entity name is \"",
+        OwnerName(renderable), "\".");
+}
+
+void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit, bool emissive,
+                        std::vector<std::uint32_t>& sizes)
+{
+    if (group.empty())
+        return;
+    Model& model = group.getRenderables().front()->getModel();
+    const GLint matrices = program.getUniformLocation("viewspace_mtx");
+    const GLint colors = program.getUniformLocation("colors");
+    const GLint intensities = emissive ? program.getUniformLocation("emiss_intensity") : -1;
+    const MatrixPoolSet& pools = group.getPools();
+    for (std::uint32_t i = 0; i <= pools.getCurrent() && i < pools.getPools().size(); ++i)
+    {
+        const MatrixPool& pool = *pools.getPools()[i];
+        const GLsizei n = static_cast<GLsizei>(pool.count);
+        if (n == 0)
+            continue;
+        glUniformMatrix4fv(matrices, n, GL_FALSE, glm::value_ptr(pool.matrices[0]));
+        glUniform3fv(colors, n, glm::value_ptr(pool.colors[0]));
+        if (emissive)
+            glUniform1fv(intensities, n, pool.emissive);
+        model.Draw(n, lit, true);
+        sizes.push_back(pool.count);
+    }
+}
+
+void InstancedRenderer::PrepareRenderables()
+{
+    const std::shared_ptr<Camera3D> camera = getCamera3D();
+    if (!camera)
+        return;
+    for (auto& entry : mGroupsByModel)
+        entry.second.Prepare(*camera);
+}
+
+void InstancedRenderer::PrepareShadowCasters()
+{
+    for (auto& entry : mGroupsByModel)
+        entry.second.PrepareShadowCasters();
+}
+
+void InstancedRenderer::RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+{
+    if (!renderable->getModel().getData().isValid())
+    {
+        WarnInvalidModel("Gfx::InstancedRenderer::RegisterRenderable", *renderable);
+        return;
+    }
+    mGroupsByModel[renderable->getModelName()].Add(renderable);
+}
+
+void InstancedRenderer::UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+{
+    if (!renderable->getModel().getData().isValid())
+    {
+        WarnInvalidModel("Gfx::InstancedRenderer::UnregisterRenderable", *renderable);
+        return;
+    }
+    const auto group = mGroupsByModel.find(renderable->getModelName());
+    if (group == mGroupsByModel.end())
+    {
+        WarnModelNotRegistered("Gfx::InstancedRenderer::UnregisterRenderable", *renderable);
+        return;
+    }
+    group->second.Remove(renderable);
+}
+
+std::uint32_t InstancedRenderer::getRenderableCount() const
+{
+    std::uint32_t count = 0;
+    for (const auto& entry : mGroupsByModel)
+        count += static_cast<std::uint32_t>(entry.second.size());
+    return count;
+}
+
+void InstancedRenderer::Render()
+{
+    mDrawSizes.clear();
+    if (mGroupsByModel.empty())
+        return;
+    OGLProgram* program = mProgram.get();
+    const std::shared_ptr<Camera3D> camera = getCamera3D();
+    if (mGroupsByModel.empty() || program == nullptr || !camera)
+        return;
+    if (mGroups.size() != mGroupsByModel.size())
+    {
+        mGroups.clear();
+        for (auto& entry : mGroupsByModel)
+            mGroups.push_back(&entry.second);
+    }
+    PrepareRenderables();
+    program->Use();
+    const glm::mat4 projection = camera->getProjMtx();
+    program->setUniformMat4("proj_mtx", glm::value_ptr(projection));
+    if (mbLit && ISingleton<Graphics>::hasInstance())
+        ISingleton<Graphics>::getInstance().UploadMappingFlags();
+    for (auto& entry : mGroupsByModel)
+        DrawInstancedGroup(*program, entry.second, mbLit, mbLit, mDrawSizes);
+}
+
+} // namespace Gfx

@@ -1,0 +1,404 @@
+#include "gfx/lighting/LightingSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "gfx/Camera3D.h"
+#include "gfx/FrameBuffers.h"
+#include "gfx/Graphics.h"
+#include "gfx/Layer.h"
+#include "gfx/Texture.h"
+#include "gfx/lighting/DirectionLightCmp.h"
+#include "gfx/lighting/FullScreenPass.h"
+#include "gfx/lighting/PointLightCmp.h"
+#include "gfx/lighting/SpotLightCmp.h"
+
+namespace Gfx
+{
+
+namespace
+{
+// Fixed locations of the lighting program.
+constexpr int scPointBase = 10;
+constexpr int scPointStride = 8;
+constexpr int scDirectionalBase = 130;
+constexpr int scSpotBase = 145;
+// The merge program's number of reflection maps.
+constexpr int scMergeMapCount = 100;
+
+template <typename T> void RemoveFrom(std::vector<std::shared_ptr<T>>& list, const T* light)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].get() != light)
+            continue;
+        list[i] = list.back();
+        list.pop_back();
+        return;
+    }
+}
+
+void SendVec3(int location, const glm::vec3& v)
+{
+    glUniform3f(location, v.x, v.y, v.z);
+}
+
+int ShadowValue(const LightCmp& light)
+{
+    return light.shadows.enable_shadows ? light.shadows.shadow_index : -2;
+}
+
+void BindAttachments(FrameBuffer& buffer, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const Texture* texture = buffer.getColorTexture(i);
+        Texture::BindName(i, GL_TEXTURE_2D, texture ? texture->getHandle() : 0);
+    }
+}
+} // namespace
+
+void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
+{
+    mLayer = layer;
+    mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
+    mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
+    mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
+    mQuad = ResourceWrapper<Mesh>("Quad", false);
+    const std::shared_ptr<Layer> owner = layer.lock();
+    mSSAO.Initialize(owner ? owner->FindCamera() : nullptr);
+    mStages.setOwner(this, mpGraphics);
+    mStages.AddNamedStage(&LightingSystem::RenderUnlit, "Unlit rendering", false, false, false,
+                          Graphics::CULL_BACK);
+    mStages.AddNamedStage(&LightingSystem::RenderLightingPass, "Lighting pass", false, false, true,
+                          Graphics::CULL_BACK);
+    mStages.AddNamedStage(&LightingSystem::RenderMergeLighting, "Merge lighting", false, false, false,
+                          Graphics::CULL_BACK);
+}
+
+void LightingSystem::RemoveLight(const PointLightCmp* light)
+{
+    RemoveFrom(mPointLights, light);
+    RemoveFrom(mCulledPointLights, light);
+}
+
+void LightingSystem::RemoveLight(const SpotLightCmp* light)
+{
+    RemoveFrom(mSpotLights, light);
+    RemoveFrom(mCulledSpotLights, light);
+}
+
+void LightingSystem::RemoveLight(const DirectionLightCmp* light)
+{
+    RemoveFrom(mDirectionalLights, light);
+    RemoveFrom(mCulledDirectionalLights, light);
+}
+
+std::shared_ptr<Camera3D> LightingSystem::getCamera() const
+{
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    return layer ? std::dynamic_pointer_cast<Camera3D>(layer->FindCamera()) : nullptr;
+}
+
+template <typename T>
+void LightingSystem::Cull(LightList<T>& drawn, LightList<T>& culled, const Camera3D& camera)
+{
+    const Frustum& frustum = camera.getFrustum();
+    const std::size_t culledBefore = culled.size();
+    // Each light standing in the drawn list at the start is tested once; moved lights land behind the
+    // ones still to be tested, so walking from the back sees each exactly once.
+    for (std::size_t i = drawn.size(); i-- > 0;)
+    {
+        const std::shared_ptr<T> light = drawn[i];
+        if (light->isActive() && !light->CheckOutsideFrustum(frustum))
+            continue;
+        culled.push_back(light);
+        drawn[i] = drawn.back();
+        drawn.pop_back();
+    }
+    for (std::size_t i = culledBefore; i-- > 0;)
+    {
+        const std::shared_ptr<T> light = culled[i];
+        if (!light->isActive() || light->CheckOutsideFrustum(frustum))
+            continue;
+        drawn.push_back(light);
+        culled[i] = culled.back();
+        culled.pop_back();
+    }
+}
+
+template <typename T> void LightingSystem::Uncull(LightList<T>& drawn, LightList<T>& culled)
+{
+    for (std::size_t i = culled.size(); i-- > 0;)
+    {
+        if (!culled[i]->isActive())
+            continue;
+        drawn.push_back(culled[i]);
+        culled[i] = culled.back();
+        culled.pop_back();
+    }
+    for (std::size_t i = drawn.size(); i-- > 0;)
+    {
+        if (drawn[i]->isActive())
+            continue;
+        culled.push_back(drawn[i]);
+        drawn[i] = drawn.back();
+        drawn.pop_back();
+    }
+}
+
+FrameBuffer& LightingSystem::Render(FrameBuffer& in)
+{
+    mLastPasses.clear();
+    if (mpGraphics == nullptr)
+        return in;
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    FrameBuffer& scene = buffers.mSceneBuffer;
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    OGLProgram* lighting = mLightingProgram.get();
+    if (!camera || lighting == nullptr)
+        return scene;
+
+    buffers.mLightBuffer.Bind();
+    buffers.mLightBuffer.Clear();
+    SetUpFrame(in, camera);
+    if (mLightingMode != 0)
+        return mStages.RenderStage("Unlit rendering", in);
+
+    in.Bind();
+    if (mpGraphics->getLightCullingEnabled())
+    {
+        Cull(mPointLights, mCulledPointLights, *camera);
+        Cull(mSpotLights, mCulledSpotLights, *camera);
+        Cull(mDirectionalLights, mCulledDirectionalLights, *camera);
+    }
+    else
+    {
+        Uncull(mPointLights, mCulledPointLights);
+        Uncull(mSpotLights, mCulledSpotLights);
+        Uncull(mDirectionalLights, mCulledDirectionalLights);
+    }
+
+    const int nP = int(mPointLights.size());
+    const int nS = int(mSpotLights.size());
+    const int nD = int(mDirectionalLights.size());
+    if (nP == 0 && nS == 0 && nD == 0)
+        return scene;
+
+    int rP = nP, rS = nS, rD = nD;
+    FrameBuffer* lit = &buffers.mLightBuffer;
+    do
+    {
+        SetPointUniforms(unsigned(nP - rP));
+        SetDirectionalUniforms(unsigned(nD - rD));
+        SetSpotUniforms(unsigned(nS - rS));
+        BindAttachments(in, 5);
+        rP -= int(scPointLightsPerPass);
+        rD -= 1;
+        rS -= 1;
+        lit = &mStages.RenderStage("Lighting pass", in);
+    } while (rP > 0 || rS > 0 || rD > 0);
+    return mStages.RenderStage("Merge lighting", *lit);
+}
+
+void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera)
+{
+    // This frame's ambient occlusion first: its passes use their own program, buffers and states.
+    if (!mSSAO.hasLiveCamera())
+        mSSAO.setCamera(camera);
+    FrameBuffer& occlusion = mSSAO.Render(in);
+
+    OGLProgram& program = *mLightingProgram.get();
+    program.Use();
+    const glm::mat4 quad = FullScreenQuadMatrix();
+    const glm::mat4 inverseView = glm::inverse(camera->getViewMtx());
+    program.setUniformMat4("viewspace_mtx", glm::value_ptr(quad));
+    program.setUniformMat4("inverse_cam_mtx", glm::value_ptr(inverseView));
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    const bool shadows = layer && layer->getShadowsEnabled();
+    program.setUniformInt("enable_shadows", shadows ? 1 : 0);
+    program.setUniformFloat("shadow_strength", 1.0f - mShadowDarkness);
+    program.setUniformFloat("far_plane", camera->getFarPlane());
+    program.setUniformFloat("near_plane", camera->getNearPlane());
+    glUniform1fv(program.getUniformLocation("cascade_thresholds"), 2, mCascadeThresholds);
+
+    BindAttachments(in, 5);
+    if (Texture* factor = occlusion.getColorTexture(0))
+        factor->Bind(5);
+    else
+        Texture::BindName(5, GL_TEXTURE_2D, 0);
+    Texture::BindName(6, GL_TEXTURE_2D, 0);
+    Texture::BindName(7, GL_TEXTURE_CUBE_MAP_ARRAY, 0);
+    Texture::BindName(8, GL_TEXTURE_2D_ARRAY, 0);
+    Texture::BindName(9, GL_TEXTURE_2D_ARRAY, 0);
+    if (shadows)
+    {
+        FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+        const struct
+        {
+            GLuint unit;
+            GLenum target;
+            FrameBuffer& buffer;
+        } maps[] = {{7, GL_TEXTURE_CUBE_MAP_ARRAY, buffers.mDynamicPointShadows},
+                    {8, GL_TEXTURE_2D_ARRAY, buffers.mDynamicDirectionalShadows},
+                    {9, GL_TEXTURE_2D_ARRAY, buffers.mDynamicSpotShadows},
+                    {10, GL_TEXTURE_CUBE_MAP_ARRAY, buffers.mStaticPointShadows},
+                    {11, GL_TEXTURE_2D_ARRAY, buffers.mStaticDirectionalShadows},
+                    {12, GL_TEXTURE_2D_ARRAY, buffers.mStaticSpotShadows},
+                    {13, GL_TEXTURE_2D_ARRAY, buffers.mCascadeShadows}};
+        for (const auto& map : maps)
+            Texture::BindName(map.unit, map.target, map.buffer.getDepthTexture().getHandle());
+    }
+}
+
+void LightingSystem::SelectLightingMode()
+{
+    const GLuint index = mLightingMode == 0 ? 0u : 1u;
+    glUniformSubroutinesuiv(GL_FRAGMENT_SHADER, 1, &index);
+}
+
+FrameBuffer& LightingSystem::RenderUnlit(FrameBuffer& in)
+{
+    FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;
+    scene.Bind();
+    scene.Clear();
+    scene.SetViewport();
+    BindAttachments(in, 5);
+    mLightingProgram.get()->Use();
+    SelectLightingMode();
+    DrawFullScreenQuad(mQuad.get(), mpGraphics);
+    return scene;
+}
+
+FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
+{
+    FrameBuffer& light = mpGraphics->getFrameBuffers().mLightBuffer;
+    light.Bind();
+    light.SetViewport();
+    mpGraphics->EnableBlending(true, Graphics::ADDITIVE); // GL_SRC_ALPHA, GL_ONE
+    mLightingProgram.get()->Use();
+    SelectLightingMode();
+    DrawFullScreenQuad(mQuad.get(), mpGraphics);
+    return light;
+}
+
+FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
+{
+    FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    OGLProgram* merge = mMergeProgram.get();
+    if (merge == nullptr)
+        return buffers.mSceneBuffer;
+    merge->Use();
+    const glm::mat4 quad = FullScreenQuadMatrix();
+    merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
+    merge->setUniformFloat("base_ambient_light", mBaseAmbientLight);
+
+    Texture* specular = buffers.mLightBuffer.getColorTexture(1);
+    if (specular)
+    {
+        Texture::BindName(0, GL_TEXTURE_2D, specular->getHandle());
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    const auto handle = [](FrameBuffer& buffer, std::size_t i)
+    {
+        const Texture* texture = buffer.getColorTexture(i);
+        return texture ? texture->getHandle() : 0u;
+    };
+    Texture::BindName(0, GL_TEXTURE_2D, handle(in, 0));
+    Texture::BindName(1, GL_TEXTURE_2D, handle(buffers.mLightBuffer, 1));
+    Texture::BindName(2, GL_TEXTURE_2D, handle(buffers.mGBuffer, 0));
+    Texture::BindName(3, GL_TEXTURE_2D, handle(buffers.mGBuffer, 4));
+    // No reflection maps are baked yet.
+    glUniform1i(scMergeMapCount, 0);
+
+    FrameBuffer& scene = buffers.mSceneBuffer;
+    scene.Bind();
+    scene.SetViewport();
+    DrawFullScreenQuad(mQuad.get(), mpGraphics);
+    return scene;
+}
+
+void LightingSystem::SetLightUniforms(int base, const LightCmp& light)
+{
+    SendVec3(base, light.diffuse_color * light.diffuse_intensity);
+    SendVec3(base + 1, light.ambient_color * light.ambient_intensity);
+    SendVec3(base + 2, light.specular_color * light.specular_intensity);
+    glUniform1f(base + 3, light.attenuation.min_distance_sq);
+    glUniform1f(base + 4, light.attenuation.max_distance_sq);
+    glUniform1i(base + 5, light.attenuation.interpolation_curve);
+}
+
+void LightingSystem::SetPointUniforms(unsigned start)
+{
+    OGLProgram& program = *mLightingProgram.get();
+    program.Use();
+    const int count = std::max(0, std::min(int(scPointLightsPerPass), int(mPointLights.size()) - int(start)));
+    program.setUniformInt("num_pointlights", count);
+    mLastPasses.push_back({count, 0, 0});
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const glm::mat4 view = camera ? camera->getViewMtx() : glm::mat4(1.0f);
+    for (int k = 0; k < count; ++k)
+    {
+        const PointLightCmp& light = *mPointLights[start + unsigned(k)];
+        const int base = scPointBase + scPointStride * k;
+        SetLightUniforms(base, light);
+        glUniform1i(base + 6, ShadowValue(light));
+        SendVec3(base + 7, glm::vec3(view * glm::vec4(light.getPosition(), 1.0f)));
+    }
+}
+
+void LightingSystem::SetDirectionalUniforms(unsigned index)
+{
+    OGLProgram& program = *mLightingProgram.get();
+    program.Use();
+    const int count = std::max(0, std::min(1, int(mDirectionalLights.size()) - int(index)));
+    program.setUniformInt("num_dirlights", count);
+    if (!mLastPasses.empty())
+        mLastPasses.back().directionals = count;
+    if (count == 0)
+        return;
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const glm::mat4 view = camera ? camera->getViewMtx() : glm::mat4(1.0f);
+    const DirectionLightCmp& light = *mDirectionalLights[index];
+    const int b = scDirectionalBase;
+    SendVec3(b, light.diffuse_color * light.diffuse_intensity);
+    SendVec3(b + 1, light.ambient_color * light.ambient_intensity);
+    SendVec3(b + 2, light.specular_color * light.specular_intensity);
+    glUniform1f(b + 3, light.attenuation.min_distance_sq);
+    // The cascade split distances belong here once cascaded shadows are drawn.
+    for (int i = 0; i < 3; ++i)
+        glUniform1f(b + 4 + i, light.attenuation.max_distance_sq);
+    glUniform1i(b + 7, light.attenuation.interpolation_curve);
+    glUniform1i(b + 8, ShadowValue(light));
+    if (light.shadows.enable_shadows)
+        glUniform1i(b + 9, light.cascade_layer);
+    SendVec3(b + 10, glm::vec3(view * glm::vec4(light.Direction, 0.0f)));
+    SendVec3(b + 11, glm::vec3(view * glm::vec4(light.getPosition(), 1.0f)));
+}
+
+void LightingSystem::SetSpotUniforms(unsigned index)
+{
+    OGLProgram& program = *mLightingProgram.get();
+    program.Use();
+    const int count = std::max(0, std::min(1, int(mSpotLights.size()) - int(index)));
+    program.setUniformInt("num_spotlights", count);
+    if (!mLastPasses.empty())
+        mLastPasses.back().spots = count;
+    if (count == 0)
+        return;
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const glm::mat4 view = camera ? camera->getViewMtx() : glm::mat4(1.0f);
+    const SpotLightCmp& light = *mSpotLights[index];
+    const int b = scSpotBase;
+    SetLightUniforms(b, light);
+    glUniform1i(b + 6, ShadowValue(light));
+    SendVec3(b + 7, glm::vec3(view * glm::vec4(light.getPosition(), 1.0f)));
+    SendVec3(b + 8, glm::vec3(view * glm::vec4(light.direction, 0.0f)));
+    glUniform1f(b + 9, std::cos(light.inner_angle * 0.017453292f));
+    glUniform1f(b + 10, std::cos(light.outer_angle * 0.017453292f));
+}
+
+} // namespace Gfx
