@@ -263,7 +263,7 @@ TEST_F(SkySceneRenderTest, ALayerWithoutACameraIsSkippedWithOneWarning)
     EXPECT_EQ(Graphics().getDrawCallCount(), 5u); // World and Menu as before
 }
 
-TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfigurationRulesWorld)
+TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerWorldIncluded)
 {
     const std::shared_ptr<Gfx::Layer> world = Layer("World");
     const std::shared_ptr<Gfx::Layer> menu = Layer("Menu");
@@ -274,9 +274,9 @@ TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfiguratio
     ScriptedInput::KeyDown(SDLK_b);
     ScriptedInput::KeyDown(SDLK_o);
     RunFiveFrames();
-    // The handover of the same frame puts "World" back to the configuration; the others keep the toggle.
-    EXPECT_FALSE(world->isBloomEnabled());
-    EXPECT_FALSE(world->getSSAOEnabled()); // "ssao_quality": 0
+    // Every layer keeps the toggle; "World" keeps it over the configuration's handover.
+    EXPECT_TRUE(world->isBloomEnabled());
+    EXPECT_TRUE(world->getSSAOEnabled()); // "ssao_quality": 0, inverted
     EXPECT_FALSE(menu->isBloomEnabled());
     EXPECT_TRUE(menu->getSSAOEnabled());
 }

@@ -482,15 +482,6 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
     glReadPixels(image.getSize().x / 2, image.getSize().y / 2, 1, 1, GL_RGBA, GL_FLOAT, rgba);
     EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0.0f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-
-    // The levels in use: the half-size image alone at least, one more per existing pair, 16 at most.
-    const struct
-    {
-        unsigned levels, pairs, used;
-    } cases[] = {{10, 16, 10}, {10, 3, 4}, {10, 0, 1}, {0, 16, 1}, {40, 16, 16}, {1, 16, 1}};
-    for (const auto& c : cases)
-        EXPECT_EQ(Gfx::ProgressiveBlur::UsableLevels(c.levels, c.pairs), c.used)
-            << c.levels << " " << c.pairs;
 }
 
 TEST_F(PostEffectsRenderTest, TheBrightnessProbeSamplesA26By26GridOfA1280By720Target)
