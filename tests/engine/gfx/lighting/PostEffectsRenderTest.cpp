@@ -35,8 +35,10 @@
 #include "gfx/GraphicsEvents.h"
 #include "gfx/IRenderer.h"
 #include "gfx/Layer.h"
+#include "gfx/RenderableCmp.h"
 #include "gfx/Texture.h"
 #include "platform/GLFunctions.h"
+#include "world/Entity.h"
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
@@ -106,11 +108,11 @@ private:
     bool mbIntoScene;
 };
 
-// A 4 x 4 black image, for the six sky faces (a black sky).
-void WriteBlackTga(const std::string& path)
+// A 4 x 4 image of one grey level: black for the six sky faces, white for the lamp's emissive texture.
+void WriteTga(const std::string& path, std::uint8_t level)
 {
     std::vector<std::uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
-    bytes.resize(bytes.size() + 4 * 4 * 3, 0);
+    bytes.resize(bytes.size() + 4 * 4 * 3, level);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
@@ -199,7 +201,8 @@ protected:
         fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
         fs::create_directories(mFolder + "/textures/sky");
         for (const char* face : {"sky_left", "sky_right", "sky_top", "sky_bottom", "sky_front", "sky_back"})
-            WriteBlackTga(mFolder + "/textures/sky/" + face + ".tga");
+            WriteTga(mFolder + "/textures/sky/" + face + ".tga", 0);
+        WriteTga(mFolder + "/textures/glow_e.tga", 255);
 
         mEngine = std::make_unique<EngineHarness>(mFolder);
         mReader = std::make_unique<FrameReader>();
@@ -265,7 +268,7 @@ protected:
 
 XvfbServer* PostEffectsRenderTest::spScreen = nullptr;
 
-// An emissive sphere of radius 0.5 five units ahead: about 31 pixels of radius on screen.
+// A bright sphere of radius 0.5 five units ahead: about 31 pixels of radius on screen.
 const Shape scEmissiveSphere{
     "Sphere", {0.0f, 0.0f, -5.0f}, glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(1.0f)};
 
@@ -285,8 +288,12 @@ std::pair<int, int> LitSpan(const std::vector<Pixel>& row, int threshold)
 
 TEST_F(PostEffectsRenderTest, AnEmissiveSphereGlowsOutsideItsSilhouetteOnlyWithBloom)
 {
-    // Into the G-buffer: the lighting's merge adds its emissive colour to the scene image.
-    mWorldGBuffer->shapes = {scEmissiveSphere};
+    // The scene's lamp: a sphere of radius 0.5 five units ahead, drawn by the deferred renderer with a
+    // black diffuse colour and a white emissive ("_e") texture; the lighting's merge adds the emissive
+    // colour to the scene image.
+    const std::shared_ptr<Entity> lamp = mEngine->FindByName("lamp");
+    ASSERT_TRUE(lamp);
+    lamp->getComponent<RenderableCmp>()->setVisible(true);
     RunFrames();
     const std::vector<Pixel> plain = mReader->row;
     const auto [left, right] = LitSpan(plain, 60);
