@@ -53,6 +53,8 @@ public:
     const std::string& getLayerName() const { return mLayerName; }
     const std::string& getRendererName() const { return mRendererName; }
     const std::string& getModelName() const { return mModelName; }
+    // Draws the named model resource from now on.
+    void setModel(const std::string& modelName) { mModelName = modelName; }
 
     void setVisible(bool visible) { mbVisible = visible; }
     bool isVisible() const { return mbVisible; }
