@@ -1,5 +1,6 @@
 #pragma once
-// The puzzle test level (tests/data/puzzles) run through the engine harness at 17 ms a frame: a floor,
+// The puzzle test level (tests/data/puzzles) run through the engine harness at 17 ms a frame (33 ms, the longest step the frame clock takes,
+// for the tests that wait out countdowns): a floor,
 // the protagonist, a plain camera handed to it through CameraPlayerEvent, and one puzzle per stretch of
 // the floor (a button and its door, a timed button and its door, buttons with plain target entities,
 // triggers, a trap door, feedback lights and bars). The level is copied once per test program into a
@@ -68,8 +69,11 @@ private:
 class PuzzleTestLevel : public ::testing::Test
 {
 protected:
-    static constexpr std::uint32_t STEP_MS = 17;
-    static constexpr float DT = STEP_MS / 1000.0f;
+    // Tests that wait out long countdowns run at a coarser step.
+    explicit PuzzleTestLevel(std::uint32_t stepMs = 17) : STEP_MS(stepMs), DT(stepMs / 1000.0f) {}
+
+    const std::uint32_t STEP_MS;
+    const float DT;
 
     static void SetUpTestSuite()
     {

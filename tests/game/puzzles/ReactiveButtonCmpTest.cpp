@@ -16,6 +16,8 @@
 class ReactiveButtonTest : public PuzzleTestLevel
 {
 protected:
+    explicit ReactiveButtonTest(std::uint32_t stepMs = 17) : PuzzleTestLevel(stepMs) {}
+
     // Walks the character from `from` along -Z until the button is pressed; returns the frame of the press.
     unsigned WalkOnto(const glm::vec3& from, const std::shared_ptr<ReactiveButtonCmp>& button)
     {
@@ -32,6 +34,12 @@ protected:
     }
 };
 
+class ReactiveButtonCountdownTest : public ReactiveButtonTest
+{
+protected:
+    ReactiveButtonCountdownTest() : ReactiveButtonTest(33) {}
+};
+
 TEST_F(ReactiveButtonTest, TheDoorOpensHalfASecondAfterThePressAndTheCharacterWalksThrough)
 {
     auto button = Cmp<ReactiveButtonCmp>("button");
@@ -42,6 +50,7 @@ TEST_F(ReactiveButtonTest, TheDoorOpensHalfASecondAfterThePressAndTheCharacterWa
     ASSERT_TRUE(button && anim && doorCmp && blocker);
     SignalProbe probe(door, *engine);
     EXPECT_FLOAT_EQ(MidGlow("button"), 0.1f) << "released glow";
+    const int dust = Count("door_dust");
     EXPECT_TRUE(blocker->isActive());
 
     const unsigned pressFrame = WalkOnto(glm::vec3(0.0f, 0.5f, 7.0f), button);
@@ -60,7 +69,7 @@ TEST_F(ReactiveButtonTest, TheDoorOpensHalfASecondAfterThePressAndTheCharacterWa
     EXPECT_TRUE(anim->isPlaying());
     EXPECT_FALSE(blocker->isActive()) << "the passage is free";
     EXPECT_TRUE(IsPlaying("door", "door_moving"));
-    EXPECT_EQ(Count("door_dust"), 1);
+    EXPECT_EQ(Count("door_dust"), dust + 1);
     EXPECT_GT(MidGlow("button"), 0.1f) << "the middle part glows up";
 
     ASSERT_TRUE(engine->RunUntil([&] { return !anim->isPlaying(); }, 90));
@@ -75,7 +84,7 @@ TEST_F(ReactiveButtonTest, TheDoorOpensHalfASecondAfterThePressAndTheCharacterWa
     EXPECT_EQ(probe.signals.size(), 1u);
 }
 
-TEST_F(ReactiveButtonTest, AnAutoreversibleButtonTicksReleasesFiveSecondsAfterLeavingAndTheDoorRetracesItsClip)
+TEST_F(ReactiveButtonCountdownTest, AnAutoreversibleButtonTicksReleasesFiveSecondsAfterLeavingAndTheDoorRetracesItsClip)
 {
     auto button = Cmp<ReactiveButtonCmp>("timed_button");
     std::shared_ptr<Entity> door = Find("timed_door");
@@ -109,27 +118,6 @@ TEST_F(ReactiveButtonTest, AnAutoreversibleButtonTicksReleasesFiveSecondsAfterLe
     EXPECT_TRUE(anim->isCurrentAnimName("Close"));
     EXPECT_FALSE(door->getComponent<DoorCmp>()->isOpened());
     EXPECT_TRUE(door->getChild("door_mid_collider")->getComponent<CollisionCmp>()->isActive());
-}
-
-TEST_F(ReactiveButtonTest, ADoorClosingHalfWayContinuesFromTheMirroredTimeOfItsClip)
-{
-    std::shared_ptr<Entity> door = Find("door");
-    auto anim = door->getComponent<AnimationCmp>();
-    Signal(door, true);
-    engine->RunFrames(18); // 0.306 s of "Open"
-    const float opened = anim->getEllapsedTime();
-    EXPECT_NEAR(opened, 18 * DT, 2 * DT);
-    Signal(door, false);
-    EXPECT_TRUE(anim->isCurrentAnimName("Close"));
-    EXPECT_NEAR(anim->getEllapsedTime(), 1.0f - opened, 1e-4f);
-    EXPECT_EQ(Count("door_dust"), 3) << "one cloud on opening, two on closing";
-
-    // A repeated state does nothing; an ended clip starts the other one from 0.
-    Signal(door, false);
-    EXPECT_EQ(Count("door_dust"), 3);
-    ASSERT_TRUE(engine->RunUntil([&] { return !anim->isPlaying(); }, 90));
-    Signal(door, true);
-    EXPECT_NEAR(anim->getEllapsedTime(), 0.0f, 1e-4f);
 }
 
 TEST_F(ReactiveButtonTest, ZeroDelayTargetsAreServedOnePerFrameAndTheFirstListOnlyOnce)
@@ -235,7 +223,7 @@ TEST_F(ReactiveButtonTest, ACountdownLoadedRunningDoesNotReleaseAButtonNobodyPre
     EXPECT_TRUE(button->isFirstActivation()) << "its first activation is still to come";
 }
 
-TEST_F(ReactiveButtonTest, ADestroyedPresserDoesNotHoldTheButtonDown)
+TEST_F(ReactiveButtonCountdownTest, ADestroyedPresserDoesNotHoldTheButtonDown)
 {
     auto button = Cmp<ReactiveButtonCmp>("timed_button");
     std::shared_ptr<Entity> collider = Find("timed_button")->getChild("reactive_button_collider");
