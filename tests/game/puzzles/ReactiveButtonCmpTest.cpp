@@ -291,3 +291,41 @@ TEST_F(ReactiveButtonTest, ACheckpointKeepsAPressedButtonAndItsLoadPressesAgain)
     EXPECT_FALSE(engine->FindByName("idle_button")->getComponent<ReactiveButtonCmp>()->isActivated());
     EXPECT_GE(CountOf(engine->LogSinceStart(), "\"activated\" must be a boolean"), 1);
 }
+
+TEST_F(ReactiveButtonTest, BrokenPuzzleDataIsSkippedWithAWarningPerValueAndTheLevelStillLoads)
+{
+    const std::string log = engine->LogSinceStart();
+    const char* const warnings[] = {
+        "WARNING ReactiveButtonCmp::InternalInit: the button \"bare_button\" has no descendant "
+        "\"reactive_button_collider\"; nothing can press it.",
+        "WARNING ReactiveButtonCmp::LogicInit: the middle part \"reactive_button_mid\" of \"bare_button\" has no "
+        "RenderableCmp; the button does not glow.",
+        "WARNING CoolDown::Load: \"time\" must be a number; it is ignored.",
+        "the override \"is_inverse\" of class ReactiveButtonCmp has the wrong JSON type",
+        "the override \"deactivation_cooldown\" of class ReactiveButtonCmp has the wrong JSON type",
+        "the override \"activables_objs\" of class ReactiveButtonCmp has the wrong JSON type",
+        "the override \"reactivable\" of class ReactiveTriggerCmp has the wrong JSON type",
+        "the override \"activable_objects\" of class ReactiveTriggerCmp has the wrong JSON type",
+        "the override \"opened\" of class DoorCmp has the wrong JSON type",
+    };
+    for (const char* warning : warnings)
+        EXPECT_EQ(CountOf(log, warning), 1) << warning;
+
+    // The values of the right types still load; the others keep their defaults.
+    auto button = Cmp<ReactiveButtonCmp>("bare_button");
+    EXPECT_TRUE(button->is_heavy);
+    EXPECT_FALSE(button->is_inverse);
+    EXPECT_TRUE(button->getCountdown().blocked);
+    EXPECT_FLOAT_EQ(button->getCountdown().time, 0.0f);
+    EXPECT_TRUE(button->activables_objs.empty());
+    ASSERT_EQ(button->first_time_activables.size(), 1u);
+    EXPECT_EQ(button->first_time_activables[0].entity.getEntity(), Find("door"));
+    EXPECT_FLOAT_EQ(button->first_time_activables[0].activation_delay, 0.25f);
+    EXPECT_FALSE(Cmp<DoorCmp>("broken_door")->isOpened());
+
+    // Without its collider the button can still be switched from code.
+    SignalProbe probe(Find("door"), *engine);
+    button->setPressed(true);
+    engine->RunFrames(20);
+    EXPECT_EQ(probe.signals.size(), 1u);
+}
