@@ -29,7 +29,7 @@ class CameraSnapsEvent;
 class GetActivePlayerEvent;
 class DamageActivePlayerEvent;
 class KnockBackPlayerEvent;
-class AnimationEndedEvent;
+struct AnimationEndedEvent;
 class ApplicationKeyDownEvent;
 struct CollisionStartedEvent;
 struct CollisionPersistedEvent;

@@ -14,7 +14,7 @@
 class Entity;
 class ExplosionEvent;
 class CheckpointTakenEvent;
-class AnimationEndedEvent;
+struct AnimationEndedEvent;
 struct CollisionStartedEvent;
 
 // PlayerHealthCmp: the hit points of a character, on its "body" entity (a direct child of the root that

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "PlayerTestLevel.h"
-#include "anim/AnimationEvents.h"
 #include "enemies/EnemyEvents.h"
 #include "support/ConsoleCapture.h"
 
@@ -97,12 +96,20 @@ TEST_F(PlayerControlTest, RunPowerReachesTheRunSpeedWithTheRunClipAndTheRunSound
     EXPECT_TRUE(controller->isRunning());
     EXPECT_TRUE(anim->isCurrentAnimName("Run"));
     EXPECT_TRUE(anim->isLooping());
+    // The looping run sound, started paused at logic start, plays at the ramp's volume.
+    const std::shared_ptr<Voice> runVoice = sounds.Last("run_sound");
+    ASSERT_TRUE(runVoice);
+    EXPECT_EQ(sounds.Count("run_sound"), 1);
+    EXPECT_TRUE(runVoice->isPlaying());
+    EXPECT_FLOAT_EQ(runVoice->getVolume(), 1.0f);
 
     // Releasing "RUN" restarts the ramp: no longer running, back to the walking clip.
     Release(SDLK_LSHIFT);
     engine->RunFrames(2);
     EXPECT_FALSE(controller->isRunning());
     EXPECT_TRUE(anim->isCurrentAnimName("Walk"));
+    EXPECT_TRUE(runVoice->isPaused()) << "walking pauses the run sound";
+    EXPECT_FALSE(runVoice->isFinished());
 }
 
 TEST_F(PlayerControlTest, WithoutTheRunPowerRunningStaysAtTheJoggingMaximum)
@@ -119,6 +126,43 @@ TEST_F(PlayerControlTest, WithoutTheRunPowerRunningStaysAtTheJoggingMaximum)
     EXPECT_LE(fastest, controller->getMaxJoggingSpeed() + 1e-3f);
     EXPECT_FALSE(controller->isRunning());
     EXPECT_TRUE(anim->isCurrentAnimName("Walk"));
+    const std::shared_ptr<Voice> runVoice = sounds.Last("run_sound");
+    ASSERT_TRUE(runVoice) << "started paused at logic start";
+    EXPECT_TRUE(runVoice->isPaused());
+}
+
+TEST_F(PlayerControlTest, TheRigsLegsSwingInOppositionWithTheWalkClip)
+{
+    HandCamera();
+    Place(glm::vec3(-30.0f, 0.5f, 35.0f));
+    const std::shared_ptr<Entity> left = root->getChild("leg_left");
+    const std::shared_ptr<Entity> right = root->getChild("leg_right");
+    const std::shared_ptr<Entity> torso = root->getChild("torso");
+    ASSERT_TRUE(left && right && torso);
+    auto pitch = [](const std::shared_ptr<Entity>& joint)
+    {
+        const glm::quat q = joint->getTransform().getOrientation();
+        return 2.0f * std::atan2(q.x, q.w) * 57.29578f;
+    };
+
+    Hold(SDLK_w);
+    engine->RunFrames(2);
+    ASSERT_TRUE(anim->isCurrentAnimName("Walk"));
+    // One walk cycle (1 s): the legs swing 25 degrees each way about X, always opposite, while the torso
+    // leans forward and bobs 4 cm.
+    float lowest = 0.0f, highest = 0.0f, lowTorso = 1.0f;
+    for (int i = 0; i < 60; ++i)
+    {
+        engine->RunFrames(1);
+        EXPECT_NEAR(pitch(left), -pitch(right), 0.1f);
+        lowest = std::min(lowest, pitch(left));
+        highest = std::max(highest, pitch(left));
+        lowTorso = std::min(lowTorso, torso->getTransform().getTranlation().y);
+    }
+    EXPECT_NEAR(lowest, -25.0f, 1.5f);
+    EXPECT_NEAR(highest, 25.0f, 1.5f);
+    EXPECT_NEAR(pitch(torso), -5.0f, 0.1f);
+    EXPECT_NEAR(lowTorso, 0.06f, 0.005f);
 }
 
 TEST_F(PlayerControlTest, WalkingOffTheLedgeFallsLandsWithOneDustCloudAndTheFallSound)
@@ -127,8 +171,7 @@ TEST_F(PlayerControlTest, WalkingOffTheLedgeFallsLandsWithOneDustCloudAndTheFall
     Place(glm::vec3(20.0f, 2.5f, 0.0f));
     ASSERT_TRUE(checker->isGrounded());
     EXPECT_EQ(Count("fall_particles"), 0);
-    const std::string before = engine->LogSinceStart();
-    EXPECT_EQ(CountOf(before, "Sound with name 'fall_sound' was not loaded"), 0);
+    EXPECT_EQ(sounds.Count("fall_sound"), 0);
 
     Hold(SDLK_w);
     ASSERT_TRUE(RunUntilState("Fall"));
@@ -138,24 +181,23 @@ TEST_F(PlayerControlTest, WalkingOffTheLedgeFallsLandsWithOneDustCloudAndTheFall
     EXPECT_NEAR(Position().y, 0.5f, 0.05f) << "on the floor below";
     engine->RunFrames(5);
     EXPECT_EQ(Count("fall_particles"), 1);
-    const std::string log = engine->LogSinceStart();
-    EXPECT_GE(CountOf(log, "Sound with name 'fall_sound' was not loaded"), 1);
-    EXPECT_EQ(CountOf(log, "Sound with name 'fall_water' was not loaded"), 0);
+    EXPECT_GE(sounds.Count("fall_sound"), 1);
+    EXPECT_EQ(sounds.Count("fall_water"), 0);
 }
 
 TEST_F(PlayerControlTest, ShortDropsRaiseNoDustAndSoftLandingsMakeNoSound)
 {
     HandCamera();
     Place(glm::vec3(-30.0f, 0.5f, 35.0f));
-    const int soundsBefore = CountOf(engine->LogSinceStart(), "'fall_sound'");
+    const int soundsBefore = sounds.Count("fall_sound");
 
     // A 3 cm drop: landing at about -0.8 m/s, softer than fall_velocity_to_make_sound (-2).
     Place(glm::vec3(-30.0f, 0.53f, 35.0f), 30);
-    EXPECT_EQ(CountOf(engine->LogSinceStart(), "'fall_sound'"), soundsBefore);
+    EXPECT_EQ(sounds.Count("fall_sound"), soundsBefore);
 
     // A 0.4 m drop: a hard enough landing to be heard, too short for the dust.
     Place(glm::vec3(-30.0f, 0.9f, 35.0f), 40);
-    EXPECT_GT(CountOf(engine->LogSinceStart(), "'fall_sound'"), soundsBefore);
+    EXPECT_GT(sounds.Count("fall_sound"), soundsBefore);
     EXPECT_EQ(Count("fall_particles"), 0);
 }
 
@@ -190,8 +232,7 @@ TEST_F(PlayerControlTest, LandingOnTheWaterFloorPlaysTheWaterFallSound)
     ASSERT_TRUE(RunUntilState("Move"));
     engine->RunFrames(2);
     EXPECT_NEAR(Position().y, 0.7f, 0.05f);
-    const std::string log = engine->LogSinceStart();
-    EXPECT_GE(CountOf(log, "Sound with name 'fall_water' was not loaded"), 1);
+    EXPECT_GE(sounds.Count("fall_water"), 1);
     EXPECT_EQ(Count("fall_particles"), 1) << "a drop of about 3 m";
 }
 
@@ -263,10 +304,12 @@ TEST_F(PlayerControlTest, PushingABlockFacedSquarelyHoldsTheFacingUntilTurnedAwa
     ASSERT_TRUE(RunUntilState("PushBlock", 120));
     EXPECT_EQ(controller->getPushDirection(), 1) << "the block's face normal is +Z";
     EXPECT_TRUE(anim->isCurrentAnimName("PushEnter"));
+    EXPECT_FALSE(anim->isLooping());
     EXPECT_FALSE(controller->isPushPoseReached());
 
-    root->HandleEvent(AnimationEndedEvent(anim, "PushEnter", "push_enter.anim"));
-    EXPECT_TRUE(controller->isPushPoseReached());
+    // The push-enter clip (0.4 s) ends: the pose is reached and the push idle loops.
+    ASSERT_TRUE(engine->RunUntil([&] { return controller->isPushPoseReached(); }, 40));
+    EXPECT_TRUE(InState("PushBlock"));
     EXPECT_TRUE(anim->isCurrentAnimName("PushIdle"));
     EXPECT_TRUE(anim->isLooping());
 

@@ -6,7 +6,6 @@
 #include "gfx/RenderableCmp.h"
 #include "hazards/HazardEvents.h"
 #include "physics/CollisionEvents.h"
-#include "anim/AnimationEvents.h"
 #include "physics/SphereColliderCmp.h"
 #include "support/ConsoleCapture.h"
 #include "world/Space.h"
@@ -51,6 +50,7 @@ TEST_F(PlayerHealthTest, ThreeHitsColourTheLifeThenKillOnceAndRestartAfterTheDie
     ExpectColor(glm::vec3(1.0f, 0.7f, 0.4f));
     EXPECT_TRUE(anim->isCurrentAnimName("Damage"));
     EXPECT_FALSE(anim->isLooping());
+    EXPECT_EQ(sounds.Count("player_hurt"), 1);
     engine->RunFrames(2);
 
     Messaging::trigger_event(DamageActivePlayerEvent(1));
@@ -63,6 +63,9 @@ TEST_F(PlayerHealthTest, ThreeHitsColourTheLifeThenKillOnceAndRestartAfterTheDie
     EXPECT_EQ(deaths.aboutToDie, 1);
     EXPECT_EQ(deaths.dyingPlayer, root);
     EXPECT_TRUE(anim->isCurrentAnimName("Die"));
+    EXPECT_FALSE(anim->isLooping());
+    EXPECT_EQ(sounds.Count("player_hurt"), 2);
+    EXPECT_EQ(sounds.Count("player_death"), 1);
     ExpectColor(glm::vec3(1.0f, 0.4f, 0.6f)); // death leaves the colour
     engine->RunFrames(1);
     EXPECT_TRUE(InState("Die"));
@@ -76,13 +79,28 @@ TEST_F(PlayerHealthTest, ThreeHitsColourTheLifeThenKillOnceAndRestartAfterTheDie
     TouchCheckpoint();
     EXPECT_EQ(health->getHealth(), 0);
     EXPECT_EQ(deaths.aboutToDie, 1);
+    EXPECT_EQ(sounds.Count("player_death"), 1);
+    EXPECT_TRUE(anim->isCurrentAnimName("Die"));
 
-    // Nothing is sent while the clip plays; the restart comes restart_timer (1 s) after its end.
-    engine->RunFrames(120);
-    EXPECT_EQ(deaths.die, 0);
+    // Nothing is sent while the clip plays at its natural speed; the restart comes restart_timer (1 s)
+    // after its end.
+    const float clipTime = anim->getCurrAnimDuration();
+    EXPECT_NEAR(clipTime, 1.2f, 1e-4f);
+    unsigned clipFrames = 1; // the frame run above
+    while (!controller->hasDieAnimationEnded() && clipFrames < 200)
+    {
+        engine->RunFrames(1);
+        ++clipFrames;
+        ASSERT_EQ(deaths.die, 0) << "frame " << clipFrames;
+    }
+    ASSERT_TRUE(controller->hasDieAnimationEnded());
+    EXPECT_NEAR(clipFrames * DT, clipTime, 2.0f * DT);
+    EXPECT_TRUE(anim->isCurrentAnimName("Die")) << "nothing plays over the death";
+    // The rig lies in the clip's last pose: the head sunk a metre and fallen back.
+    const glm::vec3 head = root->getChild("head")->getTransform().getTranlation();
+    EXPECT_NEAR(head.y, 0.75f - 1.0f, 1e-3f);
+    EXPECT_NEAR(head.z, -0.65f, 1e-3f);
     const float lifeBefore = LifeIntensity();
-    root->HandleEvent(AnimationEndedEvent(anim, "Die", "die.anim"));
-    EXPECT_TRUE(controller->hasDieAnimationEnded());
     const unsigned restartFrames = static_cast<unsigned>(health->getRestartTimer().time / DT);
     engine->RunFrames(restartFrames - 2);
     EXPECT_EQ(deaths.die, 0);
