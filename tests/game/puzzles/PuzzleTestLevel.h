@@ -4,7 +4,8 @@
 // the protagonist, a plain camera handed to it through CameraPlayerEvent, and one puzzle per stretch of
 // the floor (a button and its door, a timed button and its door, buttons with plain target entities,
 // triggers, a trap door, feedback lights and bars). The level is copied once per test program into a
-// temporary folder together with the demo sounds and the door clips, so that sounds really play.
+// temporary folder together with the demo sounds and the clips, so that sounds really play, and the
+// audio mixes one frame step per frame.
 // SignalProbe records the activation signals that reach an entity, with the frame they came in.
 
 #include <filesystem>
@@ -22,7 +23,10 @@
 #include "core/Messaging.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/PuzzleEvents.h"
+#include "sound/FmodAPI.h"
 #include "sound/SoundEmitterCmp.h"
+#include "sound/SoundSystem.h"
+#include "sound/audio/System.h"
 #include "sound/Voice.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
@@ -81,16 +85,14 @@ protected:
         sFolder = ::mkdtemp(pattern.data());
         const std::string data = sFolder + "/data";
         std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/puzzles", data);
-        for (const char* sound : {"button_press.wav", "clock_slow.ogg", "clock_fast.ogg", "door_rumble.ogg",
-                                  "noise_burst.ogg", "chime.mp3"})
-        {
-            const std::string from = std::string(LARKSPUR_DEMO_SOUNDS_DIR) + "/" + sound;
-            std::filesystem::copy_file(from, data + "/" + sound);
-            std::filesystem::copy_file(from + ".meta", data + "/" + sound + ".meta");
-        }
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
-                                       data + "/" + clip);
+                                       data + "/animations/" + clip);
+        std::filesystem::create_directories(data + "/sounds");
+        for (const std::filesystem::directory_entry& file :
+             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
+            std::filesystem::copy_file(file.path(), data + "/sounds/" + file.path().filename().string());
     }
     static void TearDownTestSuite()
     {
@@ -103,14 +105,25 @@ protected:
         EngineHarness::StartModules();
         if (!EngineHarness::HasDisplay())
             GTEST_SKIP() << "needs an X display (xvfb-run)";
-        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
-        engine->RunFrames(1);
+        StartEngine();
         player = engine->FindByName("Dirozurad_feet");
         ASSERT_TRUE(player);
         rigidBody = player->getComponent<RigidBodyCmp>();
         ASSERT_TRUE(rigidBody);
         std::weak_ptr<Entity> slot;
         Messaging::trigger_event(CameraPlayerEvent(slot, engine->FindByName("camera")));
+    }
+
+    // A fresh engine on the level; the audio mixes one step per frame, so a sound lasts the same frames
+    // however slow the machine.
+    void StartEngine()
+    {
+        engine.reset();
+        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
+        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+                ISingleton<SoundSystem>::getInstance().getAPI()))
+            api->getAudioSystem()->setFixedMixStep(DT);
+        engine->RunFrames(1);
     }
 
     void TearDown() override

@@ -272,9 +272,7 @@ TEST_F(ReactiveButtonTest, ACheckpointKeepsAPressedButtonAndItsLoadPressesAgain)
     const Json::Value document = taken.data;
     player.reset();
     rigidBody.reset();
-    engine.reset();
-    engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
-    engine->RunFrames(1);
+    StartEngine();
     std::shared_ptr<Entity> door = engine->FindByName("door");
     SignalProbe probe(door, *engine);
     auto restored = engine->FindByName("button")->getComponent<ReactiveButtonCmp>();
