@@ -89,6 +89,11 @@ protected:
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
                                        data + "/animations/" + clip);
+        // The models the button and the bars switch to, as the build writes them into the game's data.
+        std::filesystem::create_directories(data + "/models");
+        for (const char* model : {"heavy_button.model", "bar_base.model"})
+            std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/" + model,
+                                       data + "/models/" + model);
         std::filesystem::create_directories(data + "/sounds");
         for (const std::filesystem::directory_entry& file :
              std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
