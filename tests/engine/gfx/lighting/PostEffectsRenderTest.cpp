@@ -408,6 +408,37 @@ TEST_F(PostEffectsRenderTest, AmbientOcclusionDarkensAnInnerCorner)
     EXPECT_TRUE(mWorld->getSSAOEnabled());
     EXPECT_EQ(mWorld->getSSAO().sample_count, 0);
     EXPECT_NEAR(near(), off, 12);
+
+    // The pass alone on the G-buffer the frame left (Menu hidden, so World's is the last one drawn),
+    // unblurred, by sample count: 0 (and below) samples with a working radius still give exactly 1 at the
+    // corner, never NaN.
+    mMenu->setVisible(false);
+    RunFrames(1);
+    Gfx::SSAO& ssao = mWorld->getSSAO();
+    ssao.blur_result = false;
+    ssao.min_radius = 0.5f;
+    ssao.max_radius = 8.0f;
+    ssao.strength = 2.0f;
+    const struct
+    {
+        int samples;
+        bool occluded;
+    } counts[] = {{16, true}, {0, false}, {-3, false}, {1000, true}};
+    for (const auto& c : counts)
+    {
+        SCOPED_TRACE(c.samples);
+        ssao.sample_count = c.samples;
+        Gfx::FrameBuffer& b = ssao.Render(Buffers().mGBuffer);
+        b.Bind();
+        float rgba[4] = {};
+        glReadPixels(scWidth / 6, cornerY / 2 + 1, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+        EXPECT_FALSE(std::isnan(rgba[0]));
+        if (c.occluded)
+            EXPECT_LT(rgba[0], 0.95f);
+        else
+            EXPECT_EQ(rgba[0], 1.0f);
+    }
+    ssao.blur_result = true;
 }
 
 TEST_F(PostEffectsRenderTest, TheNoiseTextureIsBoundThroughTheUnitCache)
@@ -445,6 +476,28 @@ TEST_F(PostEffectsRenderTest, TheNoiseTextureIsBoundThroughTheUnitCache)
     for (std::size_t i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(texels[3 * i + std::size_t(c)], ssao.getNoise()[i][c], 1e-3f) << i;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, OcclusionSwitchedOffLeavesHalfBufferBOpen)
+{
+    // Something left in B by an earlier pass; the occlusion, off, clears it and draws nothing.
+    Gfx::FrameBuffer& b = Buffers().mHalfBufferB;
+    const glm::vec4 clear = b.getClearColor();
+    b.setClearColor(glm::vec4(0.25f));
+    b.Bind();
+    b.Clear();
+    b.setClearColor(clear);
+
+    Gfx::SSAO& ssao = mWorld->getSSAO();
+    ssao.enabled = false;
+    Graphics().ClearOptimizationStats();
+    EXPECT_EQ(&ssao.Render(Buffers().mGBuffer), &b);
+    EXPECT_EQ(Graphics().getDrawCallCount(), 0u);
+    b.Bind();
+    float rgba[4] = {};
+    glReadPixels(b.getSize().x / 2, b.getSize().y / 3, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    EXPECT_EQ(glm::vec4(rgba[0], rgba[1], rgba[2], rgba[3]), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
