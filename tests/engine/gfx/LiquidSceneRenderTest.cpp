@@ -222,6 +222,9 @@ TEST_F(LiquidSceneRenderTest, WaterMovesAndIsBluishAgainstTheSky)
     Frames(29);
     const std::vector<Pixel> later = WaterPixels();
 
+    const auto liquid = mEngine->FindByName("water")->getComponent<LiquidLogicCmp>();
+    EXPECT_NEAR(liquid->getTime(), 3.0f * 0.016f * float(mEngine->getFrameCount()), 0.1f)
+        << "the surface waves once a frame";
     const int changed = Difference(first, later);
     EXPECT_GT(changed, int(first.size()) * 3) << "the waves and the scrolling normals move the surface";
 
@@ -324,6 +327,20 @@ TEST_F(LiquidSceneRenderTest, LavaPulsesFromZeroToPointSixAndBackEveryFourSecond
     }
     EXPECT_TRUE(second->isAnimationSetUp());
     EXPECT_EQ(second->getTimeAnimation().frames.size(), 2u);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // A model that does not resolve is refused; the last renderable of a model leaves an empty group.
+    auto unknown = Memory::MakeShared<RenderableCmp>();
+    Json::Value document;
+    document["model_name"] = "no_such_model";
+    unknown->Load(document);
+    second->RegisterRenderable(unknown);
+    EXPECT_EQ(second->getGroupMap().size(), 1u);
+    EXPECT_NE(mEngine->LogSinceStart().find("The renderable has an invalid model."), std::string::npos);
+    second->UnregisterRenderable(mEngine->FindByName("lava")->getComponent<RenderableCmp>());
+    EXPECT_EQ(second->getRenderableCount(), 0u);
+    EXPECT_EQ(second->getGroupMap().size(), 1u);
+    second->Render();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
