@@ -10,6 +10,8 @@
 //   specular     grey speckles                       emissive   glowing dots on black
 //   noise        value noise (grey)                  flat:R,G,B one colour (0 to 255 each)
 //   sky:FACE     one face of the sky box (left, right, top, bottom, front, back)
+//   ripples      tangent-space normals of value-noise ripples (water)
+//   foam         white foam streaks on black          lava       glowing veins in a dark crust
 // --channels writes 1 to 4 channels (default 4; JPG keeps at most 3). --seed changes the noise.
 //
 // Exit status: 0 written, 1 the file could not be written, 2 bad arguments.
@@ -35,7 +37,9 @@ struct Colour
 int Usage()
 {
     std::cerr << "usage: texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out>\n"
-                 "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE\n";
+                 "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE "
+                 "ripples foam "
+                 "lava\n";
     return 2;
 }
 
@@ -164,6 +168,31 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
         const float n = Noise(u, v, 8, seed) * 0.5f + Noise(u, v, 16, seed + 7) * 0.3f +
                         Noise(u, v, 32, seed + 13) * 0.2f;
         out = Colour{n, n, n, 1.0f};
+    }
+    else if (name == "ripples")
+    {
+        const auto height = [seed](float a, float b)
+        { return Noise(a, b, 8, seed) * 0.6f + Noise(a, b, 16, seed + 5) * 0.4f; };
+        const float e = 1.0f / 256.0f;
+        const float dx = (height(u + e, v) - height(u - e, v)) / (2.0f * e) * 0.02f;
+        const float dy = (height(u, v + e) - height(u, v - e)) / (2.0f * e) * 0.02f;
+        const float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+        out =
+            Colour{-dx / length * 0.5f + 0.5f, -dy / length * 0.5f + 0.5f, 1.0f / length * 0.5f + 0.5f, 1.0f};
+    }
+    else if (name == "foam")
+    {
+        const float n = Noise(u, v, 16, seed) * 0.7f + Noise(u, v, 32, seed + 3) * 0.3f;
+        const float f = n > 0.6f ? (n - 0.6f) / 0.4f : 0.0f;
+        out = Colour{f, f, f, 1.0f};
+    }
+    else if (name == "lava")
+    {
+        const float n = Noise(u, v, 8, seed) * 0.6f + Noise(u, v, 32, seed + 9) * 0.4f;
+        // Veins where the noise crosses its middle value.
+        const float vein = 1.0f - std::fabs(n - 0.5f) * 6.0f;
+        const float glow = vein > 0.0f ? vein : 0.0f;
+        out = Colour{0.15f + glow * 0.85f, 0.03f + glow * 0.45f, glow * 0.08f, 1.0f};
     }
     else if (name.rfind("flat:", 0) == 0)
     {

@@ -1,7 +1,8 @@
 #version 430 core
 // The lit image: albedo x (accumulated diffuse light + base ambient) + specular light + emissive, alpha 1
-// on surfaces and 0 on the background (where the sky box draws later). Reflection maps (locations
-// 100-103, units 4-7) are declared for the reflection system; none is used while their count is 0.
+// on surfaces and 0 on the background (where the sky box draws later). While reflection maps are baked
+// (count at 100 above 0), a surface adds the nearest probe's cube map along its reflected view ray,
+// weighted by its specular colour.
 layout(binding = 0) uniform sampler2D light_diffuse;
 layout(binding = 1) uniform sampler2D light_specular;
 layout(binding = 2) uniform sampler2D g_albedo;
@@ -28,5 +29,26 @@ void main()
     vec3 specular = texture(light_specular, tex_coord).rgb;
     vec3 emissive = texture(g_emissive, tex_coord).rgb;
     vec3 lit = albedo.rgb * (diffuse + vec3(base_ambient_light)) + specular * albedo.a + emissive;
+    if (reflection_map_count > 0 && albedo.a > 0.5)
+    {
+        vec3 worldPosition = (reflection_inverse_cam_mtx * vec4(texture(g_position, tex_coord).xyz, 1.0)).xyz;
+        vec3 worldNormal = normalize(mat3(reflection_inverse_cam_mtx) * texture(g_normal, tex_coord).xyz);
+        vec3 direction = reflect(normalize(worldPosition - reflection_camera_position), worldNormal);
+        int nearest = 0;
+        float nearestDistance = 1e30;
+        for (int i = 0; i < min(reflection_map_count, 16); ++i)
+        {
+            float d = distance(worldPosition, reflection_map_positions[i]);
+            if (d < nearestDistance)
+            {
+                nearestDistance = d;
+                nearest = i;
+            }
+        }
+        vec4 specularColour = texture(g_specular, tex_coord);
+        float roughness = clamp(6.0 - log2(max(specularColour.a, 1.0)), 0.0, 6.0);
+        vec3 reflected = textureLod(reflection_maps, vec4(direction, float(nearest)), roughness).rgb;
+        lit += reflected * specularColour.rgb;
+    }
     colour = vec4(lit, albedo.a);
 }

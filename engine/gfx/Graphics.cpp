@@ -16,6 +16,7 @@
 #include "platform/GLFunctions.h"
 #include "gfx/Importers.h"
 #include "gfx/Layer.h"
+#include "gfx/LiquidRenderer.h"
 #include "gfx/Material.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
@@ -299,7 +300,10 @@ void Graphics::OnSceneInitialized()
         if (layer->getName() == "World")
         {
             if (layer->FindCamera())
+            {
                 layer->Render();
+                layer->getLightingSystem().getReflectionSystem().BakeReflectionMaps();
+            }
             return;
         }
 }
@@ -461,10 +465,20 @@ void Graphics::UpdateBloomConfig()
 
 void Graphics::UpdateReflectionConfig()
 {
-    if (!getWorldLayerForHandover())
+    const std::shared_ptr<Layer> world = getWorldLayerForHandover();
+    if (!world)
         return;
-    // getReflectionQualitySettings(reflections_quality) goes to the layer's "LiquidRenderer" once it
-    // exists.
+    for (const std::shared_ptr<IRenderer>& renderer : world->getRenderers())
+        if (renderer->getName() == "LiquidRenderer")
+            if (const std::shared_ptr<LiquidRenderer> liquid =
+                    std::dynamic_pointer_cast<LiquidRenderer>(renderer))
+            {
+                const ReflectionQualitySettings settings =
+                    getReflectionQualitySettings(mConfig.reflections_quality);
+                liquid->reflections = settings.enabled;
+                liquid->max_steps = settings.max_steps;
+                return;
+            }
 }
 
 void Graphics::UpdateAOConfig()

@@ -86,8 +86,8 @@ public:
     // camera is skipped (one warning until it has one again). Without a GL context only the handover
     // runs.
     void RenderScene();
-    // The scene has been initialised: layer "World" is rendered once (the baking of static shadows and
-    // reflection maps follows it once those exist). Called by the application.
+    // The scene has been initialised: layer "World" is rendered once, then its reflection maps are baked
+    // (the static shadows' bake comes between the two once it exists). Called by the application.
     void OnSceneInitialized();
     // Loads the "materials" JSON resource: each element of "materials" becomes a Gfx::Material resource
     // and each element of "models" a Gfx::ModelData resource, under the element's "name". A "name" that
@@ -119,6 +119,8 @@ public:
     // buffers at the configured shadow resolution; without a GL context nothing is made.
     FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
     void ResizeFrameBuffers(unsigned width, unsigned height);
+    // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
+    void ResizeFrameBuffersToWindow();
     void ResizeDynamicShadowBuffers(unsigned resolution);
     void ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals);
     unsigned& getPointStaticShadowResolution() { return mPointStaticShadowResolution; }
@@ -229,8 +231,6 @@ private:
         mCameras;
     LayerList mLayers;
     VideoMemoryUsage mVideoMemory;
-    // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
-    void ResizeFrameBuffersToWindow();
     // Layer "World", or empty with one warning for the life of the graphics system.
     std::shared_ptr<Layer> getWorldLayerForHandover();
 

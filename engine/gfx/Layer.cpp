@@ -14,6 +14,8 @@
 #include "gfx/DeferredRenderer.h"
 #include "gfx/IRenderer.h"
 #include "gfx/InstancedRenderer.h"
+#include "gfx/LavaRenderer.h"
+#include "gfx/LiquidRenderer.h"
 #include "gfx/ParticleRenderer.h"
 #include "gfx/StaticRenderer.h"
 #include "gfx/TextRenderer.h"
@@ -112,7 +114,7 @@ void Layer::RenderRenderer(const char* name)
 
 void Layer::Initialize()
 {
-    // The renderers, in the order the stages look them up by name (no lava or liquid renderer yet).
+    // The renderers, in the order the stages look them up by name.
     const auto add = [this](const std::shared_ptr<IRenderer>& renderer, const char* program, bool lit)
     {
         AddRenderer(renderer);
@@ -122,10 +124,12 @@ void Layer::Initialize()
     add(Memory::MakeShared<DeferredRenderer>("DeferredRenderer"), "deferred.prog", true);
     add(Memory::MakeShared<InstancedRenderer>("InstancedRenderer"), "deferred_instanced.prog", true);
     add(Memory::MakeShared<StaticRenderer>("StaticRenderer"), "deferred_instanced.prog", true);
+    add(Memory::MakeShared<LavaRenderer>("LavaRenderer"), "lava_shader.prog", true);
     add(Memory::MakeShared<TextRenderer>("TextRenderer"), "text_shader.prog", false);
     add(Memory::MakeShared<InstancedRenderer>("UnlitRenderer"), "unlit.prog", false);
     add(Memory::MakeShared<InstancedRenderer>("SpriteRenderer"), "sprite.prog", false);
     add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
+    add(Memory::MakeShared<LiquidRenderer>("LiquidRenderer"), "water_shader.prog", true);
     add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog",
         false);
     add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",
@@ -190,6 +194,7 @@ FrameBuffer& Layer::RenderLiquids(FrameBuffer&)
     Blit(buffers.mGBuffer, buffers.mSceneBuffer, GL_DEPTH_BUFFER_BIT);
     Blit(buffers.mSceneBuffer, buffers.mSceneCopyBuffer, GL_COLOR_BUFFER_BIT);
     buffers.mSceneBuffer.Bind();
+    RenderRenderer("LiquidRenderer");
     return buffers.mSceneBuffer;
 }
 

@@ -70,6 +70,8 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mQuad = ResourceWrapper<Mesh>("Quad", false);
     const std::shared_ptr<Layer> owner = layer.lock();
     mSSAO.Initialize(owner ? owner->FindCamera() : nullptr);
+    if (owner && owner->getName() == "World")
+        mReflections.Initialize(layer);
     mStages.setOwner(this, mpGraphics);
     mStages.AddNamedStage(&LightingSystem::RenderUnlit, "Unlit rendering", false, false, false,
                           Graphics::CULL_BACK);
@@ -311,8 +313,18 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     Texture::BindName(1, GL_TEXTURE_2D, handle(buffers.mLightBuffer, 1));
     Texture::BindName(2, GL_TEXTURE_2D, handle(buffers.mGBuffer, 0));
     Texture::BindName(3, GL_TEXTURE_2D, handle(buffers.mGBuffer, 4));
-    // No reflection maps are baked yet.
-    glUniform1i(scMergeMapCount, 0);
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const Texture* maps = buffers.mReflectionBuffer.getColorTexture(0);
+    if (mbReflectionsEnabled && mReflections.isBaked() && camera && maps)
+    {
+        Texture::BindName(4, GL_TEXTURE_2D, handle(buffers.mGBuffer, 2));
+        Texture::BindName(5, GL_TEXTURE_2D, handle(buffers.mGBuffer, 1));
+        Texture::BindName(6, GL_TEXTURE_2D, handle(buffers.mGBuffer, 3));
+        Texture::BindName(7, GL_TEXTURE_CUBE_MAP_ARRAY, maps->getHandle());
+        mReflections.SetMergeUniforms(*camera);
+    }
+    else
+        glUniform1i(scMergeMapCount, 0);
 
     FrameBuffer& scene = buffers.mSceneBuffer;
     scene.Bind();

@@ -7,6 +7,7 @@
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/RenderStages.h"
+#include "gfx/lighting/ReflectionSystem.h"
 #include "gfx/lighting/SSAO.h"
 #include "world/ResourceWrapper.h"
 
@@ -92,6 +93,10 @@ public:
     float getBaseAmbientLight() const { return mBaseAmbientLight; }
     RenderStages& getStages() { return mStages; }
     SSAO& getSSAO() { return mSSAO; }
+    // The reflection probes (set up in layer "World" only) and whether the merge may use their maps (off
+    // only while they are baked).
+    ReflectionSystem& getReflectionSystem() { return mReflections; }
+    bool& getReflectionsEnabled() { return mbReflectionsEnabled; }
     OGLProgram* getLightingProgram() const { return mLightingProgram.get(); }
     // The counts sent in each lighting pass of the last Render, in pass order.
     const std::vector<PassCounts>& getLastPasses() const { return mLastPasses; }
@@ -117,6 +122,8 @@ private:
     LightList<DirectionLightCmp> mCulledDirectionalLights;
     RenderStages mStages;
     SSAO mSSAO;
+    ReflectionSystem mReflections;
+    bool mbReflectionsEnabled = true;
     ResourceWrapper<OGLProgram> mLightingProgram;
     ResourceWrapper<OGLProgram> mMergeProgram;
     ResourceWrapper<Mesh> mQuad;
