@@ -271,6 +271,26 @@ TEST_F(DataFolderTest, SpacesNameExistingArchetypesAndOverrideClassesTheyCarry)
     }
 }
 
+TEST_F(DataFolderTest, IdentifiersAreUniqueWithinEachSpace)
+{
+    // References between entities are resolved by these numbers: a repeated one links the wrong entity.
+    for (const Json::Value& space : AllSpaceEntries())
+    {
+        SCOPED_TRACE(space["name"].asString());
+        std::map<Json::Int64, std::string> owners;
+        ForEachEntry(space["objects"],
+                     [&](const Json::Value& entry)
+                     {
+                         const Json::Value& entity = entry["properties"]["class Entity"];
+                         if (!entity["id"].isInt64() || entity["id"].asInt64() < 0)
+                             return;
+                         const auto [at, added] = owners.emplace(entity["id"].asInt64(), entity["name"].asString());
+                         EXPECT_TRUE(added) << "id " << at->first << " of \"" << entity["name"].asString()
+                                            << "\" is also \"" << at->second << "\"'s";
+                     });
+    }
+}
+
 TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
 {
     std::set<std::string> names;
