@@ -300,6 +300,7 @@ void Graphics::OnSceneInitialized()
         {
             if (layer->FindCamera())
                 layer->Render();
+            layer->getLightingSystem().BakeStaticShadows();
             return;
         }
 }
