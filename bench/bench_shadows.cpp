@@ -82,7 +82,8 @@ EngineHarness* EngineFor(int width, int quality, bool invocations)
 {
     if (!EngineHarness::HasDisplay())
         return nullptr;
-    const std::string key = std::to_string(width) + "/" + std::to_string(quality) + "/" + std::to_string(invocations);
+    const std::string key =
+        std::to_string(width) + "/" + std::to_string(quality) + "/" + std::to_string(invocations);
     if (gEngine && gKey == key)
         return gEngine.get();
     DropEngine();
@@ -174,7 +175,8 @@ void BM_CubeShadowForm(benchmark::State& state)
         for (int i = 0; i < 200; ++i)
         {
             std::shared_ptr<Entity> entity = yard->InstantiateArchetype("block.arche");
-            entity->getTransform().getTranlation() = glm::vec3(-10.0f + float(i % 20), 0.6f, -4.0f + float(i / 20));
+            entity->getTransform().getTranlation() =
+                glm::vec3(-10.0f + float(i % 20), 0.6f, -4.0f + float(i / 20));
             entity->getTransform().getScale() = glm::vec3(0.4f);
         }
     }
