@@ -334,9 +334,9 @@ TEST_F(ShadowRenderTest, TwoStaticPointLightsAreBakedIntoTwoCubesAndTheDynamicOn
     const auto dynamic = AddPointLight("dynamic", glm::vec3(0.0f, 2.0f, 4.0f), false);
     const auto second = AddPointLight("static_b", glm::vec3(3.0f, 2.0f, 4.0f), true);
     Solo("none");
-    // A static block under the second light, and two more spots to bake (a spot light's document sets no
+    // A static block under the yard's spot light, and two more spots to bake (a spot light's document sets no
     // "static": spots are static).
-    AddRenderable(NewEntity("static_block", glm::vec3(3.0f, 0.5f, 4.0f)), "block", "StaticRenderer");
+    AddRenderable(NewEntity("static_block", glm::vec3(6.0f, 2.5f, -1.0f)), "block", "StaticRenderer");
     for (const char* name : {"spot_a", "spot_b"})
     {
         std::shared_ptr<Entity> entity = NewEntity(name, glm::vec3(0.0f, 6.0f, -8.0f));
@@ -389,8 +389,14 @@ TEST_F(ShadowRenderTest, TwoStaticPointLightsAreBakedIntoTwoCubesAndTheDynamicOn
     RunFrames(1);
     const GLuint plain = ResourceWrapper<Gfx::OGLProgram>("shadow.prog", false).get()->getHandle();
     EXPECT_EQ(IntUniform(plain, "layer_offset"), 0);
-    const std::vector<Pixel> pixels = RunFrames(1, {scCases[1].shadowed, scCases[1].open});
-    EXPECT_LT(pixels[0].sum() + 100, pixels[1].sum()) << pixels[0] << " " << pixels[1];
+    // The instanced block's shadow comes from the per-frame map, the static block's from the baked one.
+    const std::vector<Pixel> pixels =
+        RunFrames(1, {scCases[1].shadowed, glm::vec3(6.0f, 0.0f, -2.0f), glm::vec3(6.0f, 0.0f, 2.0f)});
+    ASSERT_EQ(pixels.size(), 3u);
+    SCOPED_TRACE(testing::Message() << pixels[0] << " " << pixels[1] << " open " << pixels[2]);
+    EXPECT_GT(pixels[2].sum(), 150);
+    EXPECT_LT(pixels[0].sum() + 100, pixels[2].sum());
+    EXPECT_LT(pixels[1].sum() + 100, pixels[2].sum());
 }
 
 TEST_F(ShadowRenderTest, ThreeHundredTwentyCastersInReachMakeBatchesOf150150And20)
