@@ -118,12 +118,17 @@ private:
     std::weak_ptr<Layer> mLayer;
     unsigned mLightingMode = 7;
     float mBaseAmbientLight = 0.05f;
+    // The merge may use the reflection maps; they are never baked until the reflection system exists.
+    bool mbReflectionsEnabled = true;
+    bool mbReflectionsBaked = false;
     float mLightingScale = 1.0f;
     // The shadow values the lighting pass sends until the shadow system exists.
     float mShadowDarkness = 0.75f;
     float mCascadeThresholds[2] = {0.05f, 0.2f};
     Graphics* mpGraphics = nullptr;
     std::vector<PassCounts> mLastPasses;
+    // The lighting pass being drawn in this frame (0 for the first).
+    unsigned mPassIndex = 0;
 };
 
 } // namespace Gfx
