@@ -216,7 +216,8 @@ public:
         for (int i = 0; i < 3; ++i)
         {
             mAttachments[i] = Texture2D(GL_RGBA16F, width, height);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, mAttachments[i], 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, mAttachments[i],
+                                   0);
         }
         const GLenum buffers[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
         glDrawBuffers(3, buffers);
@@ -246,9 +247,11 @@ public:
         const Gfx::Mesh* cube = ResourceWrapper<Gfx::Mesh>("Cube", false).get();
         const Gfx::Mesh* sphere = ResourceWrapper<Gfx::Mesh>("Sphere", false).get();
         const Gfx::Mesh* quad = ResourceWrapper<Gfx::Mesh>("Quad", false).get();
-        const glm::mat4 proj = glm::perspective(glm::radians(60.0f), float(mWidth) / float(mHeight), 0.1f, 200.0f);
+        const glm::mat4 proj =
+            glm::perspective(glm::radians(60.0f), float(mWidth) / float(mHeight), 0.1f, 200.0f);
         const glm::mat4 view = glm::lookAt(glm::vec3(0, 6, 14), glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        const auto model = [](glm::vec3 t, glm::vec3 s) { return glm::scale(glm::translate(glm::mat4(1), t), s); };
+        const auto model = [](glm::vec3 t, glm::vec3 s)
+        { return glm::scale(glm::translate(glm::mat4(1), t), s); };
 
         // G-buffer: the floor, the two crates (one instanced draw) and the statue.
         glBindFramebuffer(GL_FRAMEBUFFER, mGBuffer);
@@ -262,7 +265,9 @@ public:
         glUniformMatrix4fv(glGetUniformLocation(mGBufferProgram, "proj"), 1, GL_FALSE, glm::value_ptr(proj));
         const GLint modelView = glGetUniformLocation(mGBufferProgram, "modelView");
         const GLint albedo = glGetUniformLocation(mGBufferProgram, "albedo");
-        const auto draw = [&](const Gfx::Mesh* mesh, const glm::mat4* matrices, const glm::vec3* colours, int n) {
+        const auto draw =
+            [&](const Gfx::Mesh* mesh, const glm::mat4* matrices, const glm::vec3* colours, int n)
+        {
             glUniformMatrix4fv(modelView, n, GL_FALSE, glm::value_ptr(matrices[0]));
             glUniform3fv(albedo, n, glm::value_ptr(colours[0]));
             glBindVertexArray(mesh->mVAO);
@@ -271,7 +276,8 @@ public:
         const glm::mat4 floor[] = {view * model({0, -0.5f, 0}, {40, 1, 40})};
         const glm::vec3 stone[] = {glm::vec3(0.8f)};
         draw(cube, floor, stone, 1);
-        const glm::mat4 crates[] = {view * model({-2, 0.5f, 1}, glm::vec3(1)), view * model({2, 0.5f, 1}, glm::vec3(1))};
+        const glm::mat4 crates[] = {view * model({-2, 0.5f, 1}, glm::vec3(1)),
+                                    view * model({2, 0.5f, 1}, glm::vec3(1))};
         const glm::vec3 wood[] = {{0.7f, 0.5f, 0.3f}, {0.7f, 0.5f, 0.3f}};
         draw(cube, crates, wood, 2);
         const glm::mat4 statue[] = {view * model({0, 1, -2}, glm::vec3(2))};
