@@ -168,9 +168,16 @@ float ShadowFactor(float lit)
     return mix(shadow_strength, 1.0, lit);
 }
 
+// The G-buffer texel under this light-buffer pixel (the light buffer may be smaller than the G-buffer).
+ivec2 GBufferTexel()
+{
+    return ivec2(tex_coord * vec2(textureSize(g_position, 0)));
+}
+
 layout(index = 0) subroutine(LightingMode) void Lit()
 {
-    vec4 position = texture(g_position, tex_coord);
+    ivec2 texel = GBufferTexel();
+    vec4 position = texelFetch(g_position, texel, 0);
     if (position.w <= 0.0)
     {
         light_diffuse = vec4(0.0);
@@ -178,8 +185,8 @@ layout(index = 0) subroutine(LightingMode) void Lit()
         return;
     }
     vec3 p = position.xyz;
-    vec3 n = normalize(texture(g_normal, tex_coord).xyz);
-    vec4 surface = texture(g_specular, tex_coord);
+    vec3 n = normalize(texelFetch(g_normal, texel, 0).xyz);
+    vec4 surface = texelFetch(g_specular, texel, 0);
     vec3 v = normalize(-p);
     vec3 world = (inverse_cam_mtx * vec4(p, 1.0)).xyz;
     vec3 sumDiffuse = vec3(0.0);
@@ -262,8 +269,9 @@ layout(index = 0) subroutine(LightingMode) void Lit()
 
 layout(index = 1) subroutine(LightingMode) void Unlit()
 {
-    vec4 albedo = texture(g_albedo, tex_coord);
-    light_diffuse = vec4(albedo.rgb + texture(g_emissive, tex_coord).rgb * albedo.a, albedo.a);
+    ivec2 texel = GBufferTexel();
+    vec4 albedo = texelFetch(g_albedo, texel, 0);
+    light_diffuse = vec4(albedo.rgb + texelFetch(g_emissive, texel, 0).rgb * albedo.a, albedo.a);
     light_specular = vec4(0.0);
 }
 

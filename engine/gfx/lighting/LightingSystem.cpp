@@ -195,6 +195,7 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
 
     int rP = nP, rS = nS, rD = nD;
     FrameBuffer* lit = &buffers.mLightBuffer;
+    mPassIndex = 0;
     do
     {
         mShadowSystem.RenderPointShadows(unsigned(nP - rP));
@@ -208,6 +209,7 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
         rD -= 1;
         rS -= 1;
         lit = &mStages.RenderStage("Lighting pass", in);
+        ++mPassIndex;
     } while (rP > 0 || rS > 0 || rD > 0);
     return mStages.RenderStage("Merge lighting", *lit);
 }
@@ -285,7 +287,10 @@ FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
     FrameBuffer& light = mpGraphics->getFrameBuffers().mLightBuffer;
     light.Bind();
     light.SetViewport();
-    mpGraphics->EnableBlending(true, Graphics::ADDITIVE); // GL_SRC_ALPHA, GL_ONE
+    // Each pass adds its light (GL_SRC_ALPHA, GL_ONE). The first pass lands on the cleared buffer, where
+    // adding equals writing (the program's alpha is 1 on surfaces and 0 with black elsewhere): it is
+    // written without the read-back that blending costs.
+    mpGraphics->EnableBlending(mPassIndex > 0, Graphics::ADDITIVE);
     mLightingProgram.get()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
@@ -303,8 +308,10 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
     merge->setUniformFloat("base_ambient_light", mBaseAmbientLight);
 
+    // The specular light's mip chain only serves blurred reflections: it is built while reflection maps
+    // are in use (none is baked yet), which spares every frame a full chain of half-float levels.
     Texture* specular = buffers.mLightBuffer.getColorTexture(1);
-    if (specular)
+    if (specular && mbReflectionsEnabled && mbReflectionsBaked)
     {
         Texture::BindName(0, GL_TEXTURE_2D, specular->getHandle());
         glGenerateMipmap(GL_TEXTURE_2D);

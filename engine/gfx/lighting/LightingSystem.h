@@ -135,9 +135,14 @@ private:
     std::weak_ptr<Layer> mLayer;
     unsigned mLightingMode = 7;
     float mBaseAmbientLight = 0.05f;
+    // The merge may use the reflection maps; they are never baked until the reflection system exists.
+    bool mbReflectionsEnabled = true;
+    bool mbReflectionsBaked = false;
     float mLightingScale = 1.0f;
     Graphics* mpGraphics = nullptr;
     std::vector<PassCounts> mLastPasses;
+    // The lighting pass being drawn in this frame (0 for the first).
+    unsigned mPassIndex = 0;
 };
 
 } // namespace Gfx

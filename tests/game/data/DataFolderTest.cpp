@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Factory.h"
 #include "core/Parser.h"
+#include "core/Utils.h"
 #include "gfx/Graphics.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
@@ -437,6 +439,10 @@ TEST(DataFolderRunTest, FirstSceneRunsAndItsCratesComeToRestOnTheFloor)
 {
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    // A small window: the lit scene renders in software here.
+    EngineHarness::StartModules();
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false })";
     EngineHarness engine(DataFolder());
     ASSERT_EQ(engine.RunFrames(240), 240u); // about four seconds
 
