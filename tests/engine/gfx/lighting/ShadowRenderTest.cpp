@@ -438,6 +438,33 @@ TEST_F(ShadowRenderTest, DeferredCastersAreRangeTestedAndDrawnWithTheirOwnModel)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(ShadowRenderTest, AnUnshadowedSlotKeepsItsCubeAndFaceFlagsFollowTheLight)
+{
+    Solo("none");
+    Graphics().getShadowSideCullingEnabled() = false;
+    std::vector<std::shared_ptr<PointLightCmp>> lights;
+    for (int i = 0; i < 5; ++i)
+        lights.push_back(
+            AddPointLight("lamp" + std::to_string(i), glm::vec3(-4.0f + 2.0f * float(i), 1.5f, 2.0f), false));
+    lights[3]->getShadows().enable_shadows = false;
+    lights[4]->getShadows().front = false;
+    RunFrames(1);
+    Graphics().getShadowSideCullingEnabled() = true;
+    ASSERT_EQ(Lighting().getPointLights().size(), 5u);
+    ASSERT_EQ(Lighting().getPointLights()[4], lights[4]);
+    // The last light drawn is slot 4: cube 4 (slot 3 keeps its cube), its +Z face switched off.
+    const GLuint cube = ResourceWrapper<Gfx::OGLProgram>("cube_shadow.prog", false).get()->getHandle();
+    EXPECT_EQ(IntUniform(cube, "layer_offset"), 24);
+    GLint flags[7] = {};
+    for (int i = 0; i < 7; ++i)
+        glGetUniformiv(cube, 10 + i, &flags[i]);
+    EXPECT_EQ(std::vector<GLint>(flags, flags + 7), (std::vector<GLint>{1, 1, 1, 1, 1, 0, 1}));
+    // The lighting program is told that slot 3 has no shadow.
+    GLint shadow = 0;
+    glGetUniformiv(Lighting().getLightingProgram()->getHandle(), 10 + 8 * 3 + 6, &shadow);
+    EXPECT_EQ(shadow, -2);
+}
+
 TEST_F(ShadowRenderTest, SixteenShadowedPointLightsRenderWithoutAnOpenGLError)
 {
     Solo("none");
