@@ -33,33 +33,31 @@ layout(location = 2) out vec4 gNormal;
 layout(location = 3) out vec4 gSpecular;
 layout(location = 4) out vec4 gEmissive;
 
-vec4 Sample(int slot, vec4 fallback)
+vec4 Sample(int unit, vec4 fallback)
 {
-    int unit = uMaterials[0].textures[slot];
     return unit >= 0 && unit < 32 ? texture(uTextures[unit], vUV) : fallback;
 }
 
 void main()
 {
-    MaterialBlock material = uMaterials[0];
-    vec4 diffuse = (mapping_flags & 4u) != 0u ? Sample(0, vec4(1.0)) : vec4(1.0);
-    if (diffuse.a < 0.1)
-        discard;
+    int diffuseUnit = (mapping_flags & 4u) != 0u ? uMaterials[0].textures[0] : -1;
+    int normalUnit = (mapping_flags & 2u) != 0u ? uMaterials[0].textures[2] : -1;
+    int specularUnit = (mapping_flags & 8u) != 0u ? uMaterials[0].textures[4] : -1;
+    int emissiveUnit = (mapping_flags & 16u) != 0u ? uMaterials[0].textures[6] : -1;
+
     vec3 normal = normalize(vNormal);
-    if ((mapping_flags & 2u) != 0u && material.textures[2] >= 0 && length(vTangent) > 0.0 &&
-        length(vBitangent) > 0.0)
+    if (normalUnit >= 0 && dot(vTangent, vTangent) > 0.0 && dot(vBitangent, vBitangent) > 0.0)
     {
-        vec3 tangentNormal = Sample(2, vec4(0.5, 0.5, 1.0, 1.0)).xyz * 2.0 - 1.0;
-        tangentNormal.xy *= material.normalStrength;
+        vec3 tangentNormal = Sample(normalUnit, vec4(0.5, 0.5, 1.0, 1.0)).xyz * 2.0 - 1.0;
+        tangentNormal.xy *= uMaterials[0].normalStrength;
         mat3 tbn = mat3(normalize(vTangent), normalize(vBitangent), normal);
         normal = normalize(tbn * tangentNormal);
     }
-    vec3 specularMap = (mapping_flags & 8u) != 0u ? Sample(4, vec4(1.0)).rgb : vec3(1.0);
-    vec3 emissive = (mapping_flags & 16u) != 0u ? Sample(6, vec4(0.0)).rgb : vec3(0.0);
+    vec4 specular = uMaterials[0].specular;
 
-    gAlbedo = vec4(material.diffuse * diffuse.rgb * vColour, 1.0);
+    gAlbedo = vec4(uMaterials[0].diffuse * Sample(diffuseUnit, vec4(1.0)).rgb * vColour, 1.0);
     gPosition = vec4(vViewPosition, 1.0);
     gNormal = vec4(normal, 1.0);
-    gSpecular = vec4(material.specular.rgb * specularMap, max(material.specular.a, 1.0));
-    gEmissive = vec4(emissive * vEmissive, 1.0);
+    gSpecular = vec4(specular.rgb * Sample(specularUnit, vec4(1.0)).rgb, max(specular.a, 1.0));
+    gEmissive = vec4(Sample(emissiveUnit, vec4(0.0)).rgb * vEmissive, 1.0);
 }

@@ -8,7 +8,13 @@
 // Attenuation: d the distance to the light, x = (d - min) / (max - min) clamped to [0, 1], 0 beyond max;
 // curve 0: 1 - x, 1: (1 - x)^2, 2: 1 - smoothstep(0, 1, x). A light whose min and max agree lights fully
 // inside max. The directional light is not attenuated (its block carries cascade distances).
-// The shadow values and samplers are declared for the shadow passes; no shadow is applied yet.
+//
+// Shadows (with enable_shadows): a light's shadow value is -2 (none), -1 (its per-frame map) or the layer
+// of its baked map, read besides the per-frame one. Point maps hold the distance to the light over its
+// range; spot, directional and cascade maps the projected depth, compared as distances along the light.
+// A shadowed pixel keeps shadow_strength of the light's diffuse and specular, not of its ambient term.
+// The cascade of a pixel is chosen by its depth fraction between the camera's near and far planes, as
+// the cascades were cut (cascade_thresholds).
 struct PointLight
 {
     vec3 diffuse;
@@ -73,6 +79,16 @@ layout(binding = 5) uniform sampler2D ambient_occlusion;
 layout(binding = 7) uniform samplerCubeArray point_shadows;
 layout(binding = 8) uniform sampler2DArray directional_shadows;
 layout(binding = 9) uniform sampler2DArray spot_shadows;
+layout(binding = 10) uniform samplerCubeArray static_point_shadows;
+layout(binding = 11) uniform sampler2DArray static_directional_shadows;
+layout(binding = 12) uniform sampler2DArray static_spot_shadows;
+layout(binding = 13) uniform sampler2DArray cascade_shadows;
+// Whether the directional light's matrices are its three cascades; its baked map's matrix.
+uniform int dir_cascaded;
+uniform mat4 dir_static_mtx;
+
+// How far behind the stored depth (world units) a surface must lie to be in shadow.
+const float scShadowBias = 0.08;
 
 in vec2 tex_coord;
 
@@ -98,20 +114,70 @@ float Attenuate(float distanceSq, float minSq, float maxSq, int curve)
     return 1.0 - x;
 }
 
-// Adds one light arriving from direction l (unit, towards the light) with the given strength.
-void Shade(vec3 n, vec3 v, vec3 l, float strength, vec3 diffuse, vec3 ambient, vec3 specular, vec4 surface,
-           inout vec3 sumDiffuse, inout vec3 sumSpecular)
+// Adds one light arriving from direction l (unit, towards the light) with the given strength; lit is 1
+// outside shadow and shadow_strength inside.
+void Shade(vec3 n, vec3 v, vec3 l, float strength, float lit, vec3 diffuse, vec3 ambient, vec3 specular,
+           vec4 surface, inout vec3 sumDiffuse, inout vec3 sumSpecular)
 {
     float lambert = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
     float highlight = lambert > 0.0 ? pow(max(dot(n, h), 0.0), max(surface.a, 1.0)) : 0.0;
-    sumDiffuse += strength * (ambient + diffuse * lambert);
-    sumSpecular += strength * specular * surface.rgb * highlight;
+    sumDiffuse += strength * (ambient + lit * diffuse * lambert);
+    sumSpecular += strength * lit * specular * surface.rgb * highlight;
+}
+
+// 1 when the world point is not behind the point light's stored distance, else 0.
+float PointLit(samplerCubeArray map, float cube, vec3 world, vec3 lightWorld, float range)
+{
+    vec3 d = world - lightWorld;
+    float stored = texture(map, vec4(d, cube)).r * range;
+    return length(d) - scShadowBias > stored ? 0.0 : 1.0;
+}
+
+// The same for a 2D map layer and its light matrix: the depths are turned into distances along the
+// light (perspective with the near plane nearPlane, or orthographic over depthRange).
+float MapLit(sampler2DArray map, float layer, mat4 m, vec3 world, bool perspective, float nearPlane,
+             float depthRange)
+{
+    vec4 clip = m * vec4(world, 1.0);
+    if (clip.w <= 0.0)
+        return 1.0;
+    vec3 uvz = clip.xyz / clip.w * 0.5 + 0.5;
+    if (any(lessThan(uvz, vec3(0.0))) || any(greaterThan(uvz, vec3(1.0))))
+        return 1.0;
+    float stored = texture(map, vec3(uvz.xy, layer)).r;
+    float current = uvz.z;
+    if (perspective)
+    {
+        float farPlane = depthRange;
+        float a = (farPlane + nearPlane) / (farPlane - nearPlane);
+        float b = 2.0 * farPlane * nearPlane / (farPlane - nearPlane);
+        stored = b / (a - (stored * 2.0 - 1.0));
+        current = b / (a - (current * 2.0 - 1.0));
+    }
+    else
+    {
+        stored *= depthRange;
+        current *= depthRange;
+    }
+    return current - scShadowBias > stored ? 0.0 : 1.0;
+}
+
+float ShadowFactor(float lit)
+{
+    return mix(shadow_strength, 1.0, lit);
+}
+
+// The G-buffer texel under this light-buffer pixel (the light buffer may be smaller than the G-buffer).
+ivec2 GBufferTexel()
+{
+    return ivec2(tex_coord * vec2(textureSize(g_position, 0)));
 }
 
 layout(index = 0) subroutine(LightingMode) void Lit()
 {
-    vec4 position = texture(g_position, tex_coord);
+    ivec2 texel = GBufferTexel();
+    vec4 position = texelFetch(g_position, texel, 0);
     if (position.w <= 0.0)
     {
         light_diffuse = vec4(0.0);
@@ -119,9 +185,10 @@ layout(index = 0) subroutine(LightingMode) void Lit()
         return;
     }
     vec3 p = position.xyz;
-    vec3 n = normalize(texture(g_normal, tex_coord).xyz);
-    vec4 surface = texture(g_specular, tex_coord);
+    vec3 n = normalize(texelFetch(g_normal, texel, 0).xyz);
+    vec4 surface = texelFetch(g_specular, texel, 0);
     vec3 v = normalize(-p);
+    vec3 world = (inverse_cam_mtx * vec4(p, 1.0)).xyz;
     vec3 sumDiffuse = vec3(0.0);
     vec3 sumSpecular = vec3(0.0);
 
@@ -133,12 +200,45 @@ layout(index = 0) subroutine(LightingMode) void Lit()
                                    point_lights[i].interpolation_curve);
         if (strength <= 0.0)
             continue;
-        Shade(n, v, normalize(toLight), strength, point_lights[i].diffuse, point_lights[i].ambient,
-              point_lights[i].specular, surface, sumDiffuse, sumSpecular);
+        float lit = 1.0;
+        int shadow = point_lights[i].shadow;
+        if (enable_shadows != 0 && shadow >= -1)
+        {
+            vec3 lightWorld = (inverse_cam_mtx * vec4(point_lights[i].position, 1.0)).xyz;
+            float range = sqrt(max(point_lights[i].max_distance_sq, 0.0));
+            lit = PointLit(point_shadows, float(i), world, lightWorld, range);
+            if (shadow >= 0)
+                lit = min(lit, PointLit(static_point_shadows, float(shadow), world, lightWorld, range));
+        }
+        Shade(n, v, normalize(toLight), strength, ShadowFactor(lit), point_lights[i].diffuse,
+              point_lights[i].ambient, point_lights[i].specular, surface, sumDiffuse, sumSpecular);
     }
     if (num_dirlights > 0)
-        Shade(n, v, normalize(-dir_light.direction), 1.0, dir_light.diffuse, dir_light.ambient, dir_light.specular,
-              surface, sumDiffuse, sumSpecular);
+    {
+        float lit = 1.0;
+        int shadow = dir_light.shadow;
+        if (enable_shadows != 0 && shadow >= -1)
+        {
+            if (dir_cascaded != 0)
+            {
+                float fraction = (-p.z - near_plane) / max(far_plane - near_plane, 1e-6);
+                int c = fraction < cascade_thresholds[0] ? 0
+                        : fraction < cascade_thresholds[0] + cascade_thresholds[1] ? 1 : 2;
+                lit = MapLit(cascade_shadows, float(dir_light.cascade_layer + c), dir_light.matrices[c], world,
+                             false, 0.0, sqrt(max(dir_light.cascade_distances_sq[c], 0.0)));
+            }
+            else
+                lit = MapLit(directional_shadows, 0.0, dir_light.matrices[0], world, false, 0.0,
+                             sqrt(max(dir_light.cascade_distances_sq[0], 0.0)));
+            if (shadow >= 0)
+                lit = min(lit, MapLit(static_directional_shadows, float(shadow), dir_static_mtx, world, false, 0.0,
+                                      sqrt(max(dir_light.cascade_distances_sq[0], 0.0))));
+        }
+        // A light without a direction lights nothing but its ambient term.
+        vec3 l = dot(dir_light.direction, dir_light.direction) > 0.0 ? normalize(-dir_light.direction) : vec3(0.0);
+        Shade(n, v, l, 1.0, ShadowFactor(lit), dir_light.diffuse, dir_light.ambient,
+              dir_light.specular, surface, sumDiffuse, sumSpecular);
+    }
     if (num_spotlights > 0)
     {
         vec3 toLight = spot_light.position - p;
@@ -148,9 +248,18 @@ layout(index = 0) subroutine(LightingMode) void Lit()
         float cone = smoothstep(spot_light.cos_outer, max(spot_light.cos_inner, spot_light.cos_outer + 1e-4), cosAngle);
         float strength = cone * Attenuate(distanceSq, spot_light.min_distance_sq, spot_light.max_distance_sq,
                                           spot_light.interpolation_curve);
+        float lit = 1.0;
+        int shadow = spot_light.shadow;
+        if (strength > 0.0 && enable_shadows != 0 && shadow >= -1)
+        {
+            float range = sqrt(max(spot_light.max_distance_sq, 0.0));
+            lit = MapLit(spot_shadows, 0.0, spot_light.matrix, world, true, 0.5, range);
+            if (shadow >= 0)
+                lit = min(lit, MapLit(static_spot_shadows, float(shadow), spot_light.matrix, world, true, 0.5, range));
+        }
         if (strength > 0.0)
-            Shade(n, v, l, strength, spot_light.diffuse, spot_light.ambient, spot_light.specular, surface,
-                  sumDiffuse, sumSpecular);
+            Shade(n, v, l, strength, ShadowFactor(lit), spot_light.diffuse, spot_light.ambient, spot_light.specular,
+                  surface, sumDiffuse, sumSpecular);
     }
     // The ambient occlusion (1 where open, and everywhere while it is off) darkens the diffuse light.
     float occlusion = clamp(texture(ambient_occlusion, tex_coord).r, 0.0, 1.0);
@@ -160,8 +269,9 @@ layout(index = 0) subroutine(LightingMode) void Lit()
 
 layout(index = 1) subroutine(LightingMode) void Unlit()
 {
-    vec4 albedo = texture(g_albedo, tex_coord);
-    light_diffuse = vec4(albedo.rgb + texture(g_emissive, tex_coord).rgb * albedo.a, albedo.a);
+    ivec2 texel = GBufferTexel();
+    vec4 albedo = texelFetch(g_albedo, texel, 0);
+    light_diffuse = vec4(albedo.rgb + texelFetch(g_emissive, texel, 0).rgb * albedo.a, albedo.a);
     light_specular = vec4(0.0);
 }
 

@@ -24,10 +24,12 @@ layout(location = 0) out vec4 colour;
 
 void main()
 {
-    vec4 albedo = texture(g_albedo, tex_coord);
-    vec3 diffuse = texture(light_diffuse, tex_coord).rgb;
-    vec3 specular = texture(light_specular, tex_coord).rgb;
-    vec3 emissive = texture(g_emissive, tex_coord).rgb;
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec4 albedo = texelFetch(g_albedo, texel, 0);
+    ivec2 lightTexel = ivec2(tex_coord * vec2(textureSize(light_diffuse, 0)));
+    vec3 diffuse = texelFetch(light_diffuse, lightTexel, 0).rgb;
+    vec3 specular = texelFetch(light_specular, lightTexel, 0).rgb;
+    vec3 emissive = texelFetch(g_emissive, texel, 0).rgb;
     vec3 lit = albedo.rgb * (diffuse + vec3(base_ambient_light)) + specular * albedo.a + emissive;
     if (reflection_map_count > 0 && albedo.a > 0.5)
     {

@@ -18,7 +18,5 @@ void main()
 {
     int unit = uMaterials[0].textures[0];
     vec4 texel = unit >= 0 && unit < 32 ? texture(uTextures[unit], vUV) : vec4(1.0);
-    if (texel.a < 0.1)
-        discard;
     colour = vec4(uMaterials[0].diffuse * texel.rgb * vColour, texel.a);
 }

@@ -304,6 +304,7 @@ void Graphics::OnSceneInitialized()
                 layer->Render();
                 layer->getLightingSystem().getReflectionSystem().BakeReflectionMaps();
             }
+            layer->getLightingSystem().BakeStaticShadows();
             return;
         }
 }

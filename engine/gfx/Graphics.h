@@ -203,6 +203,8 @@ public:
     }
     // Counts one draw call of a renderer, stage or effect.
     void CountDrawCall() { ++mDrawCalls; }
+    // Counts the draw calls of one shadow-caster batch.
+    void CountShadowDrawCalls(unsigned count) { mShadowDrawCalls += count; }
     // Counts one point-light shadow face found outside the view.
     void CountCulledShadowSide() { ++mCulledShadowSides; }
 

@@ -31,8 +31,11 @@ class IRenderer;
 // "Volumetric particles rendering", "Text rendering" and "Post processing", which runs the bloom, the
 // progressive blur while the layer is blurred and the colour correction into the window's frame buffer
 // (blended over the earlier layers for "Menu", which also never shows bloom or colour correction). The
-// stages render whatever renderers the layer has; the graphics system runs them once a frame for a
-// visible layer that has a camera.
+// G-buffer stage draws the static, instanced and deferred renderers and the lit particles; "Light
+// rendering" prepares the shadow casters and hands the G-buffer to the layer's lighting system, which
+// lights it into the scene buffer; the unlit objects stage draws the unlit renderer, the unlit particles
+// and, blended without depth test, the sprites. The stages render whatever renderers the layer has; the
+// graphics system runs them once a frame for a visible layer that has a camera.
 //
 // Made as a shared object by the scene for each new name of its layers document (Load reads "name",
 // "camera_name" and "visible"), then handed to Gfx::Graphics::AddLayer, which runs Initialize and

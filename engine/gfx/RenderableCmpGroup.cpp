@@ -116,20 +116,25 @@ void RenderableCmpGroup::PrepareShadowCasters()
 }
 
 void RenderableCmpGroup::getShadowMatrices(std::vector<glm::mat4>& out,
-                                           const std::vector<std::weak_ptr<LightCmp>>& lights)
+                                           const std::vector<std::weak_ptr<LightCmp>>& lights,
+                                           const ModelData* model)
 {
-    if (mRenderables.empty())
-        return;
-    const ModelData* data = mRenderables.front()->getModel().getData().get();
-    const float range = data ? data->mRange : 0.0f;
-    if (range == 0.0f)
-        detail::LogWarning("Gfx::RenderableCmpGroup::getShadowMatrices", "Model '",
-                           data ? data->getName() : std::string(), "' has zero range.");
+    const ModelData* warned = nullptr;
     for (const std::shared_ptr<RenderableCmp>& renderable : mRenderables)
     {
         const std::shared_ptr<Entity> owner = renderable->getOwner();
         if (!renderable->isShadowCaster() || !owner)
             continue;
+        const ModelData* data = renderable->getModel().getData().get();
+        if (model != nullptr && data != model)
+            continue;
+        const float range = data ? data->mRange : 0.0f;
+        if (range == 0.0f && (warned != data || data == nullptr))
+        {
+            warned = data;
+            detail::LogWarning("Gfx::RenderableCmpGroup::getShadowMatrices", "Model '",
+                               data ? data->getName() : std::string(), "' has zero range.");
+        }
         const Transform3D& world = owner->getWorldTransform();
         const float reach = LargestScale(world.getScale()) * range;
         for (const std::weak_ptr<LightCmp>& weak : lights)

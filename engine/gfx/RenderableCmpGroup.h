@@ -14,6 +14,8 @@ class RenderableCmp;
 namespace Gfx
 {
 
+class ModelData;
+
 // MatrixPool: one block of per-instance data laid out as the uniform arrays an instanced draw uploads
 // (emissive intensities, colours, model-to-camera matrices), scCapacity slots each; count is the number
 // of slots handed out this frame. Made through the engine allocator by its MatrixPoolSet.
@@ -73,8 +75,10 @@ public:
 
     void Prepare(const Camera3D& camera);
     void PrepareShadowCasters();
-    // Appends the matrix of every visible caster within reach of one of the lights.
-    void getShadowMatrices(std::vector<glm::mat4>& out, const std::vector<std::weak_ptr<LightCmp>>& lights);
+    // Appends the world matrix of every visible caster within reach of one of the lights, each tested
+    // with its own model's range; with a model given, only the renderables drawing that model.
+    void getShadowMatrices(std::vector<glm::mat4>& out, const std::vector<std::weak_ptr<LightCmp>>& lights,
+                           const ModelData* model = nullptr);
 
     RenderableList& getRenderables() { return mRenderables; }
     const RenderableList& getRenderables() const { return mRenderables; }

@@ -145,6 +145,7 @@
     X(PFNGLUNIFORM3IPROC, glUniform3i)                                                                       \
     X(PFNGLUNIFORM4IPROC, glUniform4i)                                                                       \
     X(PFNGLUNIFORM1UIPROC, glUniform1ui)                                                                     \
+    X(PFNGLUNIFORM1UIVPROC, glUniform1uiv)                                                                   \
     X(PFNGLUNIFORMSUBROUTINESUIVPROC, glUniformSubroutinesuiv)                                               \
     X(PFNGLUNIFORM1FVPROC, glUniform1fv)                                                                     \
     X(PFNGLUNIFORM2FVPROC, glUniform2fv)                                                                     \
@@ -385,6 +386,7 @@ bool HasCurrentGLContext();
 #define glUniform3i larkspur_glUniform3i
 #define glUniform4i larkspur_glUniform4i
 #define glUniform1ui larkspur_glUniform1ui
+#define glUniform1uiv larkspur_glUniform1uiv
 #define glUniformSubroutinesuiv larkspur_glUniformSubroutinesuiv
 #define glUniform1fv larkspur_glUniform1fv
 #define glUniform2fv larkspur_glUniform2fv

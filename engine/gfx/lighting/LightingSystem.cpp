@@ -68,6 +68,10 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
+    mShadowSystem.setLayer(layer);
+    mShadowSystem.Initialize();
+    mStaticShadowSystem.setLayer(layer);
+    mStaticShadowSystem.Initialize();
     const std::shared_ptr<Layer> owner = layer.lock();
     mSSAO.Initialize(owner ? owner->FindCamera() : nullptr);
     if (owner && owner->getName() == "World")
@@ -184,6 +188,7 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
         Uncull(mDirectionalLights, mCulledDirectionalLights);
     }
 
+    mShadowSystem.getCascadeLayerCounter() = 0;
     const int nP = int(mPointLights.size());
     const int nS = int(mSpotLights.size());
     const int nD = int(mDirectionalLights.size());
@@ -192,16 +197,21 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
 
     int rP = nP, rS = nS, rD = nD;
     FrameBuffer* lit = &buffers.mLightBuffer;
+    mPassIndex = 0;
     do
     {
+        mShadowSystem.RenderPointShadows(unsigned(nP - rP));
         SetPointUniforms(unsigned(nP - rP));
+        mShadowSystem.RenderDirectionalShadows(unsigned(nD - rD));
         SetDirectionalUniforms(unsigned(nD - rD));
+        mShadowSystem.RenderSpotShadows(unsigned(nS - rS));
         SetSpotUniforms(unsigned(nS - rS));
         BindAttachments(in, 5);
         rP -= int(scPointLightsPerPass);
         rD -= 1;
         rS -= 1;
         lit = &mStages.RenderStage("Lighting pass", in);
+        ++mPassIndex;
     } while (rP > 0 || rS > 0 || rD > 0);
     return mStages.RenderStage("Merge lighting", *lit);
 }
@@ -219,13 +229,12 @@ void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>
     const glm::mat4 inverseView = glm::inverse(camera->getViewMtx());
     program.setUniformMat4("viewspace_mtx", glm::value_ptr(quad));
     program.setUniformMat4("inverse_cam_mtx", glm::value_ptr(inverseView));
-    const std::shared_ptr<Layer> layer = mLayer.lock();
-    const bool shadows = layer && layer->getShadowsEnabled();
+    const bool shadows = mShadowSystem.isOn();
     program.setUniformInt("enable_shadows", shadows ? 1 : 0);
-    program.setUniformFloat("shadow_strength", 1.0f - mShadowDarkness);
+    program.setUniformFloat("shadow_strength", 1.0f - mShadowSystem.getDarkness());
     program.setUniformFloat("far_plane", camera->getFarPlane());
     program.setUniformFloat("near_plane", camera->getNearPlane());
-    glUniform1fv(program.getUniformLocation("cascade_thresholds"), 2, mCascadeThresholds);
+    glUniform1fv(program.getUniformLocation("cascade_thresholds"), 2, mShadowSystem.getCascadeThresholds());
 
     BindAttachments(in, 5);
     if (Texture* factor = occlusion.getColorTexture(0))
@@ -280,7 +289,10 @@ FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
     FrameBuffer& light = mpGraphics->getFrameBuffers().mLightBuffer;
     light.Bind();
     light.SetViewport();
-    mpGraphics->EnableBlending(true, Graphics::ADDITIVE); // GL_SRC_ALPHA, GL_ONE
+    // Each pass adds its light (GL_SRC_ALPHA, GL_ONE). The first pass lands on the cleared buffer, where
+    // adding equals writing (the program's alpha is 1 on surfaces and 0 with black elsewhere): it is
+    // written without the read-back that blending costs.
+    mpGraphics->EnableBlending(mPassIndex > 0, Graphics::ADDITIVE);
     mLightingProgram.get()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
@@ -298,8 +310,10 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
     merge->setUniformFloat("base_ambient_light", mBaseAmbientLight);
 
+    // The specular light's mip chain only serves blurred reflections: it is built while reflection maps
+    // are in use, which spares every frame without them a full chain of half-float levels.
     Texture* specular = buffers.mLightBuffer.getColorTexture(1);
-    if (specular)
+    if (specular && mbReflectionsEnabled && mReflections.isBaked())
     {
         Texture::BindName(0, GL_TEXTURE_2D, specular->getHandle());
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -380,15 +394,30 @@ void LightingSystem::SetDirectionalUniforms(unsigned index)
     SendVec3(b + 1, light.ambient_color * light.ambient_intensity);
     SendVec3(b + 2, light.specular_color * light.specular_intensity);
     glUniform1f(b + 3, light.attenuation.min_distance_sq);
-    // The cascade split distances belong here once cascaded shadows are drawn.
+    const std::vector<float>& splits = mShadowSystem.getCascadeSplitDistances();
+    const bool cascades = light.Cascaded && splits.size() >= 3;
     for (int i = 0; i < 3; ++i)
-        glUniform1f(b + 4 + i, light.attenuation.max_distance_sq);
+        glUniform1f(b + 4 + i, cascades ? splits[i] * splits[i] : light.attenuation.max_distance_sq);
     glUniform1i(b + 7, light.attenuation.interpolation_curve);
-    glUniform1i(b + 8, ShadowValue(light));
+    const bool on = mShadowSystem.isOn();
+    // A sun whose shadow could not be drawn (no direction, an empty cascade) samples no map.
+    glUniform1i(b + 8, on && !mShadowSystem.hasDirectionalShadow() ? -2 : ShadowValue(light));
     if (light.shadows.enable_shadows)
         glUniform1i(b + 9, light.cascade_layer);
     SendVec3(b + 10, glm::vec3(view * glm::vec4(light.Direction, 0.0f)));
     SendVec3(b + 11, glm::vec3(view * glm::vec4(light.getPosition(), 1.0f)));
+    program.setUniformInt("dir_cascaded", light.Cascaded ? 1 : 0);
+    if (!on)
+        return;
+    const std::vector<glm::mat4>& plain = mShadowSystem.getDirectionalMatrices();
+    const std::vector<glm::mat4>& cascade = mShadowSystem.getCascadeMatrices();
+    if (light.Cascaded && cascade.size() >= 3)
+        glUniformMatrix4fv(b + 12, 3, GL_FALSE, glm::value_ptr(cascade.front()));
+    else if (!light.Cascaded && !plain.empty())
+        glUniformMatrix4fv(b + 12, 1, GL_FALSE, glm::value_ptr(plain.front()));
+    // The baked map of a static sun is the plain orthographic one, also for a cascaded sun.
+    if (!plain.empty())
+        program.setUniformMat4("dir_static_mtx", glm::value_ptr(plain.front()));
 }
 
 void LightingSystem::SetSpotUniforms(unsigned index)
@@ -406,11 +435,47 @@ void LightingSystem::SetSpotUniforms(unsigned index)
     const SpotLightCmp& light = *mSpotLights[index];
     const int b = scSpotBase;
     SetLightUniforms(b, light);
-    glUniform1i(b + 6, ShadowValue(light));
+    const bool on = mShadowSystem.isOn();
+    glUniform1i(b + 6, on && !mShadowSystem.hasSpotShadow() ? -2 : ShadowValue(light));
     SendVec3(b + 7, glm::vec3(view * glm::vec4(light.getPosition(), 1.0f)));
     SendVec3(b + 8, glm::vec3(view * glm::vec4(light.direction, 0.0f)));
     glUniform1f(b + 9, std::cos(light.inner_angle * 0.017453292f));
     glUniform1f(b + 10, std::cos(light.outer_angle * 0.017453292f));
+    if (on && !mShadowSystem.getSpotMatrices().empty())
+        glUniformMatrix4fv(b + 11, 1, GL_FALSE, glm::value_ptr(mShadowSystem.getSpotMatrices().front()));
+}
+
+namespace
+{
+template <typename T> unsigned NumberStaticLights(std::vector<std::shared_ptr<T>>& lights)
+{
+    unsigned count = 0;
+    for (const std::shared_ptr<T>& light : lights)
+        light->getShadows().shadow_index = light->is_static ? std::int32_t(count++) : -1;
+    return count;
+}
+} // namespace
+
+void LightingSystem::BakeStaticShadows()
+{
+    const LightList<PointLightCmp> points = mPointLights;
+    const LightList<SpotLightCmp> spots = mSpotLights;
+    const LightList<DirectionLightCmp> directionals = mDirectionalLights;
+    mPointLights.insert(mPointLights.end(), mCulledPointLights.begin(), mCulledPointLights.end());
+    mSpotLights.insert(mSpotLights.end(), mCulledSpotLights.begin(), mCulledSpotLights.end());
+    mDirectionalLights.insert(mDirectionalLights.end(), mCulledDirectionalLights.begin(),
+                              mCulledDirectionalLights.end());
+    const unsigned nP = NumberStaticLights(mPointLights);
+    const unsigned nS = NumberStaticLights(mSpotLights);
+    const unsigned nD = NumberStaticLights(mDirectionalLights);
+    if ((nP > 0 || nS > 0 || nD > 0) && mpGraphics != nullptr)
+    {
+        mpGraphics->ResizeStaticShadowBuffers(nP, nS, nD);
+        mStaticShadowSystem.Bake();
+    }
+    mPointLights = points;
+    mSpotLights = spots;
+    mDirectionalLights = directionals;
 }
 
 } // namespace Gfx

@@ -9,6 +9,8 @@
 #include "gfx/RenderStages.h"
 #include "gfx/lighting/ReflectionSystem.h"
 #include "gfx/lighting/SSAO.h"
+#include "gfx/lighting/ShadowSystem.h"
+#include "gfx/lighting/StaticShadowSystem.h"
 #include "world/ResourceWrapper.h"
 
 class Camera3D;
@@ -40,6 +42,8 @@ class Layer;
 // (colours, attenuation block, shadow value, view-space position), the directional light at 130..144,
 // the spot light at 145..156; the counts to "num_pointlights", "num_dirlights" and "num_spotlights". The
 // attenuation block of a slot is sent for every light, so no light inherits the previous one's range.
+// Before the uniforms of each class the shadow system draws that class's per-frame shadow maps of the
+// pass; the lighting program samples them (and the baked static maps) on units 7 to 13.
 // Main thread only, with the GL context current.
 class LightingSystem
 {
@@ -61,6 +65,10 @@ public:
     void Initialize(const std::weak_ptr<Layer>& layer);
     // Lights the incoming G-buffer; returns the scene buffer.
     FrameBuffer& Render(FrameBuffer& in);
+    // Numbers the static lights of each class (shadow_index 0, 1, ..., every other light -1) over the
+    // drawn and culled lists, sizes the static shadow buffers and bakes them (nothing without a static
+    // light). Called for layer "World" at scene initialisation.
+    void BakeStaticShadows();
 
     // Registration (the light components' Register and Unregister); removal also leaves the culled list.
     void AddLight(const std::shared_ptr<PointLightCmp>& light) { mPointLights.push_back(light); }
@@ -97,6 +105,8 @@ public:
     // only while they are baked).
     ReflectionSystem& getReflectionSystem() { return mReflections; }
     bool& getReflectionsEnabled() { return mbReflectionsEnabled; }
+    ShadowSystem& getShadowSystem() { return mShadowSystem; }
+    StaticShadowSystem& getStaticShadowSystem() { return mStaticShadowSystem; }
     OGLProgram* getLightingProgram() const { return mLightingProgram.get(); }
     // The counts sent in each lighting pass of the last Render, in pass order.
     const std::vector<PassCounts>& getLastPasses() const { return mLastPasses; }
@@ -124,6 +134,8 @@ private:
     SSAO mSSAO;
     ReflectionSystem mReflections;
     bool mbReflectionsEnabled = true;
+    ShadowSystem mShadowSystem;
+    StaticShadowSystem mStaticShadowSystem;
     ResourceWrapper<OGLProgram> mLightingProgram;
     ResourceWrapper<OGLProgram> mMergeProgram;
     ResourceWrapper<Mesh> mQuad;
@@ -131,11 +143,10 @@ private:
     unsigned mLightingMode = 7;
     float mBaseAmbientLight = 0.05f;
     float mLightingScale = 1.0f;
-    // The shadow values the lighting pass sends until the shadow system exists.
-    float mShadowDarkness = 0.75f;
-    float mCascadeThresholds[2] = {0.05f, 0.2f};
     Graphics* mpGraphics = nullptr;
     std::vector<PassCounts> mLastPasses;
+    // The lighting pass being drawn in this frame (0 for the first).
+    unsigned mPassIndex = 0;
 };
 
 } // namespace Gfx

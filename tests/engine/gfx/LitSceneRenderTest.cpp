@@ -342,8 +342,7 @@ TEST_F(LitSceneRenderTest, HiddenLightsAreCulledAndComeBackWithCullingOff)
     sun->Load(sunDocument);
     sunEntity->AddComponent(sun);
 
-    // Without the Menu layer the G-buffer keeps World's depth after the frame, for the queries below.
-    Graphics().getLayer("Menu")->setVisible(false);
+    // The room has no other layer: the G-buffer keeps World's depth after the frame, for the queries below.
     RunFrames(2);
     const Gfx::LightingSystem& lighting = Lighting();
     const Frustum& frustum = Camera()->getFrustum();
