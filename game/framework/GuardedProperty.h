@@ -68,8 +68,7 @@ template <typename C, typename M> class Descriptor : public Property::detail::IP
 public:
     RTTI_DECLARE_TYPE;
 
-    Descriptor(const char* name, M C::*member)
-        : mName(name), mInner(Property::MakeProperty<C>(name, member))
+    Descriptor(const char* name, M C::*member) : mName(name), mInner(Property::MakeProperty<C>(name, member))
     {
     }
 
@@ -100,8 +99,8 @@ private:
 };
 
 template <typename C, typename M>
-const ::RTTI Descriptor<C, M>::scType =
-    ::RTTI::Of<Descriptor<C, M>>("class GuardedProperty::Descriptor", &Property::detail::IProperty::scType);
+const ::RTTI Descriptor<C, M>::scType = ::RTTI::Of<Descriptor<C, M>>("class GuardedProperty::Descriptor",
+                                                                     &Property::detail::IProperty::scType);
 
 template <typename Owner, typename M> void Register(const char* name, M Owner::*member)
 {
@@ -110,4 +109,5 @@ template <typename Owner, typename M> void Register(const char* name, M Owner::*
 } // namespace GuardedProperty
 
 // Inside PROPERTIES_BEGIN / PROPERTIES_END, in place of PROPERTY.
-#define GUARDED_PROPERTY(Name, Member) ::GuardedProperty::Register<PropertyOwner>(Name, &PropertyOwner::Member)
+#define GUARDED_PROPERTY(Name, Member)                                                                       \
+    ::GuardedProperty::Register<PropertyOwner>(Name, &PropertyOwner::Member)

@@ -35,7 +35,8 @@ void BarsCmp::LogicInit()
         if (!space)
             continue;
         const Transform3D& world = bar->getWorldTransform();
-        std::shared_ptr<Entity> base = space->InstantiateArchetype("StaticGeometry.arche", world.getTranlation());
+        std::shared_ptr<Entity> base =
+            space->InstantiateArchetype("StaticGeometry.arche", world.getTranlation());
         if (!base)
             continue;
         base->getTransform().setOrientation(world.getOrientation());

@@ -88,7 +88,8 @@ void ButtonFeedbackLightCmp::OnSignal(const ReactiveButtonStateChangeEvent& even
         return;
     }
     std::shared_ptr<Entity> sender = event.getSender();
-    std::shared_ptr<ReactiveButtonCmp> sendingButton = sender ? sender->getComponent<ReactiveButtonCmp>() : nullptr;
+    std::shared_ptr<ReactiveButtonCmp> sendingButton =
+        sender ? sender->getComponent<ReactiveButtonCmp>() : nullptr;
     button = sendingButton;
     if (sendingButton)
     {

@@ -340,8 +340,8 @@ void ReactiveButtonCmp::StartHalfPress()
     if (!mid)
         return;
     glow_interpolator.target = &mid->getEmissIntensity();
-    glow_interpolator.setKeyFrame(HALF_PRESS_TIME, mid->getEmissIntensity(), HALF_PRESS_FRACTION * on_intensity,
-                                  0.0f);
+    glow_interpolator.setKeyFrame(HALF_PRESS_TIME, mid->getEmissIntensity(),
+                                  HALF_PRESS_FRACTION * on_intensity, 0.0f);
     glow_interpolator.interp_function = InterpFn::SmoothStep;
     glow_interpolator.Start();
     half_pressed = true;

@@ -37,7 +37,8 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
     engine.RunFrames(10);
     ScriptedInput::KeyDown(SDLK_w);
-    EXPECT_TRUE(engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 180));
+    EXPECT_TRUE(
+        engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 180));
     EXPECT_TRUE(engine.RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
     EXPECT_TRUE(door->getComponent<AnimationCmp>()->isCurrentAnimName("Open"));
     EXPECT_TRUE(engine.RunUntil([&] { return protagonist->getTransform().getTranlation().z < -7.0f; }, 240))
@@ -45,7 +46,8 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     ScriptedInput::KeyUp(SDLK_w);
     engine.RunFrames(1);
     EXPECT_NEAR(protagonist->getTransform().getTranlation().x, -6.0f, 0.3f);
-    EXPECT_FALSE(trap->getComponent<CollisionCmp>()->isActive()) << "the room's trigger dropped the trap door";
+    EXPECT_FALSE(trap->getComponent<CollisionCmp>()->isActive())
+        << "the room's trigger dropped the trap door";
 
     engine.Stop();
     const std::string log = engine.LogSinceStart();

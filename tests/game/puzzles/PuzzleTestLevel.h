@@ -1,12 +1,11 @@
 #pragma once
-// The puzzle test level (tests/data/puzzles) run through the engine harness at 17 ms a frame (33 ms, the longest step the frame clock takes,
-// for the tests that wait out countdowns): a floor,
-// the protagonist, a plain camera handed to it through CameraPlayerEvent, and one puzzle per stretch of
-// the floor (a button and its door, a timed button and its door, buttons with plain target entities,
-// triggers, a trap door, feedback lights and bars). The level is copied once per test program into a
-// temporary folder together with the demo sounds and the clips, so that sounds really play, and the
-// audio mixes one frame step per frame.
-// SignalProbe records the activation signals that reach an entity, with the frame they came in.
+// The puzzle test level (tests/data/puzzles) run through the engine harness at 17 ms a frame (33 ms, the
+// longest step the frame clock takes, for the tests that wait out countdowns): a floor, the protagonist, a
+// plain camera handed to it through CameraPlayerEvent, and one puzzle per stretch of the floor (a button and
+// its door, a timed button and its door, buttons with plain target entities, triggers, a trap door, feedback
+// lights and bars). The level is copied once per test program into a temporary folder together with the demo
+// sounds and the clips, so that sounds really play, and the audio mixes one frame step per frame. SignalProbe
+// records the activation signals that reach an entity, with the frame they came in.
 
 #include <filesystem>
 #include <memory>
@@ -85,10 +84,16 @@ protected:
         sFolder = ::mkdtemp(pattern.data());
         const std::string data = sFolder + "/data";
         std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/puzzles", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
+                              data + "/animations");
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
                                        data + "/animations/" + clip);
+        // The models the button and the bars switch to, as the build writes them into the game's data.
+        std::filesystem::create_directories(data + "/models");
+        for (const char* model : {"heavy_button.model", "bar_base.model"})
+            std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/" + model,
+                                       data + "/models/" + model);
         std::filesystem::create_directories(data + "/sounds");
         for (const std::filesystem::directory_entry& file :
              std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
@@ -188,7 +193,8 @@ protected:
         return voice && voice->isPlaying();
     }
 
-    void Signal(const std::shared_ptr<Entity>& target, bool state, const std::shared_ptr<Entity>& sender = nullptr)
+    void Signal(const std::shared_ptr<Entity>& target, bool state,
+                const std::shared_ptr<Entity>& sender = nullptr)
     {
         ReactiveButtonStateChangeEvent event(sender, state);
         target->HandleEvent(event);

@@ -84,7 +84,8 @@ TEST_F(ReactiveButtonTest, TheDoorOpensHalfASecondAfterThePressAndTheCharacterWa
     EXPECT_EQ(probe.signals.size(), 1u);
 }
 
-TEST_F(ReactiveButtonCountdownTest, AnAutoreversibleButtonTicksReleasesFiveSecondsAfterLeavingAndTheDoorRetracesItsClip)
+TEST_F(ReactiveButtonCountdownTest,
+       AnAutoreversibleButtonTicksReleasesFiveSecondsAfterLeavingAndTheDoorRetracesItsClip)
 {
     auto button = Cmp<ReactiveButtonCmp>("timed_button");
     std::shared_ptr<Entity> door = Find("timed_door");
@@ -233,8 +234,9 @@ TEST_F(ReactiveButtonCountdownTest, ADestroyedPresserDoesNotHoldTheButtonDown)
     engine->DuringNextFrame(
         [&]
         {
-            stranger = Find("timed_button")->getSpace()->InstantiateArchetype("feet_dummy.arche",
-                                                                                     glm::vec3(80, 0.5f, 40));
+            stranger = Find("timed_button")
+                           ->getSpace()
+                           ->InstantiateArchetype("feet_dummy.arche", glm::vec3(80, 0.5f, 40));
             collider->HandleEvent(CollisionStartedEvent(collider, stranger, glm::vec3(0, 1, 0), 0.0f));
         });
     engine->RunFrames(1);
@@ -266,7 +268,8 @@ TEST_F(ReactiveButtonTest, ACheckpointKeepsAPressedButtonAndItsLoadPressesAgain)
     EXPECT_FALSE(record["deactivate_cmp"].asBool());
 
     // The autoreversible and never-switched buttons write nothing.
-    EXPECT_TRUE(CheckpointRecords::getEntityData(taken.data, "reactive_button", *Find("timed_button")).isNull());
+    EXPECT_TRUE(
+        CheckpointRecords::getEntityData(taken.data, "reactive_button", *Find("timed_button")).isNull());
 
     // Restored into a fresh scene run: the press runs again with its sound and its target sequence.
     const Json::Value document = taken.data;
@@ -284,7 +287,8 @@ TEST_F(ReactiveButtonTest, ACheckpointKeepsAPressedButtonAndItsLoadPressesAgain)
 
     // A record of the wrong types is skipped with warnings.
     Json::Value bad;
-    bad["reactive_button"][CheckpointRecords::EntityKey(*engine->FindByName("idle_button"))]["activated"] = "yes";
+    bad["reactive_button"][CheckpointRecords::EntityKey(*engine->FindByName("idle_button"))]["activated"] =
+        "yes";
     Messaging::trigger_event(CheckpointLoadEvent(bad));
     EXPECT_FALSE(engine->FindByName("idle_button")->getComponent<ReactiveButtonCmp>()->isActivated());
     EXPECT_GE(CountOf(engine->LogSinceStart(), "\"activated\" must be a boolean"), 1);
@@ -296,7 +300,8 @@ TEST_F(ReactiveButtonTest, BrokenPuzzleDataIsSkippedWithAWarningPerValueAndTheLe
     const char* const warnings[] = {
         "WARNING ReactiveButtonCmp::InternalInit: the button \"bare_button\" has no descendant "
         "\"reactive_button_collider\"; nothing can press it.",
-        "WARNING ReactiveButtonCmp::LogicInit: the middle part \"reactive_button_mid\" of \"bare_button\" has no "
+        "WARNING ReactiveButtonCmp::LogicInit: the middle part \"reactive_button_mid\" of \"bare_button\" "
+        "has no "
         "RenderableCmp; the button does not glow.",
         "WARNING CoolDown::Load: \"time\" must be a number; it is ignored.",
         "the override \"is_inverse\" of class ReactiveButtonCmp has the wrong JSON type",

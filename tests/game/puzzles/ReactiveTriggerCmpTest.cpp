@@ -30,8 +30,10 @@ TEST_F(ReactiveTriggerTest, APlainTriggerEnteredTwiceFiresOnceToAllItsTargetsAtO
     // Saved as fired; a load sends true again at once.
     CheckpointTakenEvent taken(Json::Value(Json::objectValue), player, glm::vec3(0.0f));
     Messaging::trigger_event(taken);
-    EXPECT_TRUE(CheckpointRecords::getEntityData(taken.data, "triggers", *Find("plain_trigger"))["activated"].asBool());
-    EXPECT_TRUE(CheckpointRecords::getEntityData(taken.data, "triggers", *Find("reactivable_trigger")).isNull());
+    EXPECT_TRUE(CheckpointRecords::getEntityData(taken.data, "triggers", *Find("plain_trigger"))["activated"]
+                    .asBool());
+    EXPECT_TRUE(
+        CheckpointRecords::getEntityData(taken.data, "triggers", *Find("reactivable_trigger")).isNull());
     Messaging::trigger_event(CheckpointLoadEvent(taken.data));
     EXPECT_EQ(first.signals.size(), 2u);
 }
