@@ -151,7 +151,8 @@ TEST_F(MagneticPowerTest, APressWithinTheRechargeTimeIsRefusedUntilANewPress)
     EXPECT_FALSE(blockCmp->isInMagnetReach());
     Release(SDLK_q);
     engine->RunFrames(1);
-    EXPECT_FLOAT_EQ(magnet->getRechargeProgress(), magnet->getRechargeTime()) << "a refused field did not drain it";
+    EXPECT_FLOAT_EQ(magnet->getRechargeProgress(), magnet->getRechargeTime())
+        << "a refused field did not drain it";
     Hold(SDLK_q);
     engine->RunFrames(1);
     EXPECT_EQ(magnet->getFieldState(), 2);

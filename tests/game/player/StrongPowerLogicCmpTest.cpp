@@ -52,8 +52,8 @@ TEST_F(StrongPowerTest, LiftRaisesTheBlockAndTheHandsAndASecondLiftPutsItDownWit
     EXPECT_EQ(strong->held_block.lock(), block);
     std::shared_ptr<Entity> lifter = strong->getLifter();
     ASSERT_TRUE(lifter);
-    EXPECT_FLOAT_EQ(lifter->getChild("Hands_Strong_Top_Right")->getComponent<RenderableCmp>()->getEmissIntensity(),
-                    5.0f);
+    EXPECT_FLOAT_EQ(
+        lifter->getChild("Hands_Strong_Top_Right")->getComponent<RenderableCmp>()->getEmissIntensity(), 5.0f);
     // Against the touched (+Z) side, turned half round, starting at the block's foot.
     EXPECT_NEAR(PositionOf(lifter).z, 0.5f, 0.05f);
     EXPECT_NEAR(glm::degrees(glm::angle(lifter->getTransform().getOrientation())), 180.0f, 0.5f);
@@ -80,11 +80,13 @@ TEST_F(StrongPowerTest, LiftRaisesTheBlockAndTheHandsAndASecondLiftPutsItDownWit
     engine->RunFrames(1);
     EXPECT_EQ(Count("block_lifter"), 0) << "the lifter goes";
     ASSERT_TRUE(controller->isInState("Idle"));
-    EXPECT_TRUE(player->getComponent<AnimationCmp>()->isCurrentAnimName("Receive_hands")) << "hands back when idle";
+    EXPECT_TRUE(player->getComponent<AnimationCmp>()->isCurrentAnimName("Receive_hands"))
+        << "hands back when idle";
 
     // The block falls and lands with its sound and dust.
     const int dust = Count("falling_block_particles");
-    ASSERT_TRUE(engine->RunUntil([&] { return IsPlaying(block, "fall_sound"); }, 90)) << "lands with its sound";
+    ASSERT_TRUE(engine->RunUntil([&] { return IsPlaying(block, "fall_sound"); }, 90))
+        << "lands with its sound";
     EXPECT_EQ(Count("falling_block_particles"), dust + 1);
     EXPECT_NEAR(PositionOf(block).y, 0.5f, 0.1f);
     EXPECT_FALSE(blockCmp->isLifted());

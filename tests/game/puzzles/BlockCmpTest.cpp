@@ -35,7 +35,8 @@ TEST_F(BlockTest, PushingABlockOntoTheButtonOpensTheDoor)
     Hold(SDLK_SPACE);
     Hold(SDLK_w);
     ASSERT_TRUE(engine->RunUntil([&] { return controller->isInState("PushBlock"); }, 120)) << "never pushes";
-    ASSERT_TRUE(engine->RunUntil([&] { return controller->isPushPoseReached(); }, 120)) << "PushEnter never ends";
+    ASSERT_TRUE(engine->RunUntil([&] { return controller->isPushPoseReached(); }, 120))
+        << "PushEnter never ends";
     bool dragged = false, dusty = false, pushMass = false;
     ASSERT_TRUE(engine->RunUntil(
         [&]
@@ -65,7 +66,8 @@ TEST_F(BlockTest, AHeavyBlockTakesThePushMassOnlyWithTheStrongPowerAndPressesThe
     ASSERT_TRUE(blockCmp && blockBody && button);
     EXPECT_TRUE(blockCmp->heavy);
     EXPECT_EQ(block->getComponent<BoxColliderCmp>()->getCollGroup(), "Heavy_Block");
-    EXPECT_EQ(block->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(), "heavy_block.model");
+    EXPECT_EQ(block->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(),
+              "heavy_block.model");
 
     // Without the strong power: the pose is reached, but the block keeps its rest mass and stays.
     Place(glm::vec3(12.0f, 0.5f, 4.0f));
