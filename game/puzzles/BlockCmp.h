@@ -44,7 +44,7 @@ struct PreCollisionUpdateEvent;
 // "heavy_block.model", presses heavy buttons and ignores the magnet. A true activation signal makes the
 // body fall. The local translation is kept under the checkpoint category "pushable_block".
 //
-// The required pieces are looked up at logic start; each missing one is named in one warning and the
+// The required parts are looked up at logic start; each missing one is named in one warning and the
 // steps that need it are skipped. Registered properties: "heavy", "emit_feedback",
 // "fall_velocity_to_make_sound" (overrides under "class BlockCmp"). Main thread only.
 class BlockCmp : public InteractiveObjectCmp
@@ -135,7 +135,7 @@ private:
     bool in_magnet_reach = false;
     bool being_pushed = false;
 
-    // The pieces found at logic start.
+    // The parts found at logic start.
     std::weak_ptr<RigidBodyCmp> mBody;
     std::weak_ptr<BoxColliderCmp> mBox;
     std::weak_ptr<RenderableCmp> mModel;

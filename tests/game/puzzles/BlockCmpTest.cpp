@@ -187,7 +187,7 @@ TEST_F(BlockTest, OverridesOfTheWrongTypeAreSkippedWithAWarning)
     EXPECT_NE(log.find("the override \"fall_velocity_to_make_sound\" of class BlockCmp"), std::string::npos);
 }
 
-TEST_F(BlockTest, ABlockWithoutItsPiecesNamesEachOneAndKeepsWorking)
+TEST_F(BlockTest, ABlockWithoutItsPartsNamesEachOneAndKeepsWorking)
 {
     std::shared_ptr<Space> space = engine->getScene()->getSpace("world");
     std::shared_ptr<Entity> bare =
@@ -204,7 +204,7 @@ TEST_F(BlockTest, ABlockWithoutItsPiecesNamesEachOneAndKeepsWorking)
     bareCmp->setLifted(false, nullptr);
     engine->RunFrames(2);
     const std::string log = engine->LogSinceStart();
-    for (const char* piece : {"has no RigidBodyCmp", "\"ground_checker\" with a GroundedCheckerCmp",
-                              "\"block_model\" with a RenderableCmp", "\"mass_for_being_pushed\""})
-        EXPECT_NE(log.find(piece), std::string::npos) << piece;
+    for (const char* part : {"has no RigidBodyCmp", "\"ground_checker\" with a GroundedCheckerCmp",
+                             "\"block_model\" with a RenderableCmp", "\"mass_for_being_pushed\""})
+        EXPECT_NE(log.find(part), std::string::npos) << part;
 }
