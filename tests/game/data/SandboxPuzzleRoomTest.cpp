@@ -79,3 +79,51 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     const std::string log = engine.LogSinceStart();
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
 }
+
+TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
+{
+    EngineHarness::StartModules();
+    if (!EngineHarness::HasDisplay())
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
+    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.RunFrames(2);
+    std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
+    std::shared_ptr<Entity> block = engine.FindByName("push_block");
+    std::shared_ptr<Entity> button = engine.FindByName("door_button");
+    std::shared_ptr<Entity> door = engine.FindByName("room_door");
+    std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    ASSERT_TRUE(protagonist && block && button && door && camera);
+    const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera->getComponent<PlayerCameraControlCmp>();
+    ASSERT_TRUE(playerCamera);
+
+    // The block a short push from the button (so that the test stays short), the character behind it facing
+    // the door, the camera behind.
+    block->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, 0.3f);
+    protagonist->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, 1.8f);
+    protagonist->getTransform().setOrientation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+    engine.RunFrames(10);
+    ScriptedInput::KeyDown(SDLK_c);
+    engine.RunFrames(1);
+    ScriptedInput::KeyUp(SDLK_c);
+    ASSERT_TRUE(engine.RunUntil([&] { return !playerCamera->isCentering(); }, 60));
+
+    ScriptedInput::KeyDown(SDLK_SPACE);
+    ScriptedInput::KeyDown(SDLK_w);
+    EXPECT_TRUE(
+        engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 600))
+        << "the block stopped at z " << block->getTransform().getTranlation().z;
+    EXPECT_LT(block->getTransform().getTranlation().z, -0.9f) << "the block, not the character, is on it";
+    ScriptedInput::KeyUp(SDLK_w);
+    ScriptedInput::KeyUp(SDLK_SPACE);
+    EXPECT_TRUE(engine.RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
+
+    engine.Stop();
+    const std::string log = engine.LogSinceStart();
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
