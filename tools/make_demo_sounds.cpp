@@ -150,6 +150,21 @@ int main(int argc, char** argv)
         {"drone_loop.mp3", mp3, 48000, 2, 3.0,
          [](double t, int c) { return 0.3f * Sine(c == 0 ? 220.0 : 221.5, t) + 0.1f * Sine(330.0, t); },
          R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.6 })"},
+        // The pressure button's press: a short low click.
+        {"button_press.wav", wav, 22050, 1, 0.12,
+         [](double t, int) { return 0.7f * Sine(150.0, t) * static_cast<float>(std::exp(-30.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
+        // A clock ticking once a second and four times a second, looping without end.
+        {"clock_slow.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int) { return t < 0.03 ? 0.6f * Sine(2000.0, t) : 0.0f; },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [20, 0]], "volume": 0.8 })"},
+        {"clock_fast.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int) { return std::fmod(t, 0.25) < 0.03 ? 0.6f * Sine(2400.0, t) : 0.0f; },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [20, 0]], "volume": 0.8 })"},
+        // A door's stony rumble, looping until the door stops.
+        {"door_rumble.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int) { return 0.3f * Noise() * (0.6f + 0.4f * Sine(7.0, t)) + 0.2f * Sine(55.0, t); },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

@@ -1,0 +1,3 @@
+#include "puzzles/PuzzleEvents.h"
+
+RTTI_DEFINE_TYPE(ReactiveButtonStateChangeEvent, "class ReactiveButtonStateChangeEvent", Messaging::Event);

@@ -1,0 +1,30 @@
+#pragma once
+// The activation signal of the puzzle network.
+
+#include <memory>
+
+#include "core/Event.h"
+
+class Entity;
+
+// ReactiveButtonStateChangeEvent: a sender (a pressure button, a trigger, a puzzle, a dying enemy) was
+// switched on (state true) or off (state false). Senders deliver it to each of their target entities with
+// Entity::HandleEvent, so only the handlers that the target's own components registered on that entity
+// react. The event holds its sender weakly: getSender is empty once the sender is gone.
+class ReactiveButtonStateChangeEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    ReactiveButtonStateChangeEvent(const std::shared_ptr<Entity>& sender, bool state)
+        : mSender(sender), mState(state)
+    {
+    }
+
+    std::shared_ptr<Entity> getSender() const { return mSender.lock(); }
+    bool getState() const { return mState; }
+
+private:
+    std::weak_ptr<Entity> mSender;
+    bool mState;
+};
