@@ -1,5 +1,6 @@
 #version 430 core
-// The mean of the half-size blur (level 0) and the `levels` smaller blurred levels.
+// The mean of the `levels` blurred levels on units 0 to levels - 1: the half-size blur (level 0) and the
+// smaller ones. Samplers the caller did not fill this run are never read.
 layout(location = 10) uniform sampler2D level_images[17];
 
 uniform int levels;
@@ -10,8 +11,9 @@ layout(location = 0) out vec4 colour;
 
 void main()
 {
+    int count = clamp(levels, 1, 17);
     vec4 sum = texture(level_images[0], tex_coord);
-    for (int k = 1; k <= levels; ++k)
+    for (int k = 1; k < count; ++k)
         sum += texture(level_images[k], tex_coord);
-    colour = sum / float(levels + 1);
+    colour = sum / float(count);
 }

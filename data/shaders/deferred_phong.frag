@@ -152,7 +152,9 @@ layout(index = 0) subroutine(LightingMode) void Lit()
             Shade(n, v, l, strength, spot_light.diffuse, spot_light.ambient, spot_light.specular, surface,
                   sumDiffuse, sumSpecular);
     }
-    light_diffuse = vec4(sumDiffuse, 1.0);
+    // The ambient occlusion (1 where open, and everywhere while it is off) darkens the diffuse light.
+    float occlusion = clamp(texture(ambient_occlusion, tex_coord).r, 0.0, 1.0);
+    light_diffuse = vec4(sumDiffuse * occlusion, 1.0);
     light_specular = vec4(sumSpecular, 1.0);
 }
 

@@ -1,5 +1,6 @@
 #include "gfx/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -455,7 +456,7 @@ void Graphics::UpdateLightConfig()
 void Graphics::UpdateBloomConfig()
 {
     if (const std::shared_ptr<Layer> world = getWorldLayerForHandover())
-        world->setBloomEnabled(mConfig.bloom_enabled);
+        world->setBloomEnabled(mConfig.bloom_enabled != mbBloomActionInverts);
 }
 
 void Graphics::UpdateReflectionConfig()
@@ -471,8 +472,15 @@ void Graphics::UpdateAOConfig()
     const std::shared_ptr<Layer> world = getWorldLayerForHandover();
     if (!world)
         return;
-    // Sample count, radii, strength and the blur go to the layer's ambient occlusion once it exists.
-    world->getSSAOEnabled() = getSSAOQualitySettings(mConfig.ssao_quality).enabled;
+    const SSAOQualitySettings settings = getSSAOQualitySettings(mConfig.ssao_quality);
+    SSAO& ssao = world->getSSAO();
+    ssao.sample_count = settings.sample_count;
+    ssao.min_radius = settings.min_radius;
+    ssao.max_radius = settings.max_radius;
+    ssao.strength = settings.strength;
+    ssao.enabled = settings.enabled != mbSSAOActionInverts;
+    ssao.getBlur().iterations = unsigned(std::max(settings.blur_iterations, 0));
+    ssao.getBlur().offset = settings.blur_offset;
 }
 
 void Graphics::ResizeFrameBuffersToWindow()
@@ -651,12 +659,20 @@ void Graphics::setBloomEffectOn(bool on)
 
 void Graphics::OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event)
 {
+    // World's switches are rewritten from the configuration every frame: the action's inversion is kept
+    // for that handover too, or the keys would do nothing on the one lit layer.
     if (Input::isAction("BLOOM", event.getKey(), event.getKeyType()))
+    {
+        mbBloomActionInverts = !mbBloomActionInverts;
         for (const std::shared_ptr<Layer>& layer : mLayers)
             layer->setBloomEnabled(!layer->isBloomEnabled());
+    }
     if (Input::isAction("SSAO", event.getKey(), event.getKeyType()))
+    {
+        mbSSAOActionInverts = !mbSSAOActionInverts;
         for (const std::shared_ptr<Layer>& layer : mLayers)
             layer->getSSAOEnabled() = !layer->getSSAOEnabled();
+    }
 }
 
 } // namespace Gfx

@@ -183,8 +183,9 @@ public:
     // How many times the frame-buffer set was asked to rebuild for the window size.
     unsigned getFrameBufferRebuildCount() const { return mFrameBufferRebuilds; }
 
-    // The "BLOOM" and "SSAO" actions toggle the bloom and ambient-occlusion switches of every layer (the
-    // next handover sets layer "World"'s back from the configuration).
+    // The "BLOOM" and "SSAO" actions toggle the bloom and ambient-occlusion switches of every layer; layer
+    // "World" keeps the toggle over the configuration's handover (its switch is the configuration's value
+    // inverted) until the action is used again. The configuration itself is not changed.
     void OnApplicationKeyDownEvent(const ApplicationKeyDownEvent& event);
     // Rebuilds the frame buffers at the size the event carries.
     void OnWindowResizedEvent(const WindowResizedEvent& event);
@@ -268,6 +269,8 @@ private:
     float mAppliedRenderizationScale = 0.0f;
     unsigned mFrameBufferRebuilds = 0;
     bool mbWarnedNoWorldLayer = false;
+    bool mbBloomActionInverts = false;
+    bool mbSSAOActionInverts = false;
 };
 
 } // namespace Gfx

@@ -105,7 +105,9 @@ public:
     void setLightingScale(float scale) { mLightingSystem.setLightingScale(scale); }
     // The shadows (on when made) and ambient-occlusion (off) switches the lighting reads.
     bool& getShadowsEnabled() { return mbShadowsEnabled; }
-    bool& getSSAOEnabled() { return mbSSAOEnabled; }
+    bool& getSSAOEnabled() { return mLightingSystem.getSSAO().enabled; }
+    // The ambient occlusion of the layer's lighting.
+    SSAO& getSSAO() { return mLightingSystem.getSSAO(); }
     bool isInitialized() const { return mpGraphics != nullptr; }
     // Set once the graphics system has warned that the layer has no camera (cleared when it has one).
     bool& getWarnedNoCamera() { return mbWarnedNoCamera; }
@@ -137,7 +139,6 @@ private:
     bool mbVisible = true;
     bool mbBlurred = false;
     bool mbShadowsEnabled = true;
-    bool mbSSAOEnabled = false;
     bool mbWarnedNoCamera = false;
     Graphics* mpGraphics = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <json/value.h>
+
 #include "core/Factory.h"
 #include "core/Property.h"
 #include "core/RTTI.h"
@@ -53,6 +55,9 @@ public:
     void InternalInit() override;
     void LogicInit() override;
     void Update(float dt) override;
+    // The component's own document is not read (not even "active"); only the overrides set "lights".
+    void Load(const Json::Value&) override {}
+    Json::Value Save() override { return Json::Value(); }
 
     bool isLit() const { return machine.isCurrentState("Active"); }
     const std::vector<LightFade>& getFades() const { return fades; }

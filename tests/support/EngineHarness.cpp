@@ -58,7 +58,7 @@ void EngineHarness::StartModules()
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The user's configuration: windowed at 1280 x 720 without v-sync, the same on every machine.
     std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [1280, 720], "v_sync": false })";
+        << R"({ "window_mode": 0, "resolution": [1280, 720], "v_sync": false, "bloom_enabled": false, "ssao_quality": 0 })";
 
     detail::Setup::InitializeModules();
     ModulesStarted() = true;

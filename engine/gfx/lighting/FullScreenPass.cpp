@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "gfx/FrameBuffer.h"
 #include "gfx/Graphics.h"
 #include "gfx/Mesh.h"
 
@@ -21,6 +22,18 @@ void DrawFullScreenQuad(const Mesh* quad, Graphics* graphics)
     glDrawElements(GL_TRIANGLES, GLsizei(quad->mIndexCount), GL_UNSIGNED_INT, nullptr);
     if (graphics)
         graphics->CountDrawCall();
+}
+
+void BindColourTexture(FrameBuffer& buffer, int unit, unsigned attachment)
+{
+    if (Texture* texture = buffer.getColorTexture(attachment))
+        texture->Bind(unit);
+}
+
+void SelectBlurDirection(unsigned index)
+{
+    const GLuint subroutine = index;
+    glUniformSubroutinesuiv(GL_FRAGMENT_SHADER, 1, &subroutine);
 }
 
 } // namespace Gfx

@@ -8,6 +8,7 @@
 namespace Gfx
 {
 
+class FrameBuffer;
 class Graphics;
 struct Mesh;
 
@@ -15,5 +16,10 @@ struct Mesh;
 glm::mat4 FullScreenQuadMatrix();
 // Binds the quad's vertex array and draws it; counts one draw call. A missing quad draws nothing.
 void DrawFullScreenQuad(const Mesh* quad, Graphics* graphics);
+// Binds the buffer's colour attachment on the unit through the texture-unit cache; a missing attachment
+// binds nothing.
+void BindColourTexture(FrameBuffer& buffer, int unit, unsigned attachment = 0);
+// Selects the blur program's fragment subroutine: 0 blurs along x, 1 along y.
+void SelectBlurDirection(unsigned index);
 
 } // namespace Gfx

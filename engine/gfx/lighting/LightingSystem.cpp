@@ -68,6 +68,8 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
+    const std::shared_ptr<Layer> owner = layer.lock();
+    mSSAO.Initialize(owner ? owner->FindCamera() : nullptr);
     mStages.setOwner(this, mpGraphics);
     mStages.AddNamedStage(&LightingSystem::RenderUnlit, "Unlit rendering", false, false, false,
                           Graphics::CULL_BACK);
@@ -204,6 +206,11 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
 
 void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera)
 {
+    // This frame's ambient occlusion first: its passes use their own program, buffers and states.
+    if (!mSSAO.hasLiveCamera())
+        mSSAO.setCamera(camera);
+    FrameBuffer& occlusion = mSSAO.Render(in);
+
     OGLProgram& program = *mLightingProgram.get();
     program.Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
@@ -219,8 +226,10 @@ void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>
     glUniform1fv(program.getUniformLocation("cascade_thresholds"), 2, mCascadeThresholds);
 
     BindAttachments(in, 5);
-    // Ambient occlusion is not drawn yet: unit 5 holds no texture and the program ignores it.
-    Texture::BindName(5, GL_TEXTURE_2D, 0);
+    if (Texture* factor = occlusion.getColorTexture(0))
+        factor->Bind(5);
+    else
+        Texture::BindName(5, GL_TEXTURE_2D, 0);
     Texture::BindName(6, GL_TEXTURE_2D, 0);
     Texture::BindName(7, GL_TEXTURE_CUBE_MAP_ARRAY, 0);
     Texture::BindName(8, GL_TEXTURE_2D_ARRAY, 0);

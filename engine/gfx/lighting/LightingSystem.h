@@ -7,6 +7,7 @@
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/RenderStages.h"
+#include "gfx/lighting/SSAO.h"
 #include "world/ResourceWrapper.h"
 
 class Camera3D;
@@ -30,7 +31,9 @@ class Layer;
 // ("deferred_phong.prog", subroutine 0). "Merge lighting" ("merge_lighting.prog") then combines the light
 // with the G-buffer's albedo and emissive and a base ambient term into the scene buffer. With the
 // lighting mode not 0, "Unlit rendering" draws the albedo straight into the scene buffer instead. A
-// layer without lights leaves the scene buffer as the stage cleared it.
+// layer without lights leaves the scene buffer as the stage cleared it. Before the passes its ambient
+// occlusion (SSAO) renders from the G-buffer into half buffer B, which the lighting pass reads on unit 5
+// (all 1 while the occlusion is off).
 //
 // Light uniforms go to the lighting program's fixed locations: point light k at 10 + 8k .. 17 + 8k
 // (colours, attenuation block, shadow value, view-space position), the directional light at 130..144,
@@ -88,6 +91,7 @@ public:
     void setLightingScale(float scale) { mLightingScale = scale; }
     float getBaseAmbientLight() const { return mBaseAmbientLight; }
     RenderStages& getStages() { return mStages; }
+    SSAO& getSSAO() { return mSSAO; }
     OGLProgram* getLightingProgram() const { return mLightingProgram.get(); }
     // The counts sent in each lighting pass of the last Render, in pass order.
     const std::vector<PassCounts>& getLastPasses() const { return mLastPasses; }
@@ -112,6 +116,7 @@ private:
     LightList<SpotLightCmp> mCulledSpotLights;
     LightList<DirectionLightCmp> mCulledDirectionalLights;
     RenderStages mStages;
+    SSAO mSSAO;
     ResourceWrapper<OGLProgram> mLightingProgram;
     ResourceWrapper<OGLProgram> mMergeProgram;
     ResourceWrapper<Mesh> mQuad;

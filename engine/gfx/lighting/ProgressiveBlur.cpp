@@ -13,17 +13,6 @@ namespace Gfx
 
 namespace
 {
-void SelectSubroutine(GLuint index)
-{
-    glUniformSubroutinesuiv(GL_FRAGMENT_SHADER, 1, &index);
-}
-
-void BindColour(FrameBuffer& buffer, unsigned attachment = 0)
-{
-    if (Texture* texture = buffer.getColorTexture(attachment))
-        texture->Bind(0);
-}
-
 // Binds, clears and sizes the viewport of a pass target.
 void Target(FrameBuffer& buffer)
 {
@@ -35,8 +24,9 @@ void Target(FrameBuffer& buffer)
 
 unsigned ProgressiveBlur::UsableLevels(unsigned levels, unsigned pairs)
 {
+    // Level 0 is the half-size image; level k > 0 is pair k.
     const unsigned wanted = std::clamp(levels, 1u, FrameBuffers::scLevelPairCount);
-    return std::min(wanted, pairs);
+    return std::min(wanted, pairs + 1);
 }
 
 void ProgressiveBlur::Initialize()
@@ -67,38 +57,38 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
     const unsigned used = UsableLevels(levels, buffers.getLevelPairCount());
 
     blur->Use();
-    BindColour(in, source_attachment);
+    BindColourTexture(in, 0, source_attachment);
     blur->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
     blur->setUniformFloat("offset", offset);
 
     Target(buffers.mHalfBufferA);
-    SelectSubroutine(0);
+    SelectBlurDirection(0);
     DrawFullScreenQuad(quad, mpGraphics);
     Target(buffers.mHalfBufferB);
-    BindColour(buffers.mHalfBufferA);
-    SelectSubroutine(1);
+    BindColourTexture(buffers.mHalfBufferA, 0);
+    SelectBlurDirection(1);
     DrawFullScreenQuad(quad, mpGraphics);
-    BindColour(buffers.mHalfBufferB);
+    BindColourTexture(buffers.mHalfBufferB, 0);
 
     // Each level blurs the previous one once in each direction at the next smaller size.
     for (unsigned i = 0; i + 2 < 2 * used; ++i)
     {
         FrameBuffer& target = buffers.mLevelBuffers[i / 2][i % 2];
         Target(target);
-        SelectSubroutine(i % 2);
+        SelectBlurDirection(i % 2);
         DrawFullScreenQuad(quad, mpGraphics);
-        BindColour(target);
+        BindColourTexture(target, 0);
     }
 
+    // The composite sums units 0 to used - 1: B and the pairs drawn above. No other pair is bound, so
+    // nothing left by another effect or an earlier frame is read.
     add->Use();
     add->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
     glUniform1i(10, 0);
-    BindColour(buffers.mHalfBufferB);
-    for (unsigned k = 1; k <= used; ++k)
+    for (unsigned k = 1; k < used; ++k)
     {
         glUniform1i(GLint(10 + k), GLint(k));
-        if (Texture* level = buffers.mLevelBuffers[k - 1][1].getColorTexture(0))
-            level->Bind(int(k));
+        BindColourTexture(buffers.mLevelBuffers[k - 1][1], int(k));
     }
     add->setUniformInt("levels", GLint(used));
 

@@ -17,9 +17,11 @@ class Graphics;
 // of the frame-buffer set) and writes the sum of the levels back into it. Every layer owns one for the
 // times it is blurred (the pause menu blurs "World"); the bloom owns one for its bright pass. Initialize
 // (layer set-up) registers the named stage "Progressive Blur"; Render runs it. Uses the shared half
-// buffers A and B and the level pairs, which it finishes with before returning. Only the level pairs
-// that exist for the current render size are used: `levels` is clamped to them (and to 1..16), so a
-// small window never reads a pair that was never made. Main thread only.
+// buffers A and B and the level pairs, which it finishes with before returning. Level 0 is the half-size
+// image and level k the k-th pair; the composite ("add_blur_levels.prog", samplers from location 10, on
+// units 0 to levels - 1) reads only the levels drawn in this run, and `levels` is clamped to 1..16 and to
+// the pairs that exist for the current render size, so a small window never reads a pair that was never
+// made and no pair is read that another effect or an earlier frame left. Main thread only.
 class ProgressiveBlur
 {
 public:
@@ -28,8 +30,8 @@ public:
     // Runs "Progressive Blur" on fb; returns fb, which holds the blurred image.
     FrameBuffer& Render(FrameBuffer& fb);
 
-    // The levels a blur of `levels` uses when `pairs` level pairs exist: at least 1, at most the pairs
-    // (and 16); 0 when no pair exists (then only the half-size blur is summed).
+    // The levels a blur of `levels` uses when `pairs` level pairs exist: at least 1 (the half-size image
+    // alone), at most pairs + 1 and 16.
     static unsigned UsableLevels(unsigned levels, unsigned pairs);
 
     RenderStages& getStages() { return mStages; }

@@ -114,7 +114,7 @@ TEST(FrameBufferSetTest, TheBlurUsesOnlyTheLevelPairsThatExist)
     const struct
     {
         unsigned levels, pairs, used;
-    } blurs[] = {{10, 16, 10}, {10, 5, 5}, {20, 16, 16}, {0, 16, 1}, {10, 0, 0}, {1, 1, 1}};
+    } blurs[] = {{10, 16, 10}, {10, 5, 6}, {20, 16, 16}, {0, 16, 1}, {10, 0, 1}, {1, 1, 1}}; // level 0 needs no pair
     for (const auto& b : blurs)
         EXPECT_EQ(Gfx::ProgressiveBlur::UsableLevels(b.levels, b.pairs), b.used)
             << b.levels << " of " << b.pairs;

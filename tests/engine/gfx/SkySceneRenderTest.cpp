@@ -224,9 +224,10 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
                               Hue(float(c.face.r), float(c.face.g), float(c.face.b))),
                   30.0f)
             << centre.r << " " << centre.g << " " << centre.b;
-        // The sky, World's colour correction and Menu's, one draw each; the blur adds its two half-size
-        // passes, two passes for each of its 9 further levels and the composite.
-        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 3u + 2u + 18u + 1u : 3u);
+        // The sky, World's bloom merge and colour correction and Menu's, one draw each (bloom is off, so
+        // no bright pass); the blur adds its two half-size passes, two passes for each of its 9 further
+        // levels and the composite.
+        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 5u + 2u + 18u + 1u : 5u);
     }
 }
 
@@ -242,9 +243,9 @@ TEST_F(SkySceneRenderTest, AHiddenWorldLeavesOnlyTheMenuBlendedOverTheClearColou
 {
     Layer("World")->setVisible(false);
     RunFiveFrames();
-    // The Menu layer drew (its colour correction, no bloom and no correction of its own) and blended
-    // its empty, transparent image over the black clear colour.
-    EXPECT_EQ(Graphics().getDrawCallCount(), 1u);
+    // The Menu layer drew (its bloom merge without bloom and its colour correction pass, which corrects
+    // nothing) and blended its empty, transparent image over the black clear colour.
+    EXPECT_EQ(Graphics().getDrawCallCount(), 2u);
     EXPECT_FALSE(Layer("Menu")->getColorCorrection().getEnable());
     EXPECT_TRUE(Layer("Menu")->isBloomEnabled()); // switched off only while its chain runs
     for (const Pixel& pixel : mReader->grid)
@@ -259,10 +260,10 @@ TEST_F(SkySceneRenderTest, ALayerWithoutACameraIsSkippedWithOneWarning)
     const std::string text = log.Take();
     EXPECT_EQ(CountOf(text, "WARNING Gfx::Graphics::RenderScene: Layer 'HUD' has no camera"), 1) << text;
     EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
-    EXPECT_EQ(Graphics().getDrawCallCount(), 3u); // World and Menu as before
+    EXPECT_EQ(Graphics().getDrawCallCount(), 5u); // World and Menu as before
 }
 
-TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfigurationRulesWorld)
+TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerWorldIncluded)
 {
     const std::shared_ptr<Gfx::Layer> world = Layer("World");
     const std::shared_ptr<Gfx::Layer> menu = Layer("Menu");
@@ -273,9 +274,9 @@ TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerAndTheConfiguratio
     ScriptedInput::KeyDown(SDLK_b);
     ScriptedInput::KeyDown(SDLK_o);
     RunFiveFrames();
-    // The handover of the same frame puts "World" back to the configuration; the others keep the toggle.
-    EXPECT_FALSE(world->isBloomEnabled());
-    EXPECT_FALSE(world->getSSAOEnabled()); // "ssao_quality": 0
+    // Every layer keeps the toggle; "World" keeps it over the configuration's handover.
+    EXPECT_TRUE(world->isBloomEnabled());
+    EXPECT_TRUE(world->getSSAOEnabled()); // "ssao_quality": 0, inverted
     EXPECT_FALSE(menu->isBloomEnabled());
     EXPECT_TRUE(menu->getSSAOEnabled());
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "anim/AnimationCmp.h"
+#include "app/Application.h"
 #include "cameras/CameraEvents.h"
 #include "core/Messaging.h"
 #include "physics/CollisionCmp.h"
@@ -24,7 +25,9 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
-    engine.RunFrames(1);
+    // The game opens on its intro; go straight to the level.
+    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> button = engine.FindByName("door_button");
     std::shared_ptr<Entity> door = engine.FindByName("room_door");

@@ -1,5 +1,8 @@
 // Doors and trap doors driven by the activation signal.
 
+#include <algorithm>
+#include <cmath>
+
 #include "PuzzleTestLevel.h"
 #include "anim/AnimationCmp.h"
 #include "gfx/RenderableCmp.h"
@@ -22,6 +25,18 @@ TEST_F(DoorTest, ADoorClosingHalfWayContinuesFromTheMirroredTimeOfItsClip)
     EXPECT_TRUE(anim->isCurrentAnimName("Close"));
     EXPECT_NEAR(anim->getEllapsedTime(), 1.0f - opened, 1e-4f);
     EXPECT_EQ(Count("door_dust"), dust + 3) << "one cloud on opening, two on closing";
+    // The clouds stand at the door, and 0.5 to either side of it along x when closing.
+    std::vector<float> xs;
+    for (const std::shared_ptr<Entity>& entity : engine->AllEntities())
+        if (std::string(entity->getName().c_str()) == "door_dust" &&
+            std::abs(entity->getTransform().getTranlation().z + 2.0f) < 1e-4f &&
+            std::abs(entity->getTransform().getTranlation().x) < 1.0f)
+            xs.push_back(entity->getTransform().getTranlation().x);
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 3u);
+    EXPECT_FLOAT_EQ(xs[0], -0.5f);
+    EXPECT_FLOAT_EQ(xs[1], 0.0f);
+    EXPECT_FLOAT_EQ(xs[2], 0.5f);
 
     // A repeated state does nothing; an ended clip starts the other one from 0.
     Signal(door, false);

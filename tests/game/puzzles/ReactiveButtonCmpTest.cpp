@@ -117,6 +117,7 @@ TEST_F(ReactiveButtonCountdownTest,
     ASSERT_TRUE(engine->RunUntil([&] { return probe.signals.size() == 2; }, 5));
     EXPECT_FALSE(probe.signals[1].state);
     EXPECT_TRUE(anim->isCurrentAnimName("Close"));
+    EXPECT_LE(anim->getEllapsedTime(), 2.0f * DT) << "the mirrored point of an ended \"Open\" is the start";
     EXPECT_FALSE(door->getComponent<DoorCmp>()->isOpened());
     EXPECT_TRUE(door->getChild("door_mid_collider")->getComponent<CollisionCmp>()->isActive());
 }

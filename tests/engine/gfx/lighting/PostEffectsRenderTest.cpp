@@ -1,0 +1,602 @@
+// Bloom, blur, ambient occlusion and the brightness probe on a 640 x 360 window of a 640 x 360 virtual
+// desktop. The test makes its own layers "World" and "Menu" before the scene loads (the scene names none)
+// and gives each, before the graphics system initialises it, two test renderers under names the stages
+// draw: one fills the G-buffer in "GBuffer rendering" for the layer's lighting (the scene's one
+// directional light lights "World"), one draws unlit into the scene buffer in "Unlit objects rendering".
+// Window pixels are read just before the swap; every frame must leave OpenGL without an error.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL_keycode.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+#include <json/value.h>
+
+#include "core/Listener.h"
+#include "core/Memory.h"
+#include "core/Messaging.h"
+#include "core/Utils.h"
+#include "gfx/Camera3D.h"
+#include "gfx/FrameBuffers.h"
+#include "gfx/Graphics.h"
+#include "gfx/GraphicsEvents.h"
+#include "gfx/IRenderer.h"
+#include "gfx/Layer.h"
+#include "gfx/RenderableCmp.h"
+#include "gfx/Texture.h"
+#include "platform/GLFunctions.h"
+#include "world/Entity.h"
+
+#include "support/ConsoleCapture.h"
+#include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
+#include "support/XvfbServer.h"
+
+namespace
+{
+
+constexpr int scWidth = 640;
+constexpr int scHeight = 360;
+
+// A box or a sphere of the primitive meshes, placed relative to the camera's eye.
+struct Shape
+{
+    const char* mesh;
+    glm::vec3 offset;
+    glm::vec3 scale;
+    glm::vec3 colour;
+    glm::vec3 emissive{0.0f};
+};
+
+// Draws its shapes with "test_surface.prog" whenever the stage that looks its name up calls it. Depth
+// test and culling are off in the scene buffer (shapes are drawn back to front and must not fight the
+// copied G-buffer depth); in the G-buffer the stage's depth test stays on.
+class ShapeRenderer : public Gfx::IRenderer
+{
+public:
+    ShapeRenderer(const std::string& name, bool intoScene) : IRenderer(name), mbIntoScene(intoScene) {}
+
+    void Render() override
+    {
+        Gfx::OGLProgram* program = getProgram();
+        const std::shared_ptr<Camera3D> camera = getCamera3D();
+        if (!program || !camera || shapes.empty())
+            return;
+        Gfx::Graphics& graphics = ISingleton<Gfx::Graphics>::getInstance();
+        graphics.SetCullState(Gfx::Graphics::CULL_NONE);
+        if (mbIntoScene)
+            graphics.EnableDepthTesting(false);
+        program->Use();
+        program->setUniformMat4("view_mtx", glm::value_ptr(camera->getViewMtx()));
+        program->setUniformMat4("proj_mtx", glm::value_ptr(camera->getProjMtx()));
+        program->setUniformInt("into_scene", mbIntoScene ? 1 : 0);
+        for (const Shape& shape : shapes)
+        {
+            const Gfx::Mesh* mesh = ResourceWrapper<Gfx::Mesh>(shape.mesh, true).get();
+            if (!mesh)
+                continue;
+            const glm::mat4 model =
+                glm::scale(glm::translate(glm::mat4(1.0f), camera->getEye() + shape.offset), shape.scale);
+            program->setUniformMat4("model_mtx", glm::value_ptr(model));
+            program->setUniformVec3("surface_colour", shape.colour.r, shape.colour.g, shape.colour.b);
+            program->setUniformVec3("emissive_colour", shape.emissive.r, shape.emissive.g, shape.emissive.b);
+            glBindVertexArray(mesh->mVAO);
+            glDrawElements(GL_TRIANGLES, GLsizei(mesh->mIndexCount), GL_UNSIGNED_INT, nullptr);
+        }
+    }
+    void PrepareRenderables() override {}
+    void PrepareShadowCasters() override {}
+    void RegisterRenderable(const std::shared_ptr<RenderableCmp>&) override {}
+    void UnregisterRenderable(const std::shared_ptr<RenderableCmp>&) override {}
+
+    std::vector<Shape> shapes;
+
+private:
+    bool mbIntoScene;
+};
+
+// A 4 x 4 image of one grey level: black for the six sky faces, white for the lamp's emissive texture.
+void WriteTga(const std::string& path, std::uint8_t level)
+{
+    std::vector<std::uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
+    bytes.resize(bytes.size() + 4 * 4 * 3, level);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct Pixel
+{
+    int r = 0, g = 0, b = 0;
+    int sum() const { return r + g + b; }
+};
+
+// Reads rows of the finished frame before the swap, the bloom buffer's centre, and OpenGL's error state
+// after the swap.
+class FrameReader : public Messaging::Listener
+{
+public:
+    FrameReader()
+    {
+        get_event_handler().register_global_handler(this, &FrameReader::OnPreSwap);
+        get_event_handler().register_global_handler(this, &FrameReader::OnPostRender);
+    }
+    void OnPreSwap(const PreSwapBuffersEvent&)
+    {
+        row.clear();
+        for (int x = 0; x < scWidth; ++x)
+            row.push_back(Read(x, rowY));
+        column.clear();
+        for (int y = 0; y < scHeight; ++y)
+            column.push_back(Read(columnX, y));
+
+        Gfx::FrameBuffers& buffers = ISingleton<Gfx::Graphics>::getInstance().getFrameBuffers();
+        buffers.mBloomBuffer.Bind();
+        float rgba[4] = {};
+        glReadPixels(buffers.mBloomBuffer.getSize().x / 2, buffers.mBloomBuffer.getSize().y / 2, 1, 1,
+                     GL_RGBA, GL_FLOAT, rgba);
+        bloomCentre = rgba[0] + rgba[1] + rgba[2];
+        buffers.mWindowBuffer.Bind();
+    }
+    void OnPostRender(const PostRenderEvent&)
+    {
+        ++frames;
+        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+            errors.push_back(error);
+    }
+
+    static Pixel Read(int x, int y)
+    {
+        std::uint8_t rgba[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+
+    int rowY = scHeight / 2;
+    int columnX = scWidth / 2;
+    std::vector<Pixel> row;
+    std::vector<Pixel> column;
+    float bloomCentre = 0.0f;
+    std::vector<GLenum> errors;
+    unsigned frames = 0;
+};
+
+class PostEffectsRenderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
+    static void TearDownTestSuite()
+    {
+        delete spScreen;
+        spScreen = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!spScreen->isRunning())
+            GTEST_SKIP() << "needs the Xvfb program";
+        EngineHarness::StartModules();
+        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+
+        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-effects-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        mFolder = pattern;
+        namespace fs = std::filesystem;
+        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/effects", mFolder,
+                 fs::copy_options::recursive);
+        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
+        fs::create_directories(mFolder + "/textures/sky");
+        for (const char* face : {"sky_left", "sky_right", "sky_top", "sky_bottom", "sky_front", "sky_back"})
+            WriteTga(mFolder + "/textures/sky/" + face + ".tga", 0);
+        WriteTga(mFolder + "/textures/glow_e.tga", 255);
+
+        mEngine = std::make_unique<EngineHarness>(mFolder);
+        mReader = std::make_unique<FrameReader>();
+        Graphics().isSkyboxEnabled() = false;
+        mWorld = MakeLayer("World", "camera", mWorldGBuffer, mWorldScene);
+        mMenu = MakeLayer("Menu", "camera", mMenuGBuffer, mMenuScene);
+        ASSERT_EQ(mEngine->RunFrames(1), 1u); // the cameras and the light exist from here on
+        ASSERT_EQ(mWorld->getLightingSystem().getDirectionalLights().size(), 1u);
+        std::shared_ptr<Camera3D> camera =
+            std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
+        ASSERT_TRUE(camera);
+        camera->setTargetPos(camera->getEye() + glm::vec3(0.0f, 0.0f, -1.0f));
+    }
+    void TearDown() override
+    {
+        mReader.reset();
+        mEngine.reset();
+        std::error_code ignored;
+        if (!mFolder.empty())
+            std::filesystem::remove_all(mFolder, ignored);
+    }
+
+    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
+    static Gfx::FrameBuffers& Buffers() { return Graphics().getFrameBuffers(); }
+
+    // A layer with the two shape renderers ahead of its own, so its stages draw those.
+    static std::shared_ptr<Gfx::Layer> MakeLayer(const std::string& name, const std::string& camera,
+                                                 std::shared_ptr<ShapeRenderer>& gbuffer,
+                                                 std::shared_ptr<ShapeRenderer>& scene)
+    {
+        std::shared_ptr<Gfx::Layer> layer = Memory::MakeShared<Gfx::Layer>();
+        Json::Value data;
+        data["name"] = name;
+        data["camera_name"] = camera;
+        layer->Load(data);
+        gbuffer = std::make_shared<ShapeRenderer>("ParticleRenderer", false);
+        scene = std::make_shared<ShapeRenderer>("ParticleUnlitRenderer", true);
+        for (const std::shared_ptr<ShapeRenderer>& renderer : {gbuffer, scene})
+        {
+            layer->AddRenderer(renderer);
+            renderer->setProgram("test_surface.prog");
+        }
+        Graphics().AddLayer(layer);
+        return layer;
+    }
+
+    void RunFrames(unsigned count = 3)
+    {
+        mReader->errors.clear();
+        ASSERT_EQ(mEngine->RunFrames(count), count);
+        EXPECT_TRUE(mReader->errors.empty())
+            << "first error 0x" << std::hex << (mReader->errors.empty() ? 0 : mReader->errors.front());
+    }
+
+    static XvfbServer* spScreen;
+    std::string mFolder;
+    std::unique_ptr<EngineHarness> mEngine;
+    std::unique_ptr<FrameReader> mReader;
+    std::shared_ptr<Gfx::Layer> mWorld;
+    std::shared_ptr<Gfx::Layer> mMenu;
+    std::shared_ptr<ShapeRenderer> mWorldGBuffer, mWorldScene, mMenuGBuffer, mMenuScene;
+};
+
+XvfbServer* PostEffectsRenderTest::spScreen = nullptr;
+
+// A bright sphere of radius 0.5 five units ahead: about 31 pixels of radius on screen.
+const Shape scEmissiveSphere{
+    "Sphere", {0.0f, 0.0f, -5.0f}, glm::vec3(1.0f), glm::vec3(0.0f), glm::vec3(1.0f)};
+
+// The first and last lit pixel of a row (-1, -1 when none is lit).
+std::pair<int, int> LitSpan(const std::vector<Pixel>& row, int threshold)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < int(row.size()); ++x)
+        if (row[std::size_t(x)].sum() > threshold)
+        {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+TEST_F(PostEffectsRenderTest, AnEmissiveSphereGlowsOutsideItsSilhouetteOnlyWithBloom)
+{
+    // The scene's lamp: a sphere of radius 0.5 five units ahead, drawn by the deferred renderer with a
+    // black diffuse colour and a white emissive ("_e") texture; the lighting's merge adds the emissive
+    // colour to the scene image.
+    const std::shared_ptr<Entity> lamp = mEngine->FindByName("lamp");
+    ASSERT_TRUE(lamp);
+    lamp->getComponent<RenderableCmp>()->setVisible(true);
+    RunFrames();
+    const std::vector<Pixel> plain = mReader->row;
+    const auto [left, right] = LitSpan(plain, 60);
+    ASSERT_GT(left, 0);
+    ASSERT_GT(right - left, 40) << "the sphere covers about 62 pixels";
+
+    Graphics().getGfxConfig().bloom_enabled = true;
+    RunFrames();
+    EXPECT_TRUE(mWorld->isBloomEnabled());
+    const std::vector<Pixel> bloomed = mReader->row;
+    for (int d = 3; d <= 6; ++d)
+        for (int x : {left - d, right + d})
+        {
+            SCOPED_TRACE("pixel " + std::to_string(x));
+            EXPECT_LE(plain[std::size_t(x)].sum(), 6) << "no glow without bloom";
+            EXPECT_GE(bloomed[std::size_t(x)].sum(), 60) << "glow with bloom";
+        }
+    // The glow fades with the distance from the sphere.
+    EXPECT_GT(bloomed[std::size_t(right + 3)].sum(), bloomed[std::size_t(right + 40)].sum());
+}
+
+TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
+{
+    // World shows nothing; Menu holds the bright sphere with its bloom flag on.
+    mMenuScene->shapes = {scEmissiveSphere};
+    ASSERT_TRUE(mMenu->isBloomEnabled());
+    RunFrames(1);
+    Graphics().ClearOptimizationStats();
+    RunFrames(1);
+    EXPECT_TRUE(mMenu->isBloomEnabled());
+    EXPECT_FALSE(mMenu->getColorCorrection().getEnable());
+    // Menu, drawn last, left the bloom buffer as its "Extract brightness" cleared it: no bright pass.
+    EXPECT_EQ(mReader->bloomCentre, 0.0f);
+    const unsigned asMenu = Graphics().getDrawCallCount();
+    // The sphere itself is there, blended over World.
+    EXPECT_GT(mReader->row[scWidth / 2].sum(), 60);
+
+    // The same layer under another name blooms: the bright pass and its blur of 2 + 18 + 1 passes draw
+    // on top of what it drew as "Menu".
+    mMenu->setName("Menu2");
+    Graphics().ClearOptimizationStats();
+    RunFrames(1);
+    EXPECT_GT(mReader->bloomCentre, 0.0f);
+    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 21u);
+    mMenu->setName("Menu");
+}
+
+TEST_F(PostEffectsRenderTest, ABlurredWorldSpreadsAHardEdge)
+{
+    // A lit box covering the left half of the view: a hard vertical edge at the centre.
+    mWorldScene->shapes = {{"Cube", {-5.0f, 0.0f, -5.0f}, {10.0f, 10.0f, 0.1f}, glm::vec3(0.5f)}};
+    const auto inBetween = [](const std::vector<Pixel>& row)
+    {
+        const int full = row[10].sum();
+        int count = 0;
+        for (const Pixel& pixel : row)
+            if (pixel.sum() > full / 10 && pixel.sum() < full * 9 / 10)
+                ++count;
+        return count;
+    };
+    RunFrames();
+    ASSERT_GT(mReader->row[10].sum(), 150);
+    const int sharp = inBetween(mReader->row);
+    EXPECT_LE(sharp, 2);
+
+    mWorld->getBlurred() = true;
+    RunFrames();
+    const int blurred = inBetween(mReader->row);
+    EXPECT_GE(blurred, 8) << "sharp edge: " << sharp;
+}
+
+TEST_F(PostEffectsRenderTest, AmbientOcclusionDarkensAnInnerCorner)
+{
+    // A floor one unit below the eye meeting a wall six units ahead, both plain grey, lit by the sun.
+    mWorldGBuffer->shapes = {
+        {"Cube", {0.0f, 0.0f, -6.1f}, {20.0f, 20.0f, 0.2f}, glm::vec3(0.1f)},
+        {"Cube", {0.0f, -1.1f, -6.0f}, {20.0f, 0.2f, 12.0f}, glm::vec3(0.1f)},
+    };
+    const std::shared_ptr<Camera3D> camera =
+        std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
+    ASSERT_TRUE(camera);
+    const glm::vec4 clip = camera->getProjMtx() * camera->getViewMtx() *
+                           glm::vec4(camera->getEye() + glm::vec3(0, -1, -6), 1.0f);
+    const int cornerY = int((clip.y / clip.w * 0.5f + 0.5f) * float(scHeight));
+    mReader->columnX = scWidth / 3;
+    // Just above and below the corner line, and far above it on the open wall.
+    const auto near = [&]
+    {
+        int sum = 0;
+        for (int d : {-3, -2, 2, 3})
+            sum += mReader->column[std::size_t(cornerY + d)].sum();
+        return sum;
+    };
+
+    RunFrames();
+    const int off = near();
+    const int openOff = mReader->column[std::size_t(cornerY + 80)].sum();
+    ASSERT_GT(off, 4 * 60);
+
+    Graphics().getGfxConfig().ssao_quality = 1;
+    RunFrames();
+    EXPECT_TRUE(mWorld->getSSAOEnabled());
+    EXPECT_EQ(mWorld->getSSAO().sample_count, 16);
+    const int on = near();
+    EXPECT_LT(on, off * 93 / 100) << "corner off " << off << ", on " << on;
+    EXPECT_GT(mReader->column[std::size_t(cornerY + 80)].sum(), openOff * 97 / 100)
+        << "the open wall stays lit";
+
+    // A quality outside the table asks for 0 samples: no occlusion, no NaN, no black frame.
+    Graphics().getGfxConfig().ssao_quality = 7;
+    RunFrames();
+    EXPECT_TRUE(mWorld->getSSAOEnabled());
+    EXPECT_EQ(mWorld->getSSAO().sample_count, 0);
+    EXPECT_NEAR(near(), off, 12);
+
+    // The pass alone on the G-buffer the frame left (Menu hidden, so World's is the last one drawn),
+    // unblurred, by sample count: 0 (and below) samples with a working radius still give exactly 1 at the
+    // corner, never NaN.
+    mMenu->setVisible(false);
+    RunFrames(1);
+    Gfx::SSAO& ssao = mWorld->getSSAO();
+    ssao.blur_result = false;
+    ssao.min_radius = 0.5f;
+    ssao.max_radius = 8.0f;
+    ssao.strength = 2.0f;
+    const struct
+    {
+        int samples;
+        bool occluded;
+    } counts[] = {{16, true}, {0, false}, {-3, false}, {1000, true}};
+    for (const auto& c : counts)
+    {
+        SCOPED_TRACE(c.samples);
+        ssao.sample_count = c.samples;
+        Gfx::FrameBuffer& b = ssao.Render(Buffers().mGBuffer);
+        b.Bind();
+        float rgba[4] = {};
+        glReadPixels(scWidth / 6, cornerY / 2 + 1, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+        EXPECT_FALSE(std::isnan(rgba[0]));
+        if (c.occluded)
+            EXPECT_LT(rgba[0], 0.95f);
+        else
+            EXPECT_EQ(rgba[0], 1.0f);
+    }
+    ssao.blur_result = true;
+}
+
+TEST_F(PostEffectsRenderTest, TheNoiseTextureIsBoundThroughTheUnitCache)
+{
+    Gfx::SSAO& ssao = mWorld->getSSAO();
+    const GLuint noise = ssao.getNoiseTexture();
+    ASSERT_NE(noise, 0u);
+    ssao.enabled = true;
+    const auto unitTwo = []
+    {
+        GLint active = 0, bound = 0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE2);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glActiveTexture(GLenum(active));
+        return GLuint(bound);
+    };
+    // After the pass unit 2 holds the noise in the cache and in OpenGL alike; when another texture has
+    // gone through the cache onto unit 2 meanwhile, the next pass binds the noise again.
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(&ssao.Render(Buffers().mGBuffer), &Buffers().mHalfBufferB);
+        EXPECT_EQ(Gfx::Texture::getBoundTexture(2), noise);
+        EXPECT_EQ(unitTwo(), noise);
+        Buffers().mGBuffer.getColorTexture(0)->Bind(2);
+        ASSERT_NE(unitTwo(), noise);
+    }
+
+    // The texture holds the generated vectors in order.
+    std::vector<float> texels(4 * 4 * 3);
+    Gfx::Texture::BindName(2, GL_TEXTURE_2D, noise);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    ASSERT_EQ(ssao.getNoise().size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(texels[3 * i + std::size_t(c)], ssao.getNoise()[i][c], 1e-3f) << i;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, OcclusionSwitchedOffLeavesHalfBufferBOpen)
+{
+    // Something left in B by an earlier pass; the occlusion, off, clears it and draws nothing.
+    Gfx::FrameBuffer& b = Buffers().mHalfBufferB;
+    const glm::vec4 clear = b.getClearColor();
+    b.setClearColor(glm::vec4(0.25f));
+    b.Bind();
+    b.Clear();
+    b.setClearColor(clear);
+
+    Gfx::SSAO& ssao = mWorld->getSSAO();
+    ssao.enabled = false;
+    Graphics().ClearOptimizationStats();
+    EXPECT_EQ(&ssao.Render(Buffers().mGBuffer), &b);
+    EXPECT_EQ(Graphics().getDrawCallCount(), 0u);
+    b.Bind();
+    float rgba[4] = {};
+    glReadPixels(b.getSize().x / 2, b.getSize().y / 3, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    EXPECT_EQ(glm::vec4(rgba[0], rgba[1], rgba[2], rgba[3]), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, GaussianBlurDrawsTwoPassesPerIteration)
+{
+    Gfx::GaussianBlur& blur = mWorld->getSSAO().getBlur();
+    Gfx::FrameBuffer& target = Buffers().mHalfBufferB;
+    for (unsigned iterations : {0u, 1u, 3u})
+    {
+        SCOPED_TRACE(iterations);
+        blur.iterations = iterations;
+        Graphics().ClearOptimizationStats();
+        EXPECT_EQ(&blur.Render(target), &target);
+        EXPECT_EQ(Graphics().getDrawCallCount(), 2 * iterations);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
+{
+    // The last level pair's second buffer holds white from some earlier use; a blur of a black image
+    // with 10 levels draws pairs 1 to 9 and must stay black.
+    Gfx::FrameBuffers& buffers = Buffers();
+    Gfx::FrameBuffer& stale = buffers.mLevelBuffers[9][1];
+    const glm::vec4 clear = stale.getClearColor();
+    stale.setClearColor(glm::vec4(1.0f));
+    stale.Bind();
+    stale.Clear();
+    stale.setClearColor(clear);
+
+    Gfx::FrameBuffer& image = buffers.mPostBuffer;
+    image.Bind();
+    image.Clear();
+    Gfx::ProgressiveBlur& blur = mWorld->getProgressiveBlur();
+    ASSERT_EQ(blur.levels, 10u);
+    Graphics().ClearOptimizationStats();
+    blur.Render(image);
+    EXPECT_EQ(Graphics().getDrawCallCount(), 2u + 18u + 1u);
+
+    image.Bind();
+    float rgba[4] = {};
+    glReadPixels(image.getSize().x / 2, image.getSize().y / 2, 1, 1, GL_RGBA, GL_FLOAT, rgba);
+    EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, TheBrightnessProbeSamplesA26By26GridOfA1280By720Target)
+{
+    // Luminance 1 exactly on the grid x = 0, 51, ..., 1275 and y = 0, 28, ..., 700, 0 elsewhere, and one
+    // grid point NaN: the probe finds 675 lit points and divides by 25 x 25.
+    Gfx::FrameBuffer target;
+    target.Create(1280, 720);
+    target.AddColorAttachment(false);
+    std::vector<float> texels(std::size_t(1280) * 720 * 4, 0.0f);
+    for (int y = 0; y < 720; y += 28)
+        for (int x = 0; x < 1280; x += 51)
+            for (int c = 0; c < 4; ++c)
+                texels[(std::size_t(y) * 1280 + std::size_t(x)) * 4 + std::size_t(c)] = 1.0f;
+    texels[(std::size_t(28) * 1280 + 51) * 4] = std::numeric_limits<float>::quiet_NaN();
+    Gfx::Texture::BindName(0, GL_TEXTURE_2D, target.getColorTexture(0)->getHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1280, 720, GL_RGBA, GL_FLOAT, texels.data());
+
+    ConsoleCapture log;
+    const float average = mWorld->getColorCorrection().ComputeAverageBrightness(target);
+    EXPECT_NEAR(average, 675.0f / 625.0f, 1e-4f);
+    EXPECT_NE(log.Take().find(std::to_string(average).substr(0, 4)), std::string::npos);
+    target.Destroy();
+    Buffers().mWindowBuffer.Bind();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, TheBloomAndSSAOActionsToggleEveryLayerAndOutlastTheConfiguration)
+{
+    RunFrames(1);
+    ASSERT_FALSE(mWorld->isBloomEnabled()); // "bloom_enabled" false
+    ASSERT_TRUE(mMenu->isBloomEnabled());
+    ASSERT_FALSE(mWorld->getSSAOEnabled()); // "ssao_quality" 0
+    const auto press = [this](SDL_Keycode key)
+    {
+        ScriptedInput::KeyDown(key);
+        RunFrames(1);
+        ScriptedInput::KeyUp(key);
+        RunFrames(2);
+    };
+    press(SDLK_b);
+    EXPECT_TRUE(mWorld->isBloomEnabled());
+    EXPECT_FALSE(mMenu->isBloomEnabled());
+    press(SDLK_o);
+    EXPECT_TRUE(mWorld->getSSAOEnabled());
+    EXPECT_TRUE(mMenu->getSSAOEnabled());
+    press(SDLK_b);
+    press(SDLK_o);
+    EXPECT_FALSE(mWorld->isBloomEnabled());
+    EXPECT_TRUE(mMenu->isBloomEnabled());
+    EXPECT_FALSE(mWorld->getSSAOEnabled());
+    EXPECT_FALSE(mMenu->getSSAOEnabled());
+    // The configuration file's values are untouched.
+    EXPECT_FALSE(Graphics().getGfxConfig().bloom_enabled);
+    EXPECT_EQ(Graphics().getGfxConfig().ssao_quality, 0u);
+}
+
+} // namespace
