@@ -28,6 +28,7 @@
 #include "platform/Input.h"
 #include "platform/InputEvents.h"
 #include "player/PlayerEvents.h"
+#include "player/PowerEvents.h"
 #include "player/GroundedCheckerCmp.h"
 #include "player/PlayerHealthCmp.h"
 #include "sound/SoundEmitterCmp.h"
@@ -185,6 +186,7 @@ void PlayerControlCmp::InternalInit()
     handler.register_global_handler(this, &PlayerControlCmp::OnCameraStore);
     handler.register_global_handler(this, &PlayerControlCmp::OnLifeTransfer);
     handler.register_global_handler(this, &PlayerControlCmp::OnRestoreCamera);
+    handler.register_handler(this, &PlayerControlCmp::OnHandsBack);
 
     using C = PlayerControlCmp;
     mStateMachine.AddState(this, "Idle", &C::IdleEnter, &C::IdleUpdate, nullptr);

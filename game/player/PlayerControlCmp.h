@@ -30,6 +30,7 @@ class CameraSnapsEvent;
 class CameraStoreEvent;
 class LifeTransferEvent;
 class RestoreCameraEvent;
+class HandsBackEvent;
 class GetActivePlayerEvent;
 class DamageActivePlayerEvent;
 class KnockBackPlayerEvent;
@@ -131,6 +132,8 @@ public:
     void OnCameraStore(const CameraStoreEvent& event);
     void OnLifeTransfer(const LifeTransferEvent& event);
     void OnRestoreCamera(const RestoreCameraEvent& event);
+    // The strong power has put a block down: "Receive_hands" when idle.
+    void OnHandsBack(const HandsBackEvent& event);
 
     // The camera snapshot: StoreCamera takes it from the active player camera of the camera entity
     // (nothing without a live camera or an active player camera); RestoreCamera puts a stored one back

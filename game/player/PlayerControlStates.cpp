@@ -19,6 +19,7 @@
 #include "physics/SphereColliderCmp.h"
 #include "platform/Input.h"
 #include "player/GroundedCheckerCmp.h"
+#include "player/PowerEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
 #include "world/Entity.h"
@@ -450,4 +451,12 @@ void PlayerControlCmp::OnKnockBack(const KnockBackPlayerEvent& event)
     body->setVelocity(glm::vec3(0.0f));
     const glm::vec3 d = event.getDirection();
     body->ApplyForce(mKnockbackForce * glm::normalize(glm::vec3(-d.x, 1.0f, -d.z)));
+}
+
+void PlayerControlCmp::OnHandsBack(const HandsBackEvent&)
+{
+    if (!mStateMachine.isCurrentState("Idle"))
+        return;
+    if (std::shared_ptr<AnimationCmp> anim = Anim())
+        anim->Play("Receive_hands", false, -1.0f);
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerHealthCmp.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -16,6 +17,7 @@
 #include "physics/CollisionEvents.h"
 #include "player/PlayerControlCmp.h"
 #include "player/PlayerEvents.h"
+#include "puzzles/BlockCmp.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Entity.h"
 
@@ -61,6 +63,7 @@ void PlayerHealthCmp::InternalInit()
         return;
     Messaging::EventHandler& handler = owner->getEventHandler();
     handler.register_handler(this, &PlayerHealthCmp::OnCollisionStarted);
+    handler.register_handler(this, &PlayerHealthCmp::OnCollisionPersisted);
     handler.register_global_handler(this, &PlayerHealthCmp::OnExplosion);
     handler.register_global_handler(this, &PlayerHealthCmp::OnCheckpointTaken);
 }
@@ -184,4 +187,15 @@ void PlayerHealthCmp::OnAnimationEnded(const AnimationEndedEvent& event)
 {
     if (event.isAnim("Die"))
         restart_timer.blocked = false;
+}
+
+void PlayerHealthCmp::OnCollisionPersisted(const CollisionPersistedEvent& event)
+{
+    // A block resting on the body crushes it, unless it is being carried.
+    std::shared_ptr<Entity> other = event.getOtherEntity();
+    if (!other || !other->getTags().hasTag("Block") || std::fabs(event.getNormal().y + 1.0f) >= 1e-4f)
+        return;
+    std::shared_ptr<BlockCmp> block = other->getComponent<BlockCmp>();
+    if (block && !block->isLifted())
+        Damage(0.5f, health);
 }

@@ -15,6 +15,7 @@ class Entity;
 class ExplosionEvent;
 class CheckpointTakenEvent;
 struct AnimationEndedEvent;
+struct CollisionPersistedEvent;
 struct CollisionStartedEvent;
 
 // PlayerHealthCmp: the hit points of a character, on its "body" entity (a direct child of the root that
@@ -57,6 +58,8 @@ public:
     const CoolDown& getRestartTimer() const { return restart_timer; }
 
     void OnCollisionStarted(const CollisionStartedEvent& event);
+    // A block (not lifted) resting on the body kills with a 0.5 s death.
+    void OnCollisionPersisted(const CollisionPersistedEvent& event);
     void OnExplosion(const ExplosionEvent& event);
     void OnCheckpointTaken(CheckpointTakenEvent& event);
     void OnAnimationEnded(const AnimationEndedEvent& event);

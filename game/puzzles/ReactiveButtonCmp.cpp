@@ -11,6 +11,7 @@
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionEvents.h"
 #include "player/PowerContainerCmp.h"
+#include "puzzles/BlockCmp.h"
 #include "puzzles/PuzzleEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
@@ -223,7 +224,20 @@ void ReactiveButtonCmp::OnCollisionStarted(const CollisionStartedEvent& event)
     if (!isActive())
         return;
     std::shared_ptr<Entity> other = event.getOtherEntity();
-    if (!other || !other->getTags().hasTag("Feet"))
+    if (!other)
+        return;
+    if (other->getTags().hasTag("Block"))
+    {
+        std::shared_ptr<BlockCmp> block = other->getComponent<BlockCmp>();
+        if (!block)
+            return;
+        if (!is_heavy || block->heavy)
+            AddPresser(other);
+        else
+            StartHalfPress();
+        return;
+    }
+    if (!other->getTags().hasTag("Feet"))
         return;
     std::shared_ptr<Entity> player = other->getChildByTag("Player");
     if (!player || !player->getComponent<PowerContainerCmp>())
