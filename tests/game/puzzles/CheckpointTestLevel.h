@@ -17,6 +17,7 @@
 #include "cameras/CameraEvents.h"
 #include "core/Messaging.h"
 #include "framework/GameEvents.h"
+#include "framework/CheckpointRecords.h"
 #include "frontend/DataManagerCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PlayerControlCmp.h"
