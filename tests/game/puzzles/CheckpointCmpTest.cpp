@@ -80,7 +80,8 @@ TEST_F(CheckpointCmpTest, ATouchRecordsOneCumulativeDocumentAndARestartBringsItB
 
     Restart();
     EXPECT_TRUE(Cmp<ReactiveButtonCmp>("button")->isActivated()) << "the button pressed again";
-    EXPECT_TRUE(engine->RunUntil([&] { return Cmp<DoorCmp>("door")->isOpened(); }, 120)) << "the door opens again";
+    EXPECT_TRUE(engine->RunUntil([&] { return Cmp<DoorCmp>("door")->isOpened(); }, 120))
+        << "the door opens again";
     const glm::vec3 blockNow = Find("push_block")->getTransform().getTranlation();
     EXPECT_NEAR(blockNow.x, block.x, 0.05f);
     EXPECT_NEAR(blockNow.z, block.z, 0.05f);
@@ -142,6 +143,15 @@ TEST_F(CheckpointCmpTest, ATouchInTheFirstSixSecondsOnlyLightsTheParticles)
     EXPECT_TRUE(ParticlesOn(Find("checkpoint_a")));
     EXPECT_FALSE(ParticlesOn(Find("checkpoint_b")));
     EXPECT_TRUE(Checkpoint("checkpoint_a")->isCoolingDown());
+
+    // Ready once 6 s of frames have passed since the scene started, not before.
+    const unsigned started = 1;
+    ASSERT_TRUE(engine->RunUntil([&] { return !Checkpoint("checkpoint_b")->isCoolingDown(); }, 400));
+    const float seconds = (engine->getFrameCount() - started) * DT;
+    EXPECT_GE(seconds, 6.0f);
+    EXPECT_LT(seconds, 6.0f + 5 * DT);
+    Touch("checkpoint_b");
+    EXPECT_EQ(Stack().size(), 1u);
 }
 
 TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
@@ -171,9 +181,10 @@ TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
 
     engine->Stop();
     const std::string log = engine->LogSinceStart();
-    for (const char* expected : {"\"coll_num\" must be an integer", "\"respawn_pos\" must be an array",
-                                 "\"camera_stored\" must be a boolean", "\"taken\" must be a boolean",
-                                 "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
-                                 "CollectibleCmp::OnCheckpointLoad", "The category \"triggers\""})
+    for (const char* expected :
+         {"\"coll_num\" must be an integer", "\"respawn_pos\" must be an array",
+          "\"camera_stored\" must be a boolean", "\"taken\" must be a boolean",
+          "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
+          "CollectibleCmp::OnCheckpointLoad", "The category \"strong_power_logic\""})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
 }
