@@ -9,6 +9,7 @@
 
 #include "framework/CheckpointRecords.h"
 #include "gfx/ParticleSystemCmp.h"
+#include "gfx/RenderableCmp.h"
 #include "CheckpointTestLevel.h"
 #include "puzzles/CollectibleContainerCmp.h"
 #include "puzzles/DoorCmp.h"
@@ -187,4 +188,22 @@ TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
           "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
           "CollectibleCmp::OnCheckpointLoad", "The category \"strong_power_logic\""})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+}
+
+TEST_F(CheckpointCmpTest, ABaseOnlyCheckpointKeepsItsBaseAndTheColliderItIsTouchedBy)
+{
+    std::shared_ptr<Entity> baseOnly = Find("checkpoint_base_only");
+    ASSERT_TRUE(baseOnly);
+    engine->RunFrames(1);
+    EXPECT_EQ(std::string(baseOnly->getComponent<RenderableCmp>()->getModelName()), "checkpoint_base.model")
+        << "resource names are kept in lower case";
+    EXPECT_TRUE(baseOnly->getChild("checkpoint_collider"));
+    EXPECT_TRUE(baseOnly->getChild("checkpoint_particles"));
+    EXPECT_FALSE(baseOnly->getChild("checkpoint_fence")) << "other colliders go";
+    EXPECT_TRUE(Find("checkpoint_a")->getChild("checkpoint_fence"));
+    WaitForCheckpoints();
+    Checkpoint("checkpoint_base_only")->Update(6.0f);
+    Touch("checkpoint_base_only");
+    ASSERT_EQ(Stack().size(), 1u);
+    EXPECT_EQ(Members(Stack().back()["taken_checkpoint"]), std::set<std::string>{"321"});
 }

@@ -2,10 +2,10 @@
 // The checkpoint test level (tests/data/checkpoints) run through the engine harness at 34 ms a frame: the
 // persistent space with the data manager and a short scene transition, a floor, the protagonist (its body
 // "41" carries the power and collectible containers), a button (101) that opens a door (102), a block (100),
-// three collectibles (200 to 202), an orb of the strong power (400), and two checkpoints whose colliders
-// are 301 and 311; the audio mixes one frame step per frame. Helpers touch things by placing the character on
-// them, restart and revert through the events the game sends, and read the data manager's stack. Shared by
-// the puzzle and the player tests.
+// three collectibles (200 to 202), an orb of the strong power (400), two checkpoints whose colliders
+// are 301 and 311 and a base-only one (321); the audio mixes one frame step per frame. Helpers touch things
+// by placing the character on them, restart and revert through the events the game sends, and read the data
+// manager's stack. Shared by the puzzle and the player tests.
 
 #include <filesystem>
 #include <memory>
@@ -48,6 +48,10 @@ protected:
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
                                        data + "/animations/" + clip);
+        // The model a base-only checkpoint switches to, as the build writes it.
+        std::filesystem::create_directories(data + "/models");
+        std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/Checkpoint_base.model",
+                                   data + "/models/Checkpoint_base.model");
         std::filesystem::create_directories(data + "/sounds");
         for (const std::filesystem::directory_entry& file :
              std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
