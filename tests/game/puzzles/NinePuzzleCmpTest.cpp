@@ -1,0 +1,139 @@
+// The nine-cell puzzle in the minion test level: cubes pushed (teleported) onto their cells, the glide,
+// the conversion of the cubes, the door signal and the cell layout.
+
+#include <string>
+
+#include "PuzzleTestLevel.h"
+#include "game/player/MinionTestLevel.h"
+#include "gfx/RenderableCmp.h"
+#include "physics/BoxColliderCmp.h"
+#include "puzzles/BlockCmp.h"
+#include "puzzles/NinePuzzleCellCmp.h"
+#include "puzzles/NinePuzzleCmp.h"
+#include "puzzles/NinePuzzleCubeCmp.h"
+#include "support/ConsoleCapture.h"
+
+namespace
+{
+const int PLACES[] = {0, 1, 2, 3, 5, 6, 7, 8};
+}
+
+class NinePuzzleTest : public MinionTestLevel
+{
+protected:
+    void SetUp() override
+    {
+        MinionTestLevel::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        puzzle = Cmp<NinePuzzleCmp>("nine_puzzle");
+        ASSERT_TRUE(puzzle);
+    }
+
+    glm::vec3 CellWorld(int place) const
+    {
+        return Find("cell_" + std::to_string(place))->getWorldTransform().getTranlation();
+    }
+    std::shared_ptr<Entity> Cube(int place) const { return Find("cube_" + std::to_string(place)); }
+    // Puts the cube a little off the centre of a cell, resting on the floor.
+    void PutOn(const std::shared_ptr<Entity>& cube, int cell)
+    {
+        const glm::vec3 at = CellWorld(cell);
+        Teleport(cube, glm::vec3(at.x + 0.12f, 0.5f, at.z + 0.08f));
+    }
+
+    std::shared_ptr<NinePuzzleCmp> puzzle;
+};
+
+TEST_F(NinePuzzleTest, CellsArePlacedByTheOffsetTable)
+{
+    // The level's board uses 1.25 between cell centres.
+    EXPECT_EQ(PositionOf(Find("cell_0")), glm::vec3(-1.25f, 0.0f, -1.25f));
+    EXPECT_EQ(PositionOf(Find("cell_4")), glm::vec3(0.0f));
+    EXPECT_EQ(PositionOf(Find("cell_5")), glm::vec3(1.25f, 0.0f, 0.0f));
+    EXPECT_EQ(PositionOf(Find("cell_7")), glm::vec3(0.0f, 0.0f, 1.25f));
+    EXPECT_EQ(PositionOf(Find("cell_8")), glm::vec3(1.25f, 0.0f, 1.25f));
+    struct Case
+    {
+        int place;
+        glm::vec3 position;
+    };
+    const Case cases[] = {{0, {-2.5f, 0.0f, -2.5f}}, {5, {2.5f, 0.0f, 0.0f}}, {7, {0.0f, 0.0f, 2.5f}},
+                          {2, {2.5f, 0.0f, -2.5f}},  {9, {0.0f, 0.0f, 0.0f}}, {-1, {0.0f, 0.0f, 0.0f}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NinePuzzleCmp::CellOffset(c.place, 2.5f), c.position) << c.place;
+}
+
+TEST_F(NinePuzzleTest, CubesTakeTheModelOfTheirPlaceAndAnUnknownTypeIsLogged)
+{
+    const std::string log = engine->LogSinceStart();
+    EXPECT_EQ(CountOf(log, "WARNING NinePuzzleCubeCmp::setCubePlace: Unknown block type."), 1);
+    EXPECT_EQ(CountOf(log, "Renderable of the cube not found."), 0);
+    auto cube = Cube(0)->getComponent<NinePuzzleCubeCmp>();
+    EXPECT_FALSE(cube->isActive());
+    // The model switches with the place; 4 leaves it alone with the warning.
+    cube->setCubePlace(static_cast<NinePuzzleCmp::CellPlace>(4));
+    EXPECT_EQ(CountOf(engine->LogSinceStart(), "Unknown block type."), 2);
+    cube->setCubePlace(static_cast<NinePuzzleCmp::CellPlace>(0));
+}
+
+TEST_F(NinePuzzleTest, AWrongCellSetsNothingAndLeavingClearsTheBit)
+{
+    ASSERT_EQ(puzzle->getPlacedCells().to_ulong(), 1ul << 4);
+    PutOn(Cube(3), 5);
+    engine->RunFrames(4);
+    EXPECT_EQ(puzzle->getPlacedCells().to_ulong(), 1ul << 4);
+    PutOn(Cube(3), 3);
+    engine->RunFrames(4);
+    EXPECT_EQ(puzzle->getPlacedCells().to_ulong(), (1ul << 4) | (1ul << 3));
+    Teleport(Cube(3), glm::vec3(-10.0f, 0.5f, 4.0f));
+    engine->RunFrames(4);
+    EXPECT_EQ(puzzle->getPlacedCells().to_ulong(), 1ul << 4);
+    EXPECT_TRUE(puzzle->getStateMachine().isCurrentState("Incomplete"));
+}
+
+TEST_F(NinePuzzleTest, EightCubesOnTheirCellsGlideConvertAndOpenTheDoorOnceTwoSecondsLater)
+{
+    SignalProbe door(Find("puzzle_door"), *engine);
+    const glm::vec3 strayStart = PositionOf(Find("other_cube_0"));
+    for (int place : PLACES)
+        PutOn(Cube(place), place);
+    ASSERT_TRUE(engine->RunUntil([&] { return puzzle->getPlacedCells().all(); }, 5));
+    const unsigned arrived = engine->getFrameCount();
+
+    // Within the attract time (0.5 s) every cube stands on its cell's x and z.
+    engine->RunFrames(static_cast<unsigned>(0.5f / DT) + 3);
+    for (int place : PLACES)
+    {
+        SCOPED_TRACE(place);
+        auto cube = Cube(place);
+        EXPECT_NEAR(PositionOf(cube).x, CellWorld(place).x, 0.01f);
+        EXPECT_NEAR(PositionOf(cube).z, CellWorld(place).z, 0.01f);
+        EXPECT_TRUE(cube->getComponent<NinePuzzleCubeCmp>()->isActive());
+        auto block = cube->getComponent<BlockCmp>();
+        EXPECT_FALSE(block->isActive());
+        EXPECT_TRUE(block->heavy);
+        EXPECT_TRUE(cube->getComponent<RigidBodyCmp>()->isActive());
+        auto box = cube->getComponent<BoxColliderCmp>();
+        EXPECT_EQ(box->getCollGroup(), "Puzzle_Block");
+        EXPECT_EQ(box->getCollType(), DYNAMIC);
+    }
+    EXPECT_TRUE(puzzle->getStateMachine().isCurrentState("Completed"));
+    EXPECT_TRUE(door.signals.empty());
+
+    // The other board's cube was neither moved nor converted.
+    auto stray = Find("other_cube_0");
+    EXPECT_NEAR(PositionOf(stray).x, strayStart.x, 0.01f);
+    EXPECT_NEAR(PositionOf(stray).z, strayStart.z, 0.01f);
+    EXPECT_FALSE(stray->getComponent<NinePuzzleCubeCmp>()->isActive());
+    EXPECT_FALSE(stray->getComponent<BlockCmp>()->heavy);
+
+    // The door gets true once, the attract time plus 2 s after the last cube arrived.
+    ASSERT_TRUE(engine->RunUntil([&] { return !door.signals.empty(); }, 200));
+    const float delay = (door.signals[0].frame - arrived) * DT;
+    EXPECT_NEAR(delay, 2.5f, 3 * DT);
+    EXPECT_TRUE(door.signals[0].state);
+    EXPECT_EQ(door.signals[0].sender, "nine_puzzle");
+    engine->RunFrames(120);
+    EXPECT_EQ(door.signals.size(), 1u);
+}
