@@ -14,6 +14,7 @@
 #include "core/Console.h"
 #include "core/Messaging.h"
 #include "enemies/EnemyEvents.h"
+#include "framework/CheckpointRecords.h"
 #include "framework/EventForwarderCmp.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
@@ -187,6 +188,8 @@ void PlayerControlCmp::InternalInit()
     handler.register_global_handler(this, &PlayerControlCmp::OnLifeTransfer);
     handler.register_global_handler(this, &PlayerControlCmp::OnRestoreCamera);
     handler.register_handler(this, &PlayerControlCmp::OnHandsBack);
+    handler.register_global_handler(this, &PlayerControlCmp::OnCheckpointTaken);
+    handler.register_global_handler(this, &PlayerControlCmp::OnCheckpointLoad);
 
     using C = PlayerControlCmp;
     mStateMachine.AddState(this, "Idle", &C::IdleEnter, &C::IdleUpdate, nullptr);

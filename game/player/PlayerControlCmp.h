@@ -31,6 +31,8 @@ class CameraStoreEvent;
 class LifeTransferEvent;
 class RestoreCameraEvent;
 class HandsBackEvent;
+class CheckpointTakenEvent;
+class CheckpointLoadEvent;
 class GetActivePlayerEvent;
 class DamageActivePlayerEvent;
 class KnockBackPlayerEvent;
@@ -134,6 +136,13 @@ public:
     void OnRestoreCamera(const RestoreCameraEvent& event);
     // The strong power has put a block down: "Receive_hands" when idle.
     void OnHandsBack(const HandsBackEvent& event);
+    // The checkpoint record "player_control", keyed by the root's descendant tagged "Player": the respawn
+    // position (the checkpoint's when this character's root took it, else where the root stands), the control
+    // flag and the camera snapshot taken just before writing. A load moves the root to the respawn position,
+    // sets the control flag (and the root's PlayerLightCmp) and puts the camera snapshot back; members of
+    // the wrong type are logged and skipped, the rest is restored.
+    void OnCheckpointTaken(CheckpointTakenEvent& event);
+    void OnCheckpointLoad(const CheckpointLoadEvent& event);
 
     // The camera snapshot: StoreCamera takes it from the active player camera of the camera entity
     // (nothing without a live camera or an active player camera); RestoreCamera puts a stored one back

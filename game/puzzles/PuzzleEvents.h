@@ -28,3 +28,17 @@ private:
     std::weak_ptr<Entity> mSender;
     bool mState;
 };
+
+// CollectibleFeedbackEvent: the collectible count changed. A pick-up sends the new count with collected true;
+// a spending (CollectibleContainerCmp::TakeCollectibles) sends the count before it with collected false.
+// Sent with Messaging::trigger_event to every listener.
+class CollectibleFeedbackEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    CollectibleFeedbackEvent(int count, bool collected) : count(count), collected(collected) {}
+
+    int count;
+    bool collected;
+};

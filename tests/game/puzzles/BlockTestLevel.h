@@ -43,7 +43,8 @@ protected:
         sFolder = ::mkdtemp(pattern.data());
         const std::string data = sFolder + "/data";
         std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/blocks", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
+                              data + "/animations");
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
                                        data + "/animations/" + clip);

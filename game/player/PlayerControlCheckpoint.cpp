@@ -1,0 +1,180 @@
+// PlayerControlCmp: the checkpoint record "player_control" (respawn position, control flag, camera snapshot).
+
+#include "player/PlayerControlCmp.h"
+
+#include <utility>
+
+#include "cameras/CameraEvents.h"
+#include "core/Console.h"
+#include "core/Messaging.h"
+#include "framework/CheckpointRecords.h"
+#include "framework/JsonMembers.h"
+#include "player/PlayerLightCmp.h"
+#include "world/Entity.h"
+#include "world/Transform3D.h"
+
+namespace
+{
+constexpr const char* CHECKPOINT_CATEGORY = "player_control";
+constexpr const char* LOAD_PLACE = "PlayerControlCmp::OnCheckpointLoad";
+constexpr int PLAYER_CAMERA = 0;
+constexpr int SCRIPTED_CAMERA = 1;
+constexpr int NO_CAMERA = 2;
+
+Json::Value Vector(const glm::vec3& v)
+{
+    Json::Value out(Json::arrayValue);
+    out.append(v.x);
+    out.append(v.y);
+    out.append(v.z);
+    return out;
+}
+
+Json::Value Vector(const glm::vec2& v)
+{
+    Json::Value out(Json::arrayValue);
+    out.append(v.x);
+    out.append(v.y);
+    return out;
+}
+
+bool ReadVec2(const Json::Value& object, const char* key, glm::vec2& target)
+{
+    const Json::Value& member = object[key];
+    if (member.isNull())
+        return false;
+    if (!member.isArray() || member.size() != 2 || !member[0].isNumeric() || !member[1].isNumeric())
+    {
+        detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be an array of two numbers; it is ignored.");
+        return false;
+    }
+    target = glm::vec2(member[0].asFloat(), member[1].asFloat());
+    return true;
+}
+
+// The player camera snapshot's keys, in the record's order, with where each value lives.
+struct FloatKey
+{
+    const char* key;
+    float PlayerCameraState::*member;
+};
+} // namespace
+
+void PlayerControlCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
+{
+    std::shared_ptr<Entity> root = Root();
+    if (!root)
+        return;
+    std::shared_ptr<Entity> player = root->getChildByTag("Player");
+    if (!player)
+    {
+        WarnMissing(1u << 20, "a descendant tagged \"Player\" to key the checkpoint record by");
+        return;
+    }
+    Json::Value record(Json::objectValue);
+    const bool tookIt = event.getTaker() && event.getTaker() == root->getRootParent();
+    record["respawn_pos"] = Vector(tookIt ? event.getPosition() : root->getWorldTransform().getTranlation());
+    record["control_active"] = mbControlActive;
+    StoreCamera();
+    record["camera_stored"] = mbCameraStored;
+    if (mbCameraStored && mCameraType == PLAYER_CAMERA)
+    {
+        const PlayerCameraState& s = mPlayerCameraSnapshot;
+        record["camera_type"] = mCameraType + 1;
+        record["camera3D_angle"] = s.angle;
+        record["camera3D_is_center"] = s.is_center;
+        record["camera3D_is_mouse_set"] = s.is_mouse_set;
+        record["camera3D_center_turn"] = s.center_turn;
+        record["camera3D_currentdistance"] = s.currentdistance;
+        record["camera3D_distance"] = s.distance;
+        record["camera3D_distance_rate_change"] = s.dist_rate_of_change;
+        record["camera3D_height"] = s.height;
+        record["camera3D_last_valid_distance"] = s.last_valid_distance;
+        record["camera3D_max_angle"] = s.max_angle;
+        record["camera3D_max_distance"] = s.max_dist_to_cam;
+        record["camera3D_max_height"] = s.max_height;
+        record["camera3D_min_angle"] = s.min_angle;
+        record["camera3D_min_distance"] = s.min_dist_to_cam;
+        record["camera3D_min_height"] = s.min_height;
+        record["camera3D_mouse_movement"] = Vector(s.mouse_movement);
+        record["camera3D_position"] = Vector(s.position);
+        CoolDown timer = s.time_to_return_to_back;
+        record["camera3D_time_to_return_to_back"] = timer.Save();
+        record["camera3D_turn"] = s.turning_power;
+        record["camera3D_vector_center_to"] = Vector(s.vector_center_to);
+        record["camara3d_vertical_height"] = s.vertical_height;
+    }
+    event.setEntityData(CHECKPOINT_CATEGORY, *player, std::move(record));
+}
+
+void PlayerControlCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
+{
+    std::shared_ptr<Entity> root = Root();
+    std::shared_ptr<Entity> player = root ? root->getChildByTag("Player") : nullptr;
+    if (!player)
+        return;
+    const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *player);
+    if (record.isNull())
+        return;
+    if (!record.isObject())
+    {
+        detail::LogWarning(LOAD_PLACE, "The \"player_control\" entry must be an object; it is ignored.");
+        return;
+    }
+
+    glm::vec3 respawn(0.0f);
+    if (JsonMembers::Read(record, "respawn_pos", respawn, LOAD_PLACE))
+        root->getTransform().getTranlation() = respawn;
+
+    bool control = mbControlActive;
+    if (JsonMembers::Read(record, "control_active", control, LOAD_PLACE))
+    {
+        mbControlActive = control;
+        setActive(control);
+        if (std::shared_ptr<PlayerLightCmp> light = root->getComponent<PlayerLightCmp>())
+            light->setActive(control);
+    }
+
+    bool stored = mbCameraStored;
+    if (!JsonMembers::Read(record, "camera_stored", stored, LOAD_PLACE))
+        return;
+    mbCameraStored = stored;
+    int type = 0;
+    JsonMembers::Read(record, "camera_type", type, LOAD_PLACE);
+    mCameraType = type == 1 ? PLAYER_CAMERA : (type == 2 ? SCRIPTED_CAMERA : NO_CAMERA);
+    if (mCameraType == PLAYER_CAMERA)
+    {
+        static const FloatKey FLOATS[] = {
+            {"camera3D_angle", &PlayerCameraState::angle},
+            {"camera3D_center_turn", &PlayerCameraState::center_turn},
+            {"camera3D_currentdistance", &PlayerCameraState::currentdistance},
+            {"camera3D_distance", &PlayerCameraState::distance},
+            {"camera3D_distance_rate_change", &PlayerCameraState::dist_rate_of_change},
+            {"camera3D_height", &PlayerCameraState::height},
+            {"camera3D_last_valid_distance", &PlayerCameraState::last_valid_distance},
+            {"camera3D_max_angle", &PlayerCameraState::max_angle},
+            {"camera3D_max_distance", &PlayerCameraState::max_dist_to_cam},
+            {"camera3D_max_height", &PlayerCameraState::max_height},
+            {"camera3D_min_angle", &PlayerCameraState::min_angle},
+            {"camera3D_min_distance", &PlayerCameraState::min_dist_to_cam},
+            {"camera3D_min_height", &PlayerCameraState::min_height},
+            {"camera3D_turn", &PlayerCameraState::turning_power},
+            {"camara3d_vertical_height", &PlayerCameraState::vertical_height},
+        };
+        PlayerCameraState& s = mPlayerCameraSnapshot;
+        for (const FloatKey& entry : FLOATS)
+            JsonMembers::Read(record, entry.key, s.*entry.member, LOAD_PLACE);
+        JsonMembers::Read(record, "camera3D_is_center", s.is_center, LOAD_PLACE);
+        JsonMembers::Read(record, "camera3D_is_mouse_set", s.is_mouse_set, LOAD_PLACE);
+        JsonMembers::Read(record, "camera3D_position", s.position, LOAD_PLACE);
+        ReadVec2(record, "camera3D_mouse_movement", s.mouse_movement);
+        ReadVec2(record, "camera3D_vector_center_to", s.vector_center_to);
+        JsonMembers::ReadObject(record, "camera3D_time_to_return_to_back", s.time_to_return_to_back, LOAD_PLACE);
+    }
+    // The scripted camera is not part of this game yet: its snapshot is not read.
+    if (isActive())
+    {
+        Messaging::trigger_event(CameraEvent(CameraType::BackCamera));
+        RestoreCamera();
+    }
+}

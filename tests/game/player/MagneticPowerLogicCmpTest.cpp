@@ -1,0 +1,207 @@
+// The magnetic power on the protagonist of the block test level: highlight, pull, attach, carry, release
+// and recharge.
+
+#include <functional>
+
+#include "../puzzles/BlockTestLevel.h"
+#include "gfx/RenderableCmp.h"
+#include "player/MagneticPowerLogicCmp.h"
+#include "player/PowerEvents.h"
+#include "puzzles/BlockCmp.h"
+
+namespace
+{
+// Counts the magnet events that reach one entity and runs an optional action inside the delivery.
+class MagnetProbe
+{
+public:
+    explicit MagnetProbe(const std::shared_ptr<Entity>& target) : mTarget(target)
+    {
+        target->getEventHandler().register_handler(this, &MagnetProbe::OnUpdate);
+        target->getEventHandler().register_handler(this, &MagnetProbe::OnDeactivation);
+    }
+    ~MagnetProbe()
+    {
+        if (std::shared_ptr<Entity> target = mTarget.lock())
+        {
+            target->getEventHandler().unregister_handler(this, &MagnetProbe::OnUpdate);
+            target->getEventHandler().unregister_handler(this, &MagnetProbe::OnDeactivation);
+        }
+    }
+    MagnetProbe(const MagnetProbe&) = delete;
+    MagnetProbe& operator=(const MagnetProbe&) = delete;
+
+    int updates = 0;
+    int deactivations = 0;
+    std::function<void()> duringUpdate;
+    std::function<void()> duringDeactivation;
+
+private:
+    void OnUpdate(const MagneticAttachmentUpdateEvent&)
+    {
+        ++updates;
+        if (duringUpdate)
+            duringUpdate();
+    }
+    void OnDeactivation(const MagneticFieldDeactivationEvent&)
+    {
+        ++deactivations;
+        if (duringDeactivation)
+            duringDeactivation();
+    }
+    std::weak_ptr<Entity> mTarget;
+};
+} // namespace
+
+class MagneticPowerTest : public BlockTestLevel
+{
+protected:
+    void SetUp() override
+    {
+        BlockTestLevel::SetUp();
+        if (IsSkipped())
+            return;
+        magnet = body->getComponent<MagneticPowerLogicCmp>();
+        block = Find("magnet_block");
+        ASSERT_TRUE(magnet && block);
+        blockCmp = block->getComponent<BlockCmp>();
+        ASSERT_TRUE(blockCmp);
+    }
+
+    float MightGlow() const
+    {
+        return player->getChild("Might")->getComponent<RenderableCmp>()->getEmissIntensity();
+    }
+
+    std::shared_ptr<MagneticPowerLogicCmp> magnet;
+    std::shared_ptr<Entity> block;
+    std::shared_ptr<BlockCmp> blockCmp;
+};
+
+TEST_F(MagneticPowerTest, MightHighlightsPullsAttachesCarriesAndReleasesTheClosestBlock)
+{
+    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+    EXPECT_FALSE(magnet->getClosestBlock()) << "no power, no highlight";
+    setPower(PowerContainerCmp::MIGHT, 2);
+    engine->RunFrames(2);
+    EXPECT_EQ(magnet->getClosestBlock(), block) << "the near block, not the far one";
+    engine->RunFrames(30);
+    EXPECT_NEAR(blockCmp->getGlow(), 0.3f, 0.01f) << "the faint highlight";
+
+    Hold(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 2);
+    EXPECT_TRUE(IsPlaying(body, "magnetic_power"));
+    engine->RunFrames(1);
+    EXPECT_TRUE(blockCmp->isHighlighted()) << "the strong glow of the pull";
+    const float startZ = PositionOf(block).z;
+    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240))
+        << "pulled from " << startZ << " to " << PositionOf(block).z;
+    EXPECT_GT(PositionOf(block).z, startZ + 0.5f) << "pulled toward the character";
+    EXPECT_EQ(magnet->getAttractedCount(), 1u);
+    EXPECT_TRUE(IsPlaying(body, "magnetic_object_orbitating"));
+    engine->RunFrames(50);
+    EXPECT_NEAR(blockCmp->getGlow(), 1.0f, 0.01f);
+    EXPECT_GT(MightGlow(), 0.5f) << "the Might part pulses";
+
+    // In front of the character it is not carried; behind it, it follows.
+    const glm::vec3 held = PositionOf(block);
+    player->getTransform().getTranlation().x += 0.05f;
+    engine->RunFrames(2);
+    EXPECT_NEAR(PositionOf(block).x, held.x, 0.02f);
+    player->getTransform().setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine->RunFrames(1);
+    const float before = PositionOf(block).z;
+    // Small steps, each well inside the attach range.
+    for (int step = 0; step < 4; ++step)
+    {
+        player->getTransform().getTranlation().z += 0.05f;
+        engine->RunFrames(1);
+    }
+    EXPECT_TRUE(blockCmp->isAttached());
+    EXPECT_NEAR(PositionOf(block).z, before + 0.2f, 0.02f) << "carried along from behind";
+
+    // The key-up lets go.
+    Release(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 0);
+    EXPECT_FALSE(blockCmp->isAttached());
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+    EXPECT_FLOAT_EQ(magnet->getRechargeProgress(), DT) << "the recharge restarted";
+    engine->RunFrames(60);
+    EXPECT_FALSE(blockCmp->isHighlighted());
+    EXPECT_NEAR(blockCmp->getGlow(), 0.3f, 0.01f) << "back to the faint highlight of the closest block";
+    EXPECT_NEAR(MightGlow(), 0.5f, 0.01f);
+}
+
+TEST_F(MagneticPowerTest, APressWithinTheRechargeTimeIsRefusedUntilANewPress)
+{
+    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+    setPower(PowerContainerCmp::MIGHT, 2);
+    Tap(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 0);
+    EXPECT_LT(magnet->getRechargeProgress(), magnet->getRechargeTime());
+
+    Hold(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 1) << "refused";
+    engine->RunFrames(40);
+    EXPECT_EQ(magnet->getFieldState(), 1) << "still refused once recharged: the press was too early";
+    EXPECT_FALSE(blockCmp->isInMagnetReach());
+    Release(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(magnet->getRechargeProgress(), magnet->getRechargeTime())
+        << "a refused field did not drain it";
+    Hold(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 2);
+}
+
+TEST_F(MagneticPowerTest, LosingThePowerMidFieldReleasesTheField)
+{
+    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+    setPower(PowerContainerCmp::MIGHT, 2);
+    engine->RunFrames(2);
+    Hold(SDLK_q);
+    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
+    setPower(PowerContainerCmp::MIGHT, 0);
+    engine->RunFrames(1);
+    EXPECT_EQ(magnet->getFieldState(), 0);
+    EXPECT_FALSE(blockCmp->isAttached());
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+    engine->RunFrames(5);
+    EXPECT_FALSE(blockCmp->isInMagnetReach()) << "no field without the power";
+}
+
+TEST_F(MagneticPowerTest, AttractedObjectsThatLeaveTheListDuringTheEventsAllHearThem)
+{
+    setPower(PowerContainerCmp::MIGHT, 2);
+    std::shared_ptr<Entity> a = Find("far_block");
+    std::shared_ptr<Entity> b = Find("water_block");
+    MagnetProbe first(a), second(b);
+    magnet->AddAttractedObject(a);
+    magnet->AddAttractedObject(b);
+    magnet->AddAttractedObject(a);
+    EXPECT_EQ(magnet->getAttractedCount(), 2u) << "listed once";
+    // The first one takes both out of the list in the middle of the delivery.
+    first.duringUpdate = [&]
+    {
+        magnet->RemoveAttractedObject(a);
+        magnet->RemoveAttractedObject(b);
+    };
+    engine->RunFrames(1);
+    EXPECT_EQ(first.updates, 1);
+    EXPECT_EQ(second.updates, 1) << "the copy of the list still reaches the second";
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+
+    magnet->AddAttractedObject(a);
+    magnet->AddAttractedObject(b);
+    first.duringUpdate = nullptr;
+    first.duringDeactivation = [&] { magnet->RemoveAttractedObject(b); };
+    Tap(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_EQ(first.deactivations, 1);
+    EXPECT_EQ(second.deactivations, 1);
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The checkpoint test level (tests/data/checkpoints) run through the engine harness at 34 ms a frame: the
+// persistent space with the data manager and a short scene transition, a floor, the protagonist (its body
+// "41" carries the power and collectible containers), a button (101) that opens a door (102), a block (100),
+// three collectibles (200 to 202), an orb of the strong power (400), and two checkpoints whose colliders
+// are 301 and 311. Helpers touch things by placing the character on them, restart and revert through the
+// events the game sends, and read the data manager's stack. Shared by the puzzle and the player tests.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "cameras/CameraEvents.h"
+#include "core/Messaging.h"
+#include "framework/GameEvents.h"
+#include "framework/CheckpointRecords.h"
+#include "frontend/DataManagerCmp.h"
+#include "physics/RigidBodyCmp.h"
+#include "player/PlayerControlCmp.h"
+#include "player/PowerContainerCmp.h"
+#include "puzzles/CheckpointCmp.h"
+#include "support/EngineHarness.h"
+#include "world/Entity.h"
+
+class CheckpointTestLevel : public ::testing::Test
+{
+protected:
+    static constexpr std::uint32_t STEP_MS = 34;
+    static constexpr float DT = STEP_MS / 1000.0f;
+
+    static void SetUpTestSuite()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-checkpoints-XXXXXX").string();
+        sFolder = ::mkdtemp(pattern.data());
+        const std::string data = sFolder + "/data";
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/checkpoints", data);
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
+        for (const char* clip : {"door_open.anim", "door_close.anim"})
+            std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
+                                       data + "/animations/" + clip);
+        std::filesystem::create_directories(data + "/sounds");
+        for (const std::filesystem::directory_entry& file :
+             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
+            std::filesystem::copy_file(file.path(), data + "/sounds/" + file.path().filename().string());
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(sFolder, ignored);
+    }
+
+    void SetUp() override
+    {
+        EngineHarness::StartModules();
+        if (!EngineHarness::HasDisplay())
+            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
+        engine->RunFrames(1);
+        FindCharacter();
+        ASSERT_TRUE(player && body);
+    }
+
+    void TearDown() override { engine.reset(); }
+
+    void FindCharacter()
+    {
+        player = engine->FindByName("Dirozurad_feet");
+        body = player ? player->getChild("body") : nullptr;
+    }
+
+    std::shared_ptr<Entity> Find(const std::string& name) const { return engine->FindByName(name); }
+    template <typename T> std::shared_ptr<T> Cmp(const std::string& name) const
+    {
+        std::shared_ptr<Entity> entity = Find(name);
+        return entity ? entity->getComponent<T>() : nullptr;
+    }
+    std::shared_ptr<CheckpointCmp> Checkpoint(const std::string& name) const
+    {
+        std::shared_ptr<Entity> root = Find(name);
+        std::shared_ptr<Entity> collider = root ? root->getChild("checkpoint_collider") : nullptr;
+        return collider ? collider->getComponent<CheckpointCmp>() : nullptr;
+    }
+
+    // Puts the character at `position`, at rest, and runs `frames` frames.
+    void Place(const glm::vec3& position, unsigned frames = 4)
+    {
+        player->getTransform().getTranlation() = position;
+        player->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        engine->RunFrames(frames);
+    }
+    // Walks the character onto an object of the level (a short hop above its place) and away again.
+    void Touch(const std::string& name)
+    {
+        std::shared_ptr<Entity> thing = Find(name);
+        ASSERT_TRUE(thing) << name;
+        const glm::vec3 at = thing->getWorldTransform().getTranlation();
+        Place(glm::vec3(at.x, 0.5f, at.z));
+        Place(glm::vec3(at.x + 2.5f, 0.5f, at.z + 3.0f), 2);
+    }
+    // Runs until every checkpoint's start-of-scene cool-down is over.
+    void WaitForCheckpoints()
+    {
+        ASSERT_TRUE(engine->RunUntil([&] { return !Checkpoint("checkpoint_a")->isCoolingDown(); }, 400));
+    }
+
+    const DataManagerCmp::CheckpointStack& Stack() const
+    {
+        return Find("data_manager")->getComponent<DataManagerCmp>()->getCheckpoints();
+    }
+
+    // Sends the request between frames (as the debug hook does) and runs until the restarted scene has
+    // put a new character in place.
+    template <typename Request> void Reload()
+    {
+        std::weak_ptr<Entity> old = player;
+        player.reset();
+        body.reset();
+        Messaging::trigger_event(Request());
+        ASSERT_TRUE(engine->RunUntil(
+            [&] {
+                std::shared_ptr<Entity> now = engine->FindByName("Dirozurad_feet");
+                return now && old.expired();
+            },
+            60));
+        engine->RunFrames(2);
+        FindCharacter();
+        ASSERT_TRUE(player && body);
+    }
+    void Restart() { Reload<RestartLastCheckpointEvent>(); }
+    void Revert() { Reload<RevertLastCheckpointEvent>(); }
+
+    static inline std::string sFolder;
+    std::unique_ptr<EngineHarness> engine;
+    std::shared_ptr<Entity> player;
+    std::shared_ptr<Entity> body;
+};
