@@ -2,13 +2,13 @@
 
 #include "core/Console.h"
 #include "core/Messaging.h"
-#include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
 #include "physics/BoxColliderCmp.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"
+#include "puzzles/CheckpointCmp.h"
 #include "puzzles/NinePuzzleCellCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
 #include "puzzles/PuzzleEvents.h"
@@ -182,21 +182,15 @@ void NinePuzzleCmp::TakeCheckpoint()
                            "\" has no \"checkpoint_collider\"; no checkpoint is recorded.");
         return;
     }
-    bool hasCheckpoint = false;
-    for (const std::shared_ptr<Component>& component : collider->getComponents())
-        hasCheckpoint = hasCheckpoint || (component && component->hasName("CheckpointCmp"));
-    if (!hasCheckpoint)
+    std::shared_ptr<CheckpointCmp> taker = collider->getComponent<CheckpointCmp>();
+    if (!taker)
     {
         detail::LogWarning("NinePuzzleCmp::EnterCompleted", "the \"checkpoint_collider\" of \"",
                            checkpointEntity->getName().c_str(), "\" has no CheckpointCmp; no checkpoint is recorded.");
         return;
     }
-    // The checkpoint protocol, as if the player had touched the checkpoint.
-    RequestLastSavedCheckpointDataEvent request;
-    Messaging::trigger_event(request);
-    CheckpointTakenEvent taken(std::move(request.data), toucher, collider->getWorldTransform().getTranlation());
-    Messaging::trigger_event(taken);
-    Messaging::trigger_event(SaveCheckpointManagerDataEvent(std::move(taken.data)));
+    // Recorded as if the player had touched the checkpoint.
+    taker->TakeCheckpoint(toucher);
 }
 
 void NinePuzzleCmp::EnterCompleted()

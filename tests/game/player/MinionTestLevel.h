@@ -1,5 +1,5 @@
 #pragma once
-// The minion test level (tests/data/minion) run through the engine harness at 17 ms a frame: a floor, the
+// The minion test level (tests/data/minion) run through the engine harness at 17 ms a frame (or 33 ms): a floor, the
 // protagonist standing on altar A and the minion (root "Minion_feet", body tagged "Player" and "Minion",
 // at most one power per transfer) on its partner altar B, a lonely altar without partner, a connection end,
 // the level's limbo, a data manager in a persistent space, and a nine-cell board with its eight cubes parked
@@ -61,7 +61,10 @@ class MinionTestLevel : public ::testing::Test
 {
 protected:
     static constexpr std::uint32_t STEP_MS = 17;
-    static constexpr float DT = STEP_MS / 1000.0f;
+    // A fixture that waits out long countdowns sets 33 ms (the longest step the frame clock takes) in its
+    // constructor.
+    std::uint32_t stepMs = STEP_MS;
+    float Dt() const { return stepMs / 1000.0f; }
 
     static void SetUpTestSuite()
     {
@@ -92,10 +95,10 @@ protected:
         EngineHarness::StartModules();
         if (!EngineHarness::HasDisplay())
             GTEST_SKIP() << "needs an X display (xvfb-run)";
-        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
+        engine = std::make_unique<EngineHarness>(sFolder + "/data", stepMs);
         if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
                 ISingleton<SoundSystem>::getInstance().getAPI()))
-            api->getAudioSystem()->setFixedMixStep(DT);
+            api->getAudioSystem()->setFixedMixStep(Dt());
         engine->RunFrames(1);
         FindCharacters();
         std::weak_ptr<Entity> slot;

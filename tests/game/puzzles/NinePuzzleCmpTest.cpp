@@ -7,7 +7,9 @@
 #include "game/player/MinionTestLevel.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/BoxColliderCmp.h"
+#include "framework/CheckpointRecords.h"
 #include "puzzles/BlockCmp.h"
+#include "puzzles/CheckpointCmp.h"
 #include "puzzles/NinePuzzleCellCmp.h"
 #include "puzzles/NinePuzzleCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
@@ -16,7 +18,18 @@
 namespace
 {
 const int PLACES[] = {0, 1, 2, 3, 5, 6, 7, 8};
-}
+
+// Who took the checkpoints.
+class TakerProbe : public Messaging::Listener
+{
+public:
+    TakerProbe() { get_event_handler().register_global_handler(this, &TakerProbe::On); }
+    std::vector<std::shared_ptr<Entity>> takers;
+
+private:
+    void On(CheckpointTakenEvent& event) { takers.push_back(event.getTaker()); }
+};
+} // namespace
 
 class NinePuzzleTest : public MinionTestLevel
 {
@@ -92,9 +105,21 @@ TEST_F(NinePuzzleTest, AWrongCellSetsNothingAndLeavingClearsTheBit)
     EXPECT_TRUE(puzzle->getStateMachine().isCurrentState("Incomplete"));
 }
 
-TEST_F(NinePuzzleTest, EightCubesOnTheirCellsGlideConvertAndOpenTheDoorOnceTwoSecondsLater)
+// Waits out 2.5 s of countdowns at the longest frame step.
+class NinePuzzleCompletionTest : public NinePuzzleTest
+{
+protected:
+    NinePuzzleCompletionTest() { stepMs = 33; }
+};
+
+TEST_F(NinePuzzleCompletionTest, EightCubesOnTheirCellsGlideRecordACheckpointConvertAndOpenTheDoorOnce)
 {
     SignalProbe door(Find("puzzle_door"), *engine);
+    TakerProbe takers;
+    // The checkpoint records nothing in a scene's first 6 s: let that pass.
+    auto checkpoint = Find("puzzle_checkpoint")->getChild("checkpoint_collider")->getComponent<CheckpointCmp>();
+    checkpoint->Update(6.0f);
+    ASSERT_FALSE(checkpoint->isCoolingDown());
     const glm::vec3 strayStart = PositionOf(Find("other_cube_0"));
     for (int place : PLACES)
         PutOn(Cube(place), place);
@@ -102,7 +127,8 @@ TEST_F(NinePuzzleTest, EightCubesOnTheirCellsGlideConvertAndOpenTheDoorOnceTwoSe
     const unsigned arrived = engine->getFrameCount();
 
     // Within the attract time (0.5 s) every cube stands on its cell's x and z.
-    engine->RunFrames(static_cast<unsigned>(0.5f / DT) + 3);
+    const float dt = Dt();
+    engine->RunFrames(static_cast<unsigned>(0.5f / dt) + 2);
     for (int place : PLACES)
     {
         SCOPED_TRACE(place);
@@ -121,6 +147,15 @@ TEST_F(NinePuzzleTest, EightCubesOnTheirCellsGlideConvertAndOpenTheDoorOnceTwoSe
     EXPECT_TRUE(puzzle->getStateMachine().isCurrentState("Completed"));
     EXPECT_TRUE(door.signals.empty());
 
+    // The checkpoint was recorded with the player as toucher and handed to the data manager.
+    ASSERT_EQ(takers.takers.size(), 1u);
+    EXPECT_EQ(takers.takers[0], protagonist);
+    RequestLastSavedCheckpointDataEvent newest;
+    Messaging::trigger_event(newest);
+    EXPECT_FALSE(CheckpointRecords::getEntityData(newest.data, "taken_checkpoint",
+                                                  *Find("puzzle_checkpoint")->getChild("checkpoint_collider"))
+                     .isNull());
+
     // The other board's cube was neither moved nor converted.
     auto stray = Find("other_cube_0");
     EXPECT_NEAR(PositionOf(stray).x, strayStart.x, 0.01f);
@@ -129,11 +164,11 @@ TEST_F(NinePuzzleTest, EightCubesOnTheirCellsGlideConvertAndOpenTheDoorOnceTwoSe
     EXPECT_FALSE(stray->getComponent<BlockCmp>()->heavy);
 
     // The door gets true once, the attract time plus 2 s after the last cube arrived.
-    ASSERT_TRUE(engine->RunUntil([&] { return !door.signals.empty(); }, 200));
-    const float delay = (door.signals[0].frame - arrived) * DT;
-    EXPECT_NEAR(delay, 2.5f, 3 * DT);
+    ASSERT_TRUE(engine->RunUntil([&] { return !door.signals.empty(); }, 100));
+    const float delay = (door.signals[0].frame - arrived) * dt;
+    EXPECT_NEAR(delay, 2.5f, 2.5f * dt);
     EXPECT_TRUE(door.signals[0].state);
     EXPECT_EQ(door.signals[0].sender, "nine_puzzle");
-    engine->RunFrames(120);
+    engine->RunFrames(30);
     EXPECT_EQ(door.signals.size(), 1u);
 }
