@@ -82,12 +82,24 @@ TEST_F(NinePuzzleTest, CubesTakeTheModelOfTheirPlaceAndAnUnknownTypeIsLogged)
     const std::string log = engine->LogSinceStart();
     EXPECT_EQ(CountOf(log, "WARNING NinePuzzleCubeCmp::setCubePlace: Unknown block type."), 1);
     EXPECT_EQ(CountOf(log, "Renderable of the cube not found."), 0);
+    struct Case
+    {
+        int place;
+        const char* model;
+    };
+    const Case cases[] = {{0, "nine_puzzle_block01_.model"}, {3, "nine_puzzle_block04_.model"},
+                          {5, "nine_puzzle_block06_.model"}, {8, "nine_puzzle_block09_.model"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Cube(c.place)->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(), c.model);
+    EXPECT_EQ(Find("cube_unknown")->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(), "cube");
+
+    // A place outside the table leaves the model alone with the warning.
     auto cube = Cube(0)->getComponent<NinePuzzleCubeCmp>();
     EXPECT_FALSE(cube->isActive());
-    // The model switches with the place; 4 leaves it alone with the warning.
-    cube->setCubePlace(static_cast<NinePuzzleCmp::CellPlace>(4));
+    cube->setCubePlace(static_cast<NinePuzzleCmp::CellPlace>(12));
     EXPECT_EQ(CountOf(engine->LogSinceStart(), "Unknown block type."), 2);
-    cube->setCubePlace(static_cast<NinePuzzleCmp::CellPlace>(0));
+    EXPECT_EQ(Cube(0)->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(),
+              "nine_puzzle_block01_.model");
 }
 
 TEST_F(NinePuzzleTest, AWrongCellSetsNothingAndLeavingClearsTheBit)
