@@ -12,8 +12,8 @@
 //     PROPERTIES_END
 //
 // Types checked (GuardedProperty::Fits): bool and numbers (a bool or a number), strings, structures with
-// a Fits overload of their own (CoolDown, EntityReference, resource handles, the game's value structures), and vectors of
-// any of these (an array whose every element fits). Main thread only.
+// a Fits overload of their own (CoolDown, EntityReference, resource handles, the game's value structures),
+// and vectors of any of these (an array whose every element fits). Main thread only.
 
 #include <string>
 #include <type_traits>

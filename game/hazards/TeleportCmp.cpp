@@ -112,7 +112,8 @@ void TeleportCmp::Update(float dt)
         if (scene)
             Messaging::trigger_event(LevelCompletedEvent(scene->getName()));
         else
-            detail::LogWarning("TeleportCmp::Update", "\"next_scene\" names no scene; the level does not end.");
+            detail::LogWarning("TeleportCmp::Update",
+                               "\"next_scene\" names no scene; the level does not end.");
     }
     if (std::shared_ptr<Voice> voice = mTeleportVoice.lock())
         if (volume_interpolator.active)

@@ -215,6 +215,11 @@ void LimboCmp::OnPowerTransferStarted(const PowerTransferStartedEvent& event)
     if (HasTag(BodyOf(to), "Minion"))
         minionHomePosition = to->getTransform().getTranlation();
     std::shared_ptr<Entity> fromPlayer = PlayerOf(from);
+    for (const std::shared_ptr<Entity>& character : {from, to})
+        if (!PlayerOf(character))
+            detail::LogWarning("LimboCmp::OnPowerTransferStarted", "the character \"",
+                               character->getName().c_str(),
+                               "\" has no descendant tagged \"Player\"; it cannot be paired.");
     if (fromPlayer && fromPlayer->getComponent<PowerContainerCmp>())
     {
         TakePowers(from);
@@ -255,6 +260,9 @@ void LimboCmp::OnConnectionEnded(const ConnectionEndedEvent&)
     std::shared_ptr<Entity> minionRoot = minion->getParent();
     if (minionRoot)
         minionRoot->getTransform().getTranlation() = minionHomePosition;
+    else
+        detail::LogWarning("LimboCmp::OnConnectionEnded", "the minion part \"", minion->getName().c_str(),
+                           "\" has no root to send home.");
     TakePowers(minion);
     if (std::shared_ptr<PowerContainerCmp> container = protagonist->getComponent<PowerContainerCmp>())
         GivePowersBack(*container);

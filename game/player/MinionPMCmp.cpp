@@ -58,7 +58,11 @@ void MinionPMCmp::LogicInit()
     if (!owner)
         return;
     if (std::shared_ptr<Space> space = owner->getSpace())
-        fireflies = space->InstantiateArchetype(FIREFLIES_ARCHETYPE, owner->getWorldTransform().getTranlation());
+        fireflies =
+            space->InstantiateArchetype(FIREFLIES_ARCHETYPE, owner->getWorldTransform().getTranlation());
+    if (!getComponent<PowerContainerCmp>())
+        detail::LogWarning("MinionPMCmp::LogicInit", "the minion \"", owner->getName().c_str(),
+                           "\" has no PowerContainerCmp; its power feedback gets nothing.");
     SendFeedbackInit();
 }
 

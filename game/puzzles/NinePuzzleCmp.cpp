@@ -85,7 +85,8 @@ glm::vec3 NinePuzzleCmp::CellOffset(int place, float offset)
 {
     if (!isPlace(place))
         return glm::vec3(0.0f);
-    return glm::vec3(static_cast<float>(place % 3 - 1) * offset, 0.0f, static_cast<float>(place / 3 - 1) * offset);
+    return glm::vec3(static_cast<float>(place % 3 - 1) * offset, 0.0f,
+                     static_cast<float>(place / 3 - 1) * offset);
 }
 
 void NinePuzzleCmp::SetUpCell(const std::shared_ptr<Entity>& entity)
@@ -178,7 +179,8 @@ void NinePuzzleCmp::TakeCheckpoint()
     std::shared_ptr<Entity> collider = checkpointEntity->getChild("checkpoint_collider");
     if (!collider)
     {
-        detail::LogWarning("NinePuzzleCmp::EnterCompleted", "the checkpoint \"", checkpointEntity->getName().c_str(),
+        detail::LogWarning("NinePuzzleCmp::EnterCompleted", "the checkpoint \"",
+                           checkpointEntity->getName().c_str(),
                            "\" has no \"checkpoint_collider\"; no checkpoint is recorded.");
         return;
     }
@@ -186,7 +188,8 @@ void NinePuzzleCmp::TakeCheckpoint()
     if (!taker)
     {
         detail::LogWarning("NinePuzzleCmp::EnterCompleted", "the \"checkpoint_collider\" of \"",
-                           checkpointEntity->getName().c_str(), "\" has no CheckpointCmp; no checkpoint is recorded.");
+                           checkpointEntity->getName().c_str(),
+                           "\" has no CheckpointCmp; no checkpoint is recorded.");
         return;
     }
     // Recorded as if the player had touched the checkpoint.

@@ -20,10 +20,15 @@ PROPERTIES_END
 namespace
 {
 // The models of the places 0..8; the centre has no cube.
-const char* const CUBE_MODELS[NinePuzzleCmp::CELL_COUNT] = {
-    "nine_puzzle_block01_.model", "nine_puzzle_block02_.model", "nine_puzzle_block03_.model",
-    "nine_puzzle_block04_.model", nullptr,                      "nine_puzzle_block06_.model",
-    "nine_puzzle_block07_.model", "nine_puzzle_block08_.model", "nine_puzzle_block09_.model"};
+const char* const CUBE_MODELS[NinePuzzleCmp::CELL_COUNT] = {"nine_puzzle_block01_.model",
+                                                            "nine_puzzle_block02_.model",
+                                                            "nine_puzzle_block03_.model",
+                                                            "nine_puzzle_block04_.model",
+                                                            nullptr,
+                                                            "nine_puzzle_block06_.model",
+                                                            "nine_puzzle_block07_.model",
+                                                            "nine_puzzle_block08_.model",
+                                                            "nine_puzzle_block09_.model"};
 
 constexpr const char* COMPLETED_PLACE = "NinePuzzleCubeCmp::OnCompleted";
 } // namespace
@@ -74,8 +79,8 @@ void NinePuzzleCubeCmp::OnCubesJoin(const NinePuzzleCubesJoinEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner || !event.puzzle || !event.puzzle->ownsCube(owner))
         return;
-    attraction.setKeyFrame(event.time, owner->getTransform().getTranlation(), event.getCellPosition(cube_place),
-                           glm::vec3(0.0f));
+    attraction.setKeyFrame(event.time, owner->getTransform().getTranlation(),
+                           event.getCellPosition(cube_place), glm::vec3(0.0f));
     attraction.Start();
     attraction.elapsed = 0.0f;
     attraction.active = true;
@@ -110,12 +115,14 @@ void NinePuzzleCubeCmp::OnCompleted(const NinePuzzleCompletedEvent& event)
     if (std::shared_ptr<RigidBodyCmp> body = owner->getComponent<RigidBodyCmp>())
         body->setActive(true);
     else
-        detail::LogWarning(COMPLETED_PLACE, "the cube \"", owner->getName().c_str(), "\" has no RigidBodyCmp.");
+        detail::LogWarning(COMPLETED_PLACE, "the cube \"", owner->getName().c_str(),
+                           "\" has no RigidBodyCmp.");
     if (std::shared_ptr<BoxColliderCmp> box = owner->getComponent<BoxColliderCmp>())
     {
         box->setCollGroup("Puzzle_Block");
         box->setCollType(DYNAMIC);
     }
     else
-        detail::LogWarning(COMPLETED_PLACE, "the cube \"", owner->getName().c_str(), "\" has no BoxColliderCmp.");
+        detail::LogWarning(COMPLETED_PLACE, "the cube \"", owner->getName().c_str(),
+                           "\" has no BoxColliderCmp.");
 }

@@ -84,7 +84,13 @@ void PowerTransferCmp::StartTransfer()
     if (!root)
         return;
     std::shared_ptr<PlayerControlCmp> controller = root->getComponent<PlayerControlCmp>();
-    if (!controller || !controller->isControlActive())
+    if (!controller)
+    {
+        detail::LogWarning("PowerTransferCmp::StartTransfer", "the character \"", root->getName().c_str(),
+                           "\" on the altar has no PlayerControlCmp.");
+        return;
+    }
+    if (!controller->isControlActive())
         return;
     if (!isConnectedAltarOccupied())
     {

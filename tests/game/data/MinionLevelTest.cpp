@@ -55,8 +55,10 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
         if (std::shared_ptr<NinePuzzleCubeCmp> cube = entity->getComponent<NinePuzzleCubeCmp>())
         {
             ++cubes;
-            EXPECT_EQ(entity->getChild("block_model")->getComponent<RenderableCmp>()->getModelName().rfind(
-                          "nine_puzzle_block", 0),
+            EXPECT_EQ(entity->getChild("block_model")
+                          ->getComponent<RenderableCmp>()
+                          ->getModelName()
+                          .rfind("nine_puzzle_block", 0),
                       0u);
         }
     EXPECT_EQ(cubes, 8);

@@ -133,7 +133,9 @@ TEST_F(LimboTest, HostileCheckpointEntriesLoadSafely)
         {R"([1, 2, 3])", {}, false, false},
         {R"({"limbo_size": 1, "0": 5})", {}, true, false},
         {R"({"player_control": "Minion_feet", "other_player": "Dirozurad_feet", "limbo_size": 2, "0": 4, "1": 0})",
-         {4, 0}, false, true},
+         {4, 0},
+         false,
+         true},
     };
     const std::string key = CheckpointRecords::EntityKey(*Find("limbo"));
     for (const Case& c : cases)
@@ -194,4 +196,16 @@ TEST_F(LimboTest, TheMinionTakesAtMostItsLimitPerTransfer)
     EXPECT_FALSE(manager->TakePower());
     Messaging::trigger_event(PowerTransferStartedEvent());
     EXPECT_TRUE(manager->TakePower());
+}
+
+TEST_F(LimboTest, ACharacterWithoutItsPlayerPartIsNamedInAWarning)
+{
+    // Immediate delivery, as the queue would do it at the next dispatch point.
+    Messaging::trigger_event(PowerTransferStartedEvent(Find("camera"), minion));
+    const std::string log = engine->LogSinceStart();
+    EXPECT_NE(log.find("WARNING LimboCmp::OnPowerTransferStarted: the character \"camera\" has no descendant "
+                       "tagged \"Player\""),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(limbo->getLimboPowers().empty());
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The minion test level (tests/data/minion) run through the engine harness at 17 ms a frame (or 33 ms): a floor, the
-// protagonist standing on altar A and the minion (root "Minion_feet", body tagged "Player" and "Minion",
-// at most one power per transfer) on its partner altar B, a lonely altar without partner, a connection end,
-// the level's limbo, a data manager in a persistent space, and a nine-cell board with its eight cubes parked
-// in a row, a door target and a checkpoint. The level is copied once per test program into a temporary
-// folder with the demo sounds, the clips and the cube models, so that sounds really play; the audio mixes one
-// frame step per frame. MinionEventProbe records the minion feedback events.
+// The minion test level (tests/data/minion) run through the engine harness at 17 ms a frame (or 33 ms): a
+// floor, the protagonist standing on altar A and the minion (root "Minion_feet", body tagged "Player" and
+// "Minion", at most one power per transfer) on its partner altar B, a lonely altar without partner, a
+// connection end, the level's limbo, a data manager in a persistent space, and a nine-cell board with its
+// eight cubes parked in a row, a door target and a checkpoint. The level is copied once per test program into
+// a temporary folder with the demo sounds, the clips and the cube models, so that sounds really play; the
+// audio mixes one frame step per frame. MinionEventProbe records the minion feedback events.
 
 #include <filesystem>
 #include <memory>
@@ -53,7 +53,10 @@ public:
     std::vector<int> remaining;
 
 private:
-    void OnInit(const MinionFeedbackInit& event) { inits.push_back(Init{event.max_powers, event.powers_held}); }
+    void OnInit(const MinionFeedbackInit& event)
+    {
+        inits.push_back(Init{event.max_powers, event.powers_held});
+    }
     void OnTake(const MinionTakePower& event) { remaining.push_back(event.remaining); }
 };
 
@@ -72,7 +75,8 @@ protected:
         sFolder = ::mkdtemp(pattern.data());
         const std::string data = sFolder + "/data";
         std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/minion", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
+                              data + "/animations");
         std::filesystem::create_directories(data + "/models");
         for (const std::filesystem::directory_entry& file :
              std::filesystem::directory_iterator(std::string(LARKSPUR_SOURCE_DIR) + "/data/models"))

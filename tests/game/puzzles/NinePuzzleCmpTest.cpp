@@ -13,6 +13,7 @@
 #include "puzzles/NinePuzzleCellCmp.h"
 #include "puzzles/NinePuzzleCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
+#include "player/MinionPMCmp.h"
 #include "support/ConsoleCapture.h"
 
 namespace
@@ -87,11 +88,15 @@ TEST_F(NinePuzzleTest, CubesTakeTheModelOfTheirPlaceAndAnUnknownTypeIsLogged)
         int place;
         const char* model;
     };
-    const Case cases[] = {{0, "nine_puzzle_block01_.model"}, {3, "nine_puzzle_block04_.model"},
-                          {5, "nine_puzzle_block06_.model"}, {8, "nine_puzzle_block09_.model"}};
+    const Case cases[] = {{0, "nine_puzzle_block01_.model"},
+                          {3, "nine_puzzle_block04_.model"},
+                          {5, "nine_puzzle_block06_.model"},
+                          {8, "nine_puzzle_block09_.model"}};
     for (const Case& c : cases)
-        EXPECT_EQ(Cube(c.place)->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(), c.model);
-    EXPECT_EQ(Find("cube_unknown")->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(), "cube");
+        EXPECT_EQ(Cube(c.place)->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(),
+                  c.model);
+    EXPECT_EQ(Find("cube_unknown")->getChild("block_model")->getComponent<RenderableCmp>()->getModelName(),
+              "cube");
 
     // A place outside the table leaves the model alone with the warning.
     auto cube = Cube(0)->getComponent<NinePuzzleCubeCmp>();
@@ -129,7 +134,8 @@ TEST_F(NinePuzzleCompletionTest, EightCubesOnTheirCellsGlideRecordACheckpointCon
     SignalProbe door(Find("puzzle_door"), *engine);
     TakerProbe takers;
     // The checkpoint records nothing in a scene's first 6 s: let that pass.
-    auto checkpoint = Find("puzzle_checkpoint")->getChild("checkpoint_collider")->getComponent<CheckpointCmp>();
+    auto checkpoint =
+        Find("puzzle_checkpoint")->getChild("checkpoint_collider")->getComponent<CheckpointCmp>();
     checkpoint->Update(6.0f);
     ASSERT_FALSE(checkpoint->isCoolingDown());
     const glm::vec3 strayStart = PositionOf(Find("other_cube_0"));
@@ -183,4 +189,38 @@ TEST_F(NinePuzzleCompletionTest, EightCubesOnTheirCellsGlideRecordACheckpointCon
     EXPECT_EQ(door.signals[0].sender, "nine_puzzle");
     engine->RunFrames(30);
     EXPECT_EQ(door.signals.size(), 1u);
+}
+
+// Documents and overrides of the wrong kind warn, name the key and keep the defaults.
+TEST(NinePuzzleDocumentTest, WrongJsonTypesWarnAndAreSkipped)
+{
+    EngineHarness::StartModules();
+    NinePuzzleCmp puzzle;
+    NinePuzzleCubeCmp cube;
+    MinionPMCmp manager;
+    Json::Value puzzleDoc(Json::objectValue);
+    puzzleDoc["cell_offset"] = "far";
+    puzzleDoc["cubes_attract_interp_time"] = Json::Value(Json::arrayValue);
+    Json::Value managerDoc(Json::objectValue);
+    managerDoc["max_num_powers"] = "two";
+    Json::Value cubeOverride(Json::objectValue);
+    cubeOverride["class NinePuzzleCubeCmp"]["cube_place"] = "corner";
+    Json::Value puzzleOverride(Json::objectValue);
+    puzzleOverride["class NinePuzzleCmp"]["activable_objects"] = "door";
+
+    ConsoleCapture console;
+    puzzle.Load(puzzleDoc);
+    manager.Load(managerDoc);
+    Property::LoadProperties(cube, cubeOverride, true);
+    Property::LoadProperties(puzzle, puzzleOverride, true);
+    puzzle.Load(Json::Value("not an object"));
+    const std::string log = console.Take();
+    EXPECT_EQ(puzzle.cell_offset, 1.0f);
+    EXPECT_EQ(puzzle.cubes_attract_interp_time, 0.5f);
+    EXPECT_EQ(manager.max_num_powers, -1);
+    EXPECT_EQ(cube.cube_place, NinePuzzleCmp::NO_PLACE);
+    EXPECT_TRUE(puzzle.activable_objects.empty());
+    for (const char* piece : {"cell_offset", "cubes_attract_interp_time", "max_num_powers", "cube_place",
+                              "activable_objects", "WARNING NinePuzzleCmp::Load"})
+        EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
 }

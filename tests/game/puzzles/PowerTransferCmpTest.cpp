@@ -57,8 +57,8 @@ TEST_F(PowerTransferTest, OnlyTheControlledCharacterOnAnAltarStartsATransfer)
 
 TEST_F(PowerTransferTest, ALonelyAltarWarnsAndSendsControlBackWithoutSound)
 {
-    EXPECT_NE(engine->LogSinceStart().find(
-                  "WARNING PowerTransferCmp::LogicInit: Entity reference is not setted in one power transfer altar"),
+    EXPECT_NE(engine->LogSinceStart().find("WARNING PowerTransferCmp::LogicInit: Entity reference is not "
+                                           "setted in one power transfer altar"),
               std::string::npos);
     TransferProbe probe;
     const glm::vec3 lonely = PositionOf(Find("lonely_altar"));
