@@ -1,16 +1,21 @@
-// The sandbox level's puzzle room, played as a person would: step on the button in front of the door, walk
-// through once it opens, and the trigger inside drops the trap door.
+// The sandbox level's puzzle room, played as a person would with the level's own player camera: face the
+// door, swing the camera behind, step on the button in front of the door, walk through once it opens, and
+// the trigger inside drops the trap door.
 
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include <SDL_keycode.h>
+#include <glm/ext/scalar_constants.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "anim/AnimationCmp.h"
 #include "app/Application.h"
-#include "cameras/CameraEvents.h"
-#include "core/Messaging.h"
+#include "cameras/PlayerCameraControlCmp.h"
+#include "core/Utils.h"
 #include "physics/CollisionCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/DoorCmp.h"
@@ -24,6 +29,10 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    // A small window without the costly passes: the level is drawn on a software rasteriser every frame.
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     // The game opens on its intro; go straight to the level.
     engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
@@ -32,13 +41,27 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     std::shared_ptr<Entity> button = engine.FindByName("door_button");
     std::shared_ptr<Entity> door = engine.FindByName("room_door");
     std::shared_ptr<Entity> trap = engine.FindByName("room_trap_door");
-    ASSERT_TRUE(protagonist && button && door && trap);
-    std::weak_ptr<Entity> slot;
-    Messaging::trigger_event(CameraPlayerEvent(slot, engine.FindByName("camera")));
+    std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    ASSERT_TRUE(protagonist && button && door && trap && camera);
+    // The level's camera follows the protagonist: "ADVANCE" walks away from it.
+    const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera->getComponent<PlayerCameraControlCmp>();
+    ASSERT_TRUE(playerCamera && playerCamera->isActive());
+    ASSERT_EQ(playerCamera->getTarget(), protagonist);
 
+    // Stand on the path to the button facing the door (the character walks along its Z axis), and swing
+    // the camera behind with "center_camera" once it has caught up.
     protagonist->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, 1.0f);
+    protagonist->getTransform().setOrientation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
     engine.RunFrames(10);
+    ScriptedInput::KeyDown(SDLK_c);
+    engine.RunFrames(1);
+    ScriptedInput::KeyUp(SDLK_c);
+    ASSERT_TRUE(engine.RunUntil([&] { return !playerCamera->isCentering(); }, 60));
+    const glm::vec3 view = -camera->getTransform().getZAxis();
+    ASSERT_LT(view.z / glm::length(glm::vec2(view.x, view.z)), -0.99f) << "the camera looks at the door";
+
     ScriptedInput::KeyDown(SDLK_w);
     EXPECT_TRUE(
         engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 180));
