@@ -165,6 +165,30 @@ int main(int argc, char** argv)
         {"door_rumble.ogg", ogg, 22050, 1, 1.0,
          [](double t, int) { return 0.3f * Noise() * (0.6f + 0.4f * Sine(7.0, t)) + 0.2f * Sine(55.0, t); },
          R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        // A checkpoint taken: three rising notes.
+        {"checkpoint_taken.ogg", ogg, 22050, 1, 0.6,
+         [](double t, int)
+         {
+             const double note = t < 0.2 ? 523.0 : (t < 0.4 ? 659.0 : 784.0);
+             return 0.5f * Sine(note, t) * static_cast<float>(std::exp(-4.0 * std::fmod(t, 0.2)));
+         },
+         R"({ "modes": ["_2D"], "volume": 0.9 })"},
+        // A collectible picked up: a short bright sparkle.
+        {"pick_collectible.wav", wav, 22050, 1, 0.25,
+         [](double t, int) { return 0.5f * Sine(1320.0 + 1200.0 * t, t) * static_cast<float>(std::exp(-10.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
+        // A power picked up: a swelling low chord.
+        {"pick_power.ogg", ogg, 22050, 1, 0.7,
+         [](double t, int)
+         {
+             const float swell = static_cast<float>(std::sin(3.14159265 * t / 0.7));
+             return swell * (0.3f * Sine(220.0, t) + 0.2f * Sine(330.0, t) + 0.1f * Sine(440.0, t));
+         },
+         R"({ "modes": ["_2D"], "volume": 0.9 })"},
+        // A power orb's aura: a soft hum, looping without end.
+        {"orb_aura.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int) { return 0.25f * Sine(110.0, t) * (0.7f + 0.3f * Sine(2.0, t)); },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [15, 0]], "volume": 0.7 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Console.h"
 #include "core/RTTI.h"
 #include "world/Entity.h"
 
@@ -24,8 +25,15 @@ const Json::Value& getEntityData(const Json::Value& document, const char* catego
     if (!document.isObject())
         return sNull;
     const Json::Value* entries = document.find(category, category + std::char_traits<char>::length(category));
-    if (entries == nullptr || !entries->isObject())
+    if (entries == nullptr || entries->isNull())
         return sNull;
+    if (!entries->isObject())
+    {
+        // A hand-edited document: the other categories still restore.
+        detail::LogWarning("CheckpointRecords::getEntityData", "The category \"", category,
+                           "\" of the checkpoint document is not an object; it is ignored.");
+        return sNull;
+    }
     const std::string key = EntityKey(entity);
     const Json::Value* entry = entries->find(key.data(), key.data() + key.size());
     return entry != nullptr ? *entry : sNull;

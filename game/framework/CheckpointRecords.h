@@ -33,7 +33,8 @@ namespace CheckpointRecords
 // The member name of an entity's entry: its previous identifier in decimal, without leading zeros.
 std::string EntityKey(const Entity& entity);
 // The entity's entry under `category`, or a null value when the document, the category or the entry is
-// missing or not an object where one is expected (malformed data reads as missing).
+// missing or not an object where one is expected (malformed data reads as missing; a category that is not
+// an object is also logged).
 const Json::Value& getEntityData(const Json::Value& document, const char* category, const Entity& entity);
 } // namespace CheckpointRecords
 

@@ -174,6 +174,6 @@ TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
     for (const char* expected : {"\"coll_num\" must be an integer", "\"respawn_pos\" must be an array",
                                  "\"camera_stored\" must be a boolean", "\"taken\" must be a boolean",
                                  "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
-                                 "CollectibleCmp::OnCheckpointLoad"})
+                                 "CollectibleCmp::OnCheckpointLoad", "The category \"triggers\""})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
 }
