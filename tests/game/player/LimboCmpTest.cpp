@@ -107,6 +107,9 @@ TEST_F(LimboTest, ACheckpointWhilePairedRestoresLimboAndBothReferencesAfterARest
     engine->RunFrames(3);
     FindCharacters();
     EXPECT_EQ(limbo->getLimboPowers(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(States(*protagonistPowers), (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_TRUE(InControl(minion)) << "the controllers' own record";
+    EXPECT_FALSE(InControl(protagonist));
     EXPECT_EQ(limbo->getControlledPlayer(), minionBody);
     EXPECT_EQ(limbo->getOtherPlayer(), protagonistBody);
 }

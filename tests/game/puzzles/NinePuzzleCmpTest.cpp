@@ -107,6 +107,17 @@ TEST_F(NinePuzzleTest, CubesTakeTheModelOfTheirPlaceAndAnUnknownTypeIsLogged)
               "nine_puzzle_block01_.model");
 }
 
+TEST_F(NinePuzzleTest, ACubeRestoredFromACheckpointComesBackOneUnitHigher)
+{
+    CheckpointTakenEvent taken(Json::Value(Json::objectValue), protagonist, glm::vec3(0.0f));
+    Messaging::trigger_event(taken);
+    const glm::vec3 cubeAt = PositionOf(Cube(0));
+    const glm::vec3 blockAt = PositionOf(Find("push_block"));
+    Messaging::trigger_event(CheckpointLoadEvent(taken.data));
+    EXPECT_NEAR(PositionOf(Cube(0)).y, cubeAt.y + 1.0f, 1e-4f);
+    EXPECT_NEAR(PositionOf(Find("push_block")).y, blockAt.y, 1e-4f);
+}
+
 TEST_F(NinePuzzleTest, AWrongCellSetsNothingAndLeavingClearsTheBit)
 {
     ASSERT_EQ(puzzle->getPlacedCells().to_ulong(), 1ul << 4);
