@@ -204,21 +204,20 @@ void MagneticPowerLogicCmp::Update(float dt)
     if (might && (field_state == 2 || glow_release_request || glow_finishing))
     {
         glow.target = &might->getEmissIntensity();
-        if (glow.finished || !glow.active)
+        if (glow.finished)
         {
+            // A fade-out that ended leaves the part at glow_low; otherwise the next half-pulse starts (a
+            // pending release turns it into the fade-out in the next frame).
             if (glow_finishing)
                 glow_finishing = false;
-            else if (field_state == 2)
+            else
             {
-                const float now = might->getEmissIntensity();
-                if (now >= glow_high)
+                if (might->getEmissIntensity() >= glow_high)
                     glow.setKeyFrame(interpolation_time, glow_high, glow_low, 0.0f);
                 else
                     glow.setKeyFrame(interpolation_time, glow_low, glow_high, 0.0f);
                 glow.Start();
             }
-            else
-                glow_release_request = false;
         }
         else
         {

@@ -2,6 +2,7 @@
 
 #include "../puzzles/BlockTestLevel.h"
 #include "anim/AnimationCmp.h"
+#include "framework/CheckpointRecords.h"
 #include "gfx/RenderableCmp.h"
 #include "player/PlayerControlCmp.h"
 #include "player/PlayerHealthCmp.h"
@@ -146,4 +147,24 @@ TEST_F(StrongPowerTest, HeavyBlocksAndDeadCharactersLiftNothing)
     setPower(PowerContainerCmp::STRONG, 0);
     LiftFromPlusZ(block);
     EXPECT_FALSE(block->getComponent<BlockCmp>()->isLifted());
+}
+
+TEST_F(StrongPowerTest, ACheckpointTakenWhileHoldingGivesTheSlotBackOnLoad)
+{
+    CheckpointTakenEvent idle(Json::Value(Json::objectValue), player, glm::vec3(0.0f));
+    Messaging::trigger_event(idle);
+    EXPECT_TRUE(CheckpointRecords::getEntityData(idle.data, "strong_power_logic", *body).isNull())
+        << "nothing while nothing is held";
+
+    LiftFromPlusZ(Find("lift_block"));
+    ASSERT_EQ(powers->slots[PowerContainerCmp::STRONG].state, 1);
+    CheckpointTakenEvent taken(Json::Value(Json::objectValue), player, glm::vec3(0.0f));
+    Messaging::trigger_event(taken);
+    EXPECT_TRUE(
+        CheckpointRecords::getEntityData(taken.data, "strong_power_logic", *body)["is_lifting"].asBool());
+    EXPECT_EQ(CheckpointRecords::getEntityData(taken.data, "active_powers", *body)["strong"].asInt(), 1);
+
+    // The container restores 1, the strong power then gives the slot back.
+    Messaging::trigger_event(CheckpointLoadEvent(taken.data));
+    EXPECT_EQ(powers->slots[PowerContainerCmp::STRONG].state, 2);
 }
