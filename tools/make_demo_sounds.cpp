@@ -175,7 +175,8 @@ int main(int argc, char** argv)
          R"({ "modes": ["_2D"], "volume": 0.9 })"},
         // A collectible picked up: a short bright sparkle.
         {"pick_collectible.wav", wav, 22050, 1, 0.25,
-         [](double t, int) { return 0.5f * Sine(1320.0 + 1200.0 * t, t) * static_cast<float>(std::exp(-10.0 * t)); },
+         [](double t, int)
+         { return 0.5f * Sine(1320.0 + 1200.0 * t, t) * static_cast<float>(std::exp(-10.0 * t)); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
         // A power picked up: a swelling low chord.
         {"pick_power.ogg", ogg, 22050, 1, 0.7,

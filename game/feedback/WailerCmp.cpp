@@ -6,7 +6,7 @@
 #include "sound/Voice.h"
 #include "world/Entity.h"
 
-GAME_CLASS_TYPE(WailerCmp, GameLogicCmp);
+GAME_CLASS_TYPE(WailerCmp, SoundLogicCmp);
 GAME_CREATOR(WailerCmp);
 
 void WailerCmp::Cry(const std::string& alias)

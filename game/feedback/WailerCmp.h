@@ -5,21 +5,21 @@
 
 #include "core/Factory.h"
 #include "core/RTTI.h"
-#include "world/GameLogicCmp.h"
+#include "feedback/SoundLogicCmp.h"
 
 class Voice;
 
 // WailerCmp: a throw-away sound source. Game code instantiates "wailer.arche" where a sound belongs and calls
 // Cry with an alias of the wailer's SoundEmitterCmp; the sound plays once and the wailer entity destroys
 // itself in the first update after the voice has ended (or after a cry that could not play, so a bad alias
-// leaves nothing behind). A wailer that was never made to cry stays. Main thread only.
-class WailerCmp : public GameLogicCmp
+// leaves nothing behind). A wailer that was never made to cry stays. Sound bucket (7). Main thread only.
+class WailerCmp : public SoundLogicCmp
 {
 public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
 
-    WailerCmp() : GameLogicCmp(Gameplay) {}
+    WailerCmp() = default;
     WailerCmp(const WailerCmp& other) = default;
 
     std::shared_ptr<IClonable> Clone() override { return CloneAs(*this); }

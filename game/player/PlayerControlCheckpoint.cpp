@@ -169,7 +169,8 @@ void PlayerControlCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         JsonMembers::Read(record, "camera3D_position", s.position, LOAD_PLACE);
         ReadVec2(record, "camera3D_mouse_movement", s.mouse_movement);
         ReadVec2(record, "camera3D_vector_center_to", s.vector_center_to);
-        JsonMembers::ReadObject(record, "camera3D_time_to_return_to_back", s.time_to_return_to_back, LOAD_PLACE);
+        JsonMembers::ReadObject(record, "camera3D_time_to_return_to_back", s.time_to_return_to_back,
+                                LOAD_PLACE);
     }
     // The scripted camera is not part of this game yet: its snapshot is not read.
     if (isActive())

@@ -27,7 +27,7 @@ constexpr const char* CHECKPOINT_CATEGORY = "collectibles";
 constexpr int NO_POWER = 5;
 // The models of the powers, by index.
 constexpr const char* POWER_MODELS[NO_POWER] = {"Speed.model", "Jump.model", "Strong.model", "Heavy.model",
-                                                 "Might.model"};
+                                                "Might.model"};
 } // namespace
 
 void PowerPickableCmp::Load(const Json::Value& value)
@@ -69,8 +69,8 @@ void PowerPickableCmp::LogicInit()
     if (std::shared_ptr<RenderableCmp> renderable = model->getComponent<RenderableCmp>())
         renderable->setModel(POWER_MODELS[unlock_power]);
     else
-        detail::LogWarning("PowerPickableCmp::LogicInit", "\"collectible_animated\" of \"", owner->getName().c_str(),
-                           "\" has no RenderableCmp; the orb keeps its model.");
+        detail::LogWarning("PowerPickableCmp::LogicInit", "\"collectible_animated\" of \"",
+                           owner->getName().c_str(), "\" has no RenderableCmp; the orb keeps its model.");
 }
 
 void PowerPickableCmp::Update(float)
@@ -113,10 +113,12 @@ void PowerPickableCmp::OnCollisionStarted(const CollisionStartedEvent& event)
     mbTaken = true;
     if (std::shared_ptr<CollisionCmp> collider = owner->getComponent<CollisionCmp>())
         collider->setActive(false);
-    owner->ApplyToAllChilds([](const std::shared_ptr<Entity>& child) {
-        if (std::shared_ptr<RenderableCmp> renderable = child->getComponent<RenderableCmp>())
-            renderable->setVisible(false);
-    });
+    owner->ApplyToAllChilds(
+        [](const std::shared_ptr<Entity>& child)
+        {
+            if (std::shared_ptr<RenderableCmp> renderable = child->getComponent<RenderableCmp>())
+                renderable->setVisible(false);
+        });
 }
 
 void PowerPickableCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
@@ -139,8 +141,9 @@ void PowerPickableCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         return;
     if (!entry.isObject())
     {
-        detail::LogWarning("PowerPickableCmp::OnCheckpointLoad", "The \"", CHECKPOINT_CATEGORY, "\" entry of \"",
-                           owner->getName().c_str(), "\" must be an object; it is ignored.");
+        detail::LogWarning("PowerPickableCmp::OnCheckpointLoad", "The \"", CHECKPOINT_CATEGORY,
+                           "\" entry of \"", owner->getName().c_str(),
+                           "\" must be an object; it is ignored.");
         return;
     }
     JsonMembers::Read(entry, "taken", mbTaken, "PowerPickableCmp::OnCheckpointLoad");

@@ -55,10 +55,12 @@ void CheckpointCmp::LogicInit()
     else
         detail::LogWarning("CheckpointCmp::LogicInit", "The base-only checkpoint \"", root->getName(),
                            "\" has no RenderableCmp on its root; the model is left as it is.");
-    root->ApplyToAllChilds([](const std::shared_ptr<Entity>& child) {
-        if (child->getName() != "checkpoint_collider" && child->getComponent<CollisionCmp>())
-            child->Destroy();
-    });
+    root->ApplyToAllChilds(
+        [](const std::shared_ptr<Entity>& child)
+        {
+            if (child->getName() != "checkpoint_collider" && child->getComponent<CollisionCmp>())
+                child->Destroy();
+        });
 }
 
 void CheckpointCmp::Update(float dt)

@@ -92,7 +92,8 @@ void CollectibleCmp::Show(bool shown)
     else
         WarnMissing(MISSING_MASK, "child \"collectible_mask\" with a RenderableCmp");
     std::shared_ptr<Entity> particles = owner->getChildByTag("Particles");
-    std::shared_ptr<ParticleSystemCmp> system = particles ? particles->getComponent<ParticleSystemCmp>() : nullptr;
+    std::shared_ptr<ParticleSystemCmp> system =
+        particles ? particles->getComponent<ParticleSystemCmp>() : nullptr;
     if (system)
         system->getEmitter()->setEmit(shown);
     else
@@ -155,8 +156,9 @@ void CollectibleCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         return;
     if (!entry.isObject() || !entry.isMember("destroy") || entry["destroy"].isNull())
     {
-        detail::LogWarning("CollectibleCmp::OnCheckpointLoad", "The \"", CHECKPOINT_CATEGORY, "\" entry of \"",
-                           owner->getName().c_str(), "\" is not an object with \"destroy\"; it is ignored.");
+        detail::LogWarning("CollectibleCmp::OnCheckpointLoad", "The \"", CHECKPOINT_CATEGORY,
+                           "\" entry of \"", owner->getName().c_str(),
+                           "\" is not an object with \"destroy\"; it is ignored.");
         return;
     }
     mbTaken = true;

@@ -37,7 +37,8 @@ void CollectibleContainerCmp::LogicInit()
     std::shared_ptr<Space> space = owner ? owner->getSpace() : nullptr;
     if (!space)
         return;
-    mFireflies = space->InstantiateArchetype("Velumar_Fireflyes.arche", owner->getWorldTransform().getTranlation());
+    mFireflies =
+        space->InstantiateArchetype("Velumar_Fireflyes.arche", owner->getWorldTransform().getTranlation());
     if (mFireflies.expired())
         detail::LogWarning("CollectibleContainerCmp::LogicInit",
                            "\"Velumar_Fireflyes.arche\" could not be made; the container has no fireflies.");

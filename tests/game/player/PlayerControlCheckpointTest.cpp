@@ -68,14 +68,16 @@ TEST_F(PlayerControlCheckpointTest, TheCameraSnapshotIsStoredAndRestoredEqual)
     ExpectEqual(control->getPlayerCameraSnapshot(), stored);
     EXPECT_TRUE(control->isControlActive());
 
-    // Handed the new camera, the controller puts the snapshot back on it.
+    // Handed the new camera, the controller puts the snapshot back on it (the camera's own update with no
+    // time then moves only its height and pitch).
     Messaging::trigger_event(CameraPlayerEvent(slot, Find("camera")));
     control->RestoreCamera();
     PlayerCameraState restored;
     Cmp<PlayerCameraControlCmp>("camera")->StoreState(restored);
     EXPECT_EQ(restored.angle, stored.angle);
     EXPECT_EQ(restored.distance, stored.distance);
-    EXPECT_EQ(restored.height, stored.height);
+    EXPECT_EQ(restored.max_height, stored.max_height);
+    EXPECT_EQ(restored.center_turn, stored.center_turn);
     EXPECT_FALSE(control->isCameraStored());
 }
 

@@ -19,7 +19,10 @@ protected:
                 return entity;
         return nullptr;
     }
-    int Strong() const { return body->getComponent<PowerContainerCmp>()->slots[PowerContainerCmp::STRONG].state; }
+    int Strong() const
+    {
+        return body->getComponent<PowerContainerCmp>()->slots[PowerContainerCmp::STRONG].state;
+    }
     bool StrongPartShown() const
     {
         return player->getChild("Strong_Top_Left_Pt")->getComponent<RenderableCmp>()->isVisible();
@@ -42,7 +45,8 @@ TEST_F(PowerPickableCmpTest, TheOrbUnlocksTheStrongPowerAndTheWailerCriesAndGoes
     EXPECT_TRUE(StrongPartShown());
     EXPECT_FALSE(aura->isPlaying()) << "the aura stopped";
     EXPECT_FALSE(Find("strong_orb")->getComponent<CollisionCmp>()->isActive());
-    EXPECT_FALSE(Find("strong_orb")->getChild("collectible_animated")->getComponent<RenderableCmp>()->isVisible());
+    EXPECT_FALSE(
+        Find("strong_orb")->getChild("collectible_animated")->getComponent<RenderableCmp>()->isVisible());
     std::shared_ptr<Entity> wailer = Wailer();
     ASSERT_TRUE(wailer);
     EXPECT_TRUE(wailer->getComponent<WailerCmp>()->hasCried());

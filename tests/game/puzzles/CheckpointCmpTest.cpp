@@ -9,6 +9,7 @@
 
 #include "framework/CheckpointRecords.h"
 #include "gfx/ParticleSystemCmp.h"
+#include "gfx/RenderableCmp.h"
 #include "CheckpointTestLevel.h"
 #include "puzzles/CollectibleContainerCmp.h"
 #include "puzzles/DoorCmp.h"
@@ -80,7 +81,8 @@ TEST_F(CheckpointCmpTest, ATouchRecordsOneCumulativeDocumentAndARestartBringsItB
 
     Restart();
     EXPECT_TRUE(Cmp<ReactiveButtonCmp>("button")->isActivated()) << "the button pressed again";
-    EXPECT_TRUE(engine->RunUntil([&] { return Cmp<DoorCmp>("door")->isOpened(); }, 120)) << "the door opens again";
+    EXPECT_TRUE(engine->RunUntil([&] { return Cmp<DoorCmp>("door")->isOpened(); }, 120))
+        << "the door opens again";
     const glm::vec3 blockNow = Find("push_block")->getTransform().getTranlation();
     EXPECT_NEAR(blockNow.x, block.x, 0.05f);
     EXPECT_NEAR(blockNow.z, block.z, 0.05f);
@@ -142,6 +144,15 @@ TEST_F(CheckpointCmpTest, ATouchInTheFirstSixSecondsOnlyLightsTheParticles)
     EXPECT_TRUE(ParticlesOn(Find("checkpoint_a")));
     EXPECT_FALSE(ParticlesOn(Find("checkpoint_b")));
     EXPECT_TRUE(Checkpoint("checkpoint_a")->isCoolingDown());
+
+    // Ready once 6 s of frames have passed since the scene started, not before.
+    const unsigned started = 1;
+    ASSERT_TRUE(engine->RunUntil([&] { return !Checkpoint("checkpoint_b")->isCoolingDown(); }, 400));
+    const float seconds = (engine->getFrameCount() - started) * DT;
+    EXPECT_GE(seconds, 6.0f);
+    EXPECT_LT(seconds, 6.0f + 5 * DT);
+    Touch("checkpoint_b");
+    EXPECT_EQ(Stack().size(), 1u);
 }
 
 TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
@@ -171,9 +182,28 @@ TEST_F(CheckpointCmpTest, AHandEditedDocumentRestoresWhatIsValidAndLogsTheRest)
 
     engine->Stop();
     const std::string log = engine->LogSinceStart();
-    for (const char* expected : {"\"coll_num\" must be an integer", "\"respawn_pos\" must be an array",
-                                 "\"camera_stored\" must be a boolean", "\"taken\" must be a boolean",
-                                 "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
-                                 "CollectibleCmp::OnCheckpointLoad", "The category \"triggers\""})
+    for (const char* expected :
+         {"\"coll_num\" must be an integer", "\"respawn_pos\" must be an array",
+          "\"camera_stored\" must be a boolean", "\"taken\" must be a boolean",
+          "\"strong\" of the \"active_powers\" entry", "\"activated\" must be a boolean",
+          "CollectibleCmp::OnCheckpointLoad", "The category \"strong_power_logic\""})
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+}
+
+TEST_F(CheckpointCmpTest, ABaseOnlyCheckpointKeepsItsBaseAndTheColliderItIsTouchedBy)
+{
+    std::shared_ptr<Entity> baseOnly = Find("checkpoint_base_only");
+    ASSERT_TRUE(baseOnly);
+    engine->RunFrames(1);
+    EXPECT_EQ(std::string(baseOnly->getComponent<RenderableCmp>()->getModelName()), "checkpoint_base.model")
+        << "resource names are kept in lower case";
+    EXPECT_TRUE(baseOnly->getChild("checkpoint_collider"));
+    EXPECT_TRUE(baseOnly->getChild("checkpoint_particles"));
+    EXPECT_FALSE(baseOnly->getChild("checkpoint_fence")) << "other colliders go";
+    EXPECT_TRUE(Find("checkpoint_a")->getChild("checkpoint_fence"));
+    WaitForCheckpoints();
+    Checkpoint("checkpoint_base_only")->Update(6.0f);
+    Touch("checkpoint_base_only");
+    ASSERT_EQ(Stack().size(), 1u);
+    EXPECT_EQ(Members(Stack().back()["taken_checkpoint"]), std::set<std::string>{"321"});
 }

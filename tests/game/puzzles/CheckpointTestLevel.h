@@ -2,9 +2,10 @@
 // The checkpoint test level (tests/data/checkpoints) run through the engine harness at 34 ms a frame: the
 // persistent space with the data manager and a short scene transition, a floor, the protagonist (its body
 // "41" carries the power and collectible containers), a button (101) that opens a door (102), a block (100),
-// three collectibles (200 to 202), an orb of the strong power (400), and two checkpoints whose colliders
-// are 301 and 311. Helpers touch things by placing the character on them, restart and revert through the
-// events the game sends, and read the data manager's stack. Shared by the puzzle and the player tests.
+// three collectibles (200 to 202), an orb of the strong power (400), two checkpoints whose colliders
+// are 301 and 311 and a base-only one (321); the audio mixes one frame step per frame. Helpers touch things
+// by placing the character on them, restart and revert through the events the game sends, and read the data
+// manager's stack. Shared by the puzzle and the player tests.
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,9 @@
 #include "player/PlayerControlCmp.h"
 #include "player/PowerContainerCmp.h"
 #include "puzzles/CheckpointCmp.h"
+#include "sound/FmodAPI.h"
+#include "sound/SoundSystem.h"
+#include "sound/audio/System.h"
 #include "support/EngineHarness.h"
 #include "world/Entity.h"
 
@@ -34,14 +38,20 @@ protected:
 
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-checkpoints-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "larkspur-checkpoints-XXXXXX").string();
         sFolder = ::mkdtemp(pattern.data());
         const std::string data = sFolder + "/data";
         std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/checkpoints", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations", data + "/animations");
+        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
+                              data + "/animations");
         for (const char* clip : {"door_open.anim", "door_close.anim"})
             std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
                                        data + "/animations/" + clip);
+        // The model a base-only checkpoint switches to, as the build writes it.
+        std::filesystem::create_directories(data + "/models");
+        std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/Checkpoint_base.model",
+                                   data + "/models/Checkpoint_base.model");
         std::filesystem::create_directories(data + "/sounds");
         for (const std::filesystem::directory_entry& file :
              std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
@@ -59,6 +69,10 @@ protected:
         if (!EngineHarness::HasDisplay())
             GTEST_SKIP() << "needs an X display (xvfb-run)";
         engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
+        // The audio mixes one frame step per frame, so sounds end after the same frames on every run.
+        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+                ISingleton<SoundSystem>::getInstance().getAPI()))
+            api->getAudioSystem()->setFixedMixStep(DT);
         engine->RunFrames(1);
         FindCharacter();
         ASSERT_TRUE(player && body);
@@ -101,10 +115,17 @@ protected:
         Place(glm::vec3(at.x, 0.5f, at.z));
         Place(glm::vec3(at.x + 2.5f, 0.5f, at.z + 3.0f), 2);
     }
-    // Runs until every checkpoint's start-of-scene cool-down is over.
+    // Lets the start-of-scene cool-down of both checkpoints run out at once (their own update with the time
+    // left), sparing the tests 6 s of frames; CheckpointCmpTest runs those frames once.
     void WaitForCheckpoints()
     {
-        ASSERT_TRUE(engine->RunUntil([&] { return !Checkpoint("checkpoint_a")->isCoolingDown(); }, 400));
+        for (const char* name : {"checkpoint_a", "checkpoint_b"})
+        {
+            std::shared_ptr<CheckpointCmp> checkpoint = Checkpoint(name);
+            ASSERT_TRUE(checkpoint) << name;
+            checkpoint->Update(checkpoint->getCoolDown().time - checkpoint->getCoolDown().elapsed);
+            ASSERT_FALSE(checkpoint->isCoolingDown()) << name;
+        }
     }
 
     const DataManagerCmp::CheckpointStack& Stack() const
@@ -121,7 +142,8 @@ protected:
         body.reset();
         Messaging::trigger_event(Request());
         ASSERT_TRUE(engine->RunUntil(
-            [&] {
+            [&]
+            {
                 std::shared_ptr<Entity> now = engine->FindByName("Dirozurad_feet");
                 return now && old.expired();
             },

@@ -56,7 +56,8 @@ TEST_F(CollectibleCmpTest, PickUpsCountAnnounceCryAndHide)
     EXPECT_EQ(probe.events, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}));
     EXPECT_TRUE(Hidden("collectible_a"));
     EXPECT_TRUE(Find("collectible_a")) << "the pick-up stays until a checkpoint load";
-    EXPECT_TRUE(engine->RunUntil([&] { return Wailers() == 0; }, 120)) << "the wailers go when their cry ends";
+    EXPECT_TRUE(engine->RunUntil([&] { return Wailers() == 0; }, 120))
+        << "the wailers go when their cry ends";
     EXPECT_TRUE(Find("fireflies")) << "the container's fireflies";
 }
 
@@ -93,7 +94,8 @@ TEST_F(CollectibleCmpTest, SpendingNeedsEnoughCollectibles)
         int count, spend, left;
         std::vector<std::pair<int, bool>> events;
     };
-    const Case cases[] = {{5, 4, 1, {{5, false}}}, {3, 4, 3, {}}, {4, 4, 0, {{4, false}}}, {0, 0, 0, {{0, false}}}};
+    const Case cases[] = {
+        {5, 4, 1, {{5, false}}}, {3, 4, 3, {}}, {4, 4, 0, {{4, false}}}, {0, 0, 0, {{0, false}}}};
     std::shared_ptr<CollectibleContainerCmp> container = body->getComponent<CollectibleContainerCmp>();
     for (const Case& c : cases)
     {
