@@ -231,7 +231,7 @@ TEST(NinePuzzleDocumentTest, WrongJsonTypesWarnAndAreSkipped)
     EXPECT_EQ(manager.max_num_powers, -1);
     EXPECT_EQ(cube.cube_place, NinePuzzleCmp::NO_PLACE);
     EXPECT_TRUE(puzzle.activable_objects.empty());
-    for (const char* piece : {"cell_offset", "cubes_attract_interp_time", "max_num_powers", "cube_place",
-                              "activable_objects", "WARNING NinePuzzleCmp::Load"})
-        EXPECT_NE(log.find(piece), std::string::npos) << piece << "\n" << log;
+    for (const char* key : {"cell_offset", "cubes_attract_interp_time", "max_num_powers", "cube_place",
+                            "activable_objects", "WARNING NinePuzzleCmp::Load"})
+        EXPECT_NE(log.find(key), std::string::npos) << key << "\n" << log;
 }
