@@ -12,8 +12,8 @@
 //     PROPERTIES_END
 //
 // Types checked (GuardedProperty::Fits): bool and numbers (a bool or a number), strings, structures with
-// a Fits overload of their own (CoolDown, EntityReference, the game's value structures), and vectors of
-// any of these (an array whose every element fits). Main thread only.
+// a Fits overload of their own (CoolDown, EntityReference, resource handles, the game's value structures),
+// and vectors of any of these (an array whose every element fits). Main thread only.
 
 #include <string>
 #include <type_traits>
@@ -27,6 +27,7 @@
 
 class CoolDown;
 class EntityReference;
+template <typename T> class ResourceWrapper;
 
 namespace GuardedProperty
 {
@@ -35,6 +36,11 @@ bool FitsScalar(const Json::Value& value);
 bool FitsString(const Json::Value& value);
 bool Fits(const Json::Value& value, const CoolDown*);
 bool Fits(const Json::Value& value, const EntityReference*);
+// A resource handle loads from its resource's name.
+template <typename T> bool Fits(const Json::Value& value, const ResourceWrapper<T>*)
+{
+    return FitsString(value);
+}
 
 template <typename T> bool Fits(const Json::Value& value, const T*)
 {

@@ -22,6 +22,7 @@
 #include "player/PowerContainerCmp.h"
 #include "player/PowerEvents.h"
 #include "player/StrongPowerLogicCmp.h"
+#include "puzzles/NinePuzzleCubeCmp.h"
 #include "puzzles/PuzzleEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
@@ -649,5 +650,8 @@ void BlockCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         return;
     if (owner->getTags().hasTag("Phantom") && position.y > -3.0f && position.y < -2.5f)
         position.y += 2.5f;
+    // A nine-cell cube comes back a little above where it was, so that it lands on its cell again.
+    if (owner->getComponent<NinePuzzleCubeCmp>())
+        position.y += 1.0f;
     owner->getTransform().getTranlation() = position;
 }
