@@ -8,7 +8,6 @@
 #include "app/Scene.h"
 #include "core/Console.h"
 #include "core/LoadContext.h"
-#include "framework/LevelFlowHandler.h"
 #include "framework/TestingHook.h"
 
 namespace
@@ -49,9 +48,9 @@ void RunGame()
     {
         ~HookGuard() { Scene::mpTestingUpdate = nullptr; }
     } hook;
+    // Level changes, restarts and reverts are carried out by the scene transition of the data's
+    // persistent space (frontend/SceneTransitionCmp).
     Application app;
-    // Level changes, restarts and reverts asked for by the game and the debug keys.
-    LevelFlowHandler levelFlow;
     // Installed only now, so it never runs while the application starts up.
     Scene::mpTestingUpdate = TestingHook::MakeSceneHook(TestingHook::FrameLimitFromEnvironment());
     while (app.isRunning())

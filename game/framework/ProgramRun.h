@@ -11,5 +11,5 @@
 // EXIT_SUCCESS when `run` returns, EXIT_FAILURE when it throws (logged as above).
 int RunGuarded(const std::function<void()>& run);
 
-// main's run: the application, the level-flow handler and the testing hook, until the application stops.
+// main's run: the application and the testing hook, until the application stops.
 void RunGame();

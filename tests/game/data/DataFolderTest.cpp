@@ -25,6 +25,7 @@
 #include "core/Factory.h"
 #include "core/Parser.h"
 #include "gfx/Graphics.h"
+#include "gfx/TextCmp.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
 #include "physics/PhysicsSystem.h"
@@ -433,12 +434,41 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
     ::unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST(DataFolderRunTest, FirstSceneRunsAndItsCratesComeToRestOnTheFloor)
+TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleAndSpaceLeadsIntoTheSandbox)
+{
+    if (!EngineHarness::HasDisplay())
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    EngineHarness engine(DataFolder(), 33); // the longest step a frame takes: half the frames to draw
+    const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
+    ASSERT_EQ(engine.RunFrames(1), 1u);
+    EXPECT_EQ(sceneName(), "intro");
+    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "title"; }, 400));
+
+    const std::shared_ptr<Entity> prompt = engine.FindByName("title_prompt");
+    ASSERT_TRUE(prompt);
+    const std::shared_ptr<TextCmp> text = prompt->getComponent<TextCmp>();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(engine.RunUntil([&] { return text->isActive(); }, 400));
+    EXPECT_EQ(std::string(text->getText().c_str()), "Press Space");
+
+    ScriptedInput::KeyDown(SDLK_SPACE);
+    engine.RunFrames(1);
+    ScriptedInput::KeyUp(SDLK_SPACE);
+    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "sandbox"; }, 200));
+
+    engine.Stop();
+    const std::string log = engine.LogSinceStart();
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
 {
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     EngineHarness engine(DataFolder());
-    ASSERT_EQ(engine.RunFrames(240), 240u); // about four seconds
+    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    ASSERT_EQ(engine.RunFrames(241), 241u); // the intro's first frame, then about four seconds
 
     ASSERT_NE(engine.getScene(), nullptr);
     EXPECT_EQ(engine.getScene()->getName(), "sandbox");

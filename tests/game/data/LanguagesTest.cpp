@@ -35,6 +35,10 @@ void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys)
         };
         take("menu_name_text", "menu_id");
         take("button_text", "button_id");
+        // The texts of text components, in an archetype or as a space's property override.
+        for (const char* text : {"TextCmp", "class TextCmp"})
+            if (value[text].isObject() && value[text]["text"].isString())
+                keys.insert(value[text]["text"].asString());
     }
     if (value.isObject() || value.isArray())
         for (const Json::Value& child : value)

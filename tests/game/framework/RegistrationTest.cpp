@@ -97,6 +97,7 @@ const Expected scGameClasses[] = {
     {"LightPlayerDetectionCmp", "GameLogicCmp", false, true, false},
     {"LightUniformFlickCmp", "GameLogicCmp", false, true, true},
     {"LimboCmp", "GameLogicCmp", false, true, false},
+    {"LocalisedTextCmp", "Component", false, true, false},
     {"Loop", "CameraInstructionBase", true, false, true},
     {"MagneticPowerLogicCmp", "GameLogicCmp", false, true, false},
     {"MainMenuCmp", "MenuCmp", false, true, false},
