@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Factory.h"
 #include "core/Parser.h"
+#include "core/Utils.h"
 #include "gfx/Graphics.h"
 #include "gfx/TextCmp.h"
 #include "physics/CollisionGroups.h"
@@ -434,10 +436,24 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
     ::unsetenv("SDL_VIDEODRIVER");
 }
 
+namespace
+{
+// The runs of the game's data draw into a small window with the costly effects off, so they stay quick
+// on a software renderer.
+void UseSmallWindow()
+{
+    EngineHarness::StartModules();
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+}
+} // namespace
+
 TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleAndSpaceLeadsIntoTheSandbox)
 {
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    UseSmallWindow();
     EngineHarness engine(DataFolder(), 33); // the longest step a frame takes: half the frames to draw
     const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
     ASSERT_EQ(engine.RunFrames(1), 1u);
@@ -466,6 +482,7 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
 {
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    UseSmallWindow();
     EngineHarness engine(DataFolder());
     engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
     ASSERT_EQ(engine.RunFrames(241), 241u); // the intro's first frame, then about four seconds
