@@ -180,7 +180,8 @@ TEST_F(MainTest, RunsTheProjectsOwnData)
 }
 
 // Real key presses through the X server (xdotool), on a copy of the project's data that starts on the
-// title: Space into the main menu, then out of the game through the exit confirmation. A busy machine
+// title: Space into the main menu, then out of the game through the exit confirmation (Backspace, the
+// game's "go_back"). A busy machine
 // renders the blurred menu background slowly, so each key is held for a few frames (a press and release
 // within one frame is no press), shorter than the X server's auto-repeat delay (a repeat would move the
 // highlight twice), and the keys are spaced well beyond the menus' 0.2 s input cool-down.
@@ -214,7 +215,7 @@ TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfir
         for (int i = 0; i < 10; ++i)
             key("space", 800);
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        key("Escape", 2000); // the exit confirmation, "Yes" highlighted since the scene started
+        key("BackSpace", 2000); // "go_back": the exit confirmation, "Yes" highlighted since the scene started
         key("Right", 2000);  // "No"
         key("Left", 2000);   // "Yes"
         key("Return", 3000);
@@ -223,7 +224,8 @@ TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfir
         // time, so Right highlights "Yes".
         for (int retry = 0; retry < 8 && running(); ++retry)
         {
-            key("Escape", 2000);
+            key("space", 2000); // still on the title
+            key("BackSpace", 2000);
             key("Right", 2000);
             key("Return", 3000);
         }
