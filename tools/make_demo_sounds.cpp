@@ -125,6 +125,11 @@ int main(int argc, char** argv)
     const int ogg = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     const int mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     const std::vector<DemoSound> sounds = {
+        // The menus: a soft tick when a button lights up and a short two-tone click.
+        {"menu_highlight.wav", wav, 22050, 1, 0.05, [](double t, int) { return 0.3f * Sine(1320.0, t); },
+         R"({ "modes": ["_2D"] })"},
+        {"menu_click.wav", wav, 22050, 1, 0.08,
+         [](double t, int) { return 0.4f * Sine(t < 0.04 ? 660.0 : 990.0, t); }, R"({ "modes": ["_2D"] })"},
         // A short positioned beep, heard up to 20 units away.
         {"beep.wav", wav, 48000, 1, 0.25, [](double t, int) { return 0.5f * Sine(880.0, t); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},

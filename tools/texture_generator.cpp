@@ -37,9 +37,9 @@ struct Colour
 int Usage()
 {
     std::cerr << "usage: texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out>\n"
-                 "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE "
-                 "ripples foam "
-                 "lava\n";
+                 "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE\n"
+                 "          ripples foam lava\n"
+                 "          credits keyboard:R,G,B controller:R,G,B (menu pictures framed in R,G,B)\n";
     return 2;
 }
 
@@ -110,6 +110,81 @@ Colour Sky(const std::string& face, float u, float v, std::uint32_t seed)
         const float t = cloud > 0.3f ? (cloud - 0.3f) * 1.2f : 0.0f;
         c = mix(c, Colour{1.0f, 1.0f, 1.0f, 1.0f}, t > 1.0f ? 1.0f : t);
     }
+    return c;
+}
+
+// The menu pictures: a dark panel inside a frame of the given colour, with simple shapes on it.
+bool ReadRgb(const std::string& text, Colour& out)
+{
+    int r = 0, g = 0, b = 0;
+    if (std::sscanf(text.c_str(), "%d,%d,%d", &r, &g, &b) != 3)
+        return false;
+    out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+                 1.0f};
+    return true;
+}
+
+Colour Panel(float u, float v, const Colour& frame)
+{
+    const bool border = u < 0.03f || u > 0.97f || v < 0.05f || v > 0.95f;
+    return border ? frame : Colour{0.08f, 0.09f, 0.12f, 1.0f};
+}
+
+// Rows of key caps, the space bar below them and four arrow keys at the right.
+Colour Keyboard(float u, float v, const Colour& frame)
+{
+    Colour c = Panel(u, v, frame);
+    const Colour cap{0.85f, 0.85f, 0.8f, 1.0f};
+    if (v > 0.15f && v < 0.6f && u > 0.08f && u < 0.7f)
+    {
+        const float fu = (u - 0.08f) / 0.62f * 10.0f;
+        const float fv = (v - 0.15f) / 0.45f * 3.0f;
+        if (fu - std::floor(fu) < 0.8f && fv - std::floor(fv) < 0.75f)
+            c = cap;
+    }
+    if (v > 0.68f && v < 0.8f && u > 0.2f && u < 0.58f)
+        c = cap;
+    const bool arrowRow = v > 0.68f && v < 0.8f && ((u > 0.74f && u < 0.8f) || (u > 0.82f && u < 0.88f) ||
+                                                   (u > 0.9f && u < 0.96f));
+    if (arrowRow || (v > 0.54f && v < 0.66f && u > 0.82f && u < 0.88f))
+        c = frame;
+    return c;
+}
+
+// A pad: a rounded body, a cross at the left and four round buttons at the right.
+Colour Controller(float u, float v, const Colour& frame)
+{
+    Colour c = Panel(u, v, frame);
+    const float bx = (u - 0.5f) / 0.4f;
+    const float by = (v - 0.5f) / 0.3f;
+    if (bx * bx + by * by < 1.0f)
+        c = Colour{0.75f, 0.75f, 0.78f, 1.0f};
+    const bool cross = (std::fabs(u - 0.32f) < 0.03f && std::fabs(v - 0.5f) < 0.11f) ||
+                       (std::fabs(v - 0.5f) < 0.05f && std::fabs(u - 0.32f) < 0.07f);
+    if (cross)
+        c = Colour{0.1f, 0.1f, 0.1f, 1.0f};
+    const float buttons[4][2] = {{0.68f, 0.38f}, {0.68f, 0.62f}, {0.62f, 0.5f}, {0.74f, 0.5f}};
+    for (const auto& b : buttons)
+    {
+        const float dx = (u - b[0]) * 1.8f;
+        const float dy = v - b[1];
+        if (dx * dx + dy * dy < 0.004f)
+            c = frame;
+    }
+    return c;
+}
+
+// Lines of "text": bars of varying length, centred, a wider one for the heading.
+Colour Credits(float u, float v, std::uint32_t seed)
+{
+    Colour c = Panel(u, v, Colour{0.9f, 0.75f, 0.35f, 1.0f});
+    const float line = v * 12.0f;
+    const int row = static_cast<int>(line);
+    if (row < 1 || row > 10 || line - static_cast<float>(row) > 0.45f)
+        return c;
+    const float half = row == 1 ? 0.3f : 0.1f + 0.25f * Hash(row, 0, seed);
+    if (std::fabs(u - 0.5f) < half)
+        c = row == 1 ? Colour{0.9f, 0.75f, 0.35f, 1.0f} : Colour{0.8f, 0.8f, 0.8f, 1.0f};
     return c;
 }
 
@@ -201,6 +276,16 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
             return false;
         out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                      static_cast<float>(b) / 255.0f, 1.0f};
+    }
+    else if (name == "credits")
+        out = Credits(u, v, seed);
+    else if (name.rfind("keyboard:", 0) == 0 || name.rfind("controller:", 0) == 0)
+    {
+        const bool keyboard = name[0] == 'k';
+        Colour frame;
+        if (!ReadRgb(name.substr(keyboard ? 9 : 11), frame))
+            return false;
+        out = keyboard ? Keyboard(u, v, frame) : Controller(u, v, frame);
     }
     else if (name.rfind("sky:", 0) == 0)
     {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "core/Console.h"
+#include "core/ISingleton.h"
 #include "core/LoadContext.h"
 #include "core/TypeSerializer.h"
 #include "world/Entity.h"
@@ -58,9 +59,24 @@ glm::mat4 Camera2D::getProjMtx() const
     return mLastProj;
 }
 
-Ray Camera2D::getRay(const glm::vec2&) const
+Ray Camera2D::getRay(const glm::vec2& mousePos) const
 {
-    return Ray(glm::vec3(0.0f), glm::vec3(0.0f));
+    const std::shared_ptr<Entity> owner = getOwner();
+    glm::vec2 half(0.0f);
+    if (ISingleton<Window>::hasInstance())
+        half = glm::vec2(ISingleton<Window>::getInstance().getWindowSize()) * 0.5f;
+    if (!owner || !(half.x > 0.0f) || !(half.y > 0.0f) || mProjectionSize.x == 0.0f || mProjectionSize.y == 0.0f)
+        return Ray(glm::vec3(0.0f), glm::vec3(0.0f));
+    // The mouse point on the front of the drawn depth range (view z = 1), looking down the view's -Z.
+    const glm::mat4 transform = owner->getTransform().getMtx();
+    const glm::vec4 point(mousePos.x / half.x * mProjectionSize.x, mousePos.y / half.y * mProjectionSize.y, 1.0f,
+                          1.0f);
+    const glm::vec3 origin(transform * point);
+    const glm::vec3 direction(transform * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||
+        !(glm::dot(direction, direction) > 0.0f))
+        return Ray(glm::vec3(0.0f), glm::vec3(0.0f));
+    return Ray(origin, glm::normalize(direction));
 }
 
 void Camera2D::Zoom(float f)

@@ -7,8 +7,10 @@
 #include "gfx/Camera.h"
 
 // Camera2D: an orthographic camera for flat scenes. The view is the inverse of the owner's local
-// transform; the projection shows [-px, px] x [-py, py] around it, (px, py) the projection size. It
-// does no picking: getRay gives the all-zero ray. A zero scale or projection size keeps the matrices
+// transform; the projection shows [-px, px] x [-py, py] around it, (px, py) the projection size, and view
+// depths -1 to 1. getRay (mouse relative to the window centre, y up, in window pixels) starts at the
+// mouse point on the front of that depth range and runs down the view's -Z, so menus pick what they draw;
+// without an owner, a window or a projection size it is the all-zero ray. A zero scale or projection size keeps the matrices
 // last computed (identity before the first); level data with a zero or non-finite projection size is
 // refused with a warning naming the document and the entity.
 class Camera2D : public Camera

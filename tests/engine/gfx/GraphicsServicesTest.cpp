@@ -187,7 +187,7 @@ TEST_F(GraphicsTest, InitializeRegistersImportersAndTheTextureReader)
     ISingleton<Gfx::Graphics>::InitializeInstance();
 }
 
-TEST_F(GraphicsTest, Camera3DPicksThroughTheMouseAndCamera2DGivesTheZeroRay)
+TEST_F(GraphicsTest, Camera3DPicksThroughTheMouseAndAnUnplacedCamera2DGivesTheZeroRay)
 {
     std::shared_ptr<Camera3D> camera = Memory::MakeShared<Camera3D>();
     camera->Load(ParseJson(R"({"Camera": {"viewport": {"w": 800, "h": 600}}, "fov": 90, "near_plane": 1,

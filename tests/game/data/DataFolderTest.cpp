@@ -32,6 +32,8 @@
 #include "physics/CollisionTable.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
+#include "frontend/MainMenuCmp.h"
+#include "frontend/MenuButtonCmp.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
 #include "world/Archetype.h"
@@ -469,7 +471,7 @@ void UseSmallWindow()
 }
 } // namespace
 
-TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleAndSpaceLeadsIntoTheSandbox)
+TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMainMenuAndPlayIntoTheSandbox)
 {
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
@@ -490,6 +492,27 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleAndSpaceLeadsIntoTheSand
     ScriptedInput::KeyDown(SDLK_SPACE);
     engine.RunFrames(1);
     ScriptedInput::KeyUp(SDLK_SPACE);
+    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "mainmenu"; }, 200));
+    engine.RunFrames(30);
+
+    // The keys move the highlight onto "Play" (wherever the pointer left it), Return plays.
+    const std::shared_ptr<Entity> menuEntity = engine.FindByName("main_menu");
+    ASSERT_TRUE(menuEntity);
+    const std::shared_ptr<MainMenuCmp> menu = menuEntity->getComponent<MainMenuCmp>();
+    ASSERT_TRUE(menu && menu->isActive());
+    const auto press = [&](SDL_Keycode key)
+    {
+        ScriptedInput::KeyDown(key);
+        engine.RunFrames(1);
+        ScriptedInput::KeyUp(key);
+        engine.RunFrames(1);
+    };
+    press(SDLK_DOWN);
+    for (int i = 0; i < 5 && !(menu->getCurrentButton() && menu->getCurrentButton()->getButtonId() == "Play"); ++i)
+        press(SDLK_UP);
+    ASSERT_TRUE(menu->getCurrentButton());
+    ASSERT_EQ(menu->getCurrentButton()->getButtonId(), "Play");
+    press(SDLK_RETURN);
     ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "sandbox"; }, 200));
 
     engine.Stop();

@@ -2,6 +2,7 @@
 // The program is looked for beside the test programs' folder (<build>/game) or at $LARKSPUR_GAME_BINARY.
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,8 @@ struct RunOptions
     std::vector<std::pair<std::string, std::string>> set; // environment variables set for the game
     std::vector<std::string> unset;                       // and removed
     int signal = 0; // sent once the game has logged that its application runs
+    // Run on a thread of its own once the game has logged that its application runs (real input).
+    std::function<void()> whileRunning;
 };
 
 // Runs the game from `folder` (which holds ./data) with a fresh HOME and a frame limit.
@@ -83,6 +86,7 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
     std::string printed;
     bool signalled = false;
     int status = 0;
+    std::thread driver;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0 ? 30 : 120);
     while (::waitpid(child, &status, WNOHANG) == 0)
@@ -92,6 +96,8 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
             ::close(output[0]);
+            if (driver.joinable())
+                driver.join();
             return run;
         }
         char buffer[4096];
@@ -104,9 +110,14 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
             ::kill(child, options.signal);
             signalled = true;
         }
+        if (options.whileRunning && !driver.joinable() &&
+            printed.find("Application initialized.") != std::string::npos)
+            driver = std::thread(options.whileRunning);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::close(output[0]);
+    if (driver.joinable())
+        driver.join();
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     std::ifstream file(home / "Documents" / "Murak" / "Murak.log");
@@ -165,6 +176,63 @@ TEST_F(MainTest, RunsTheProjectsOwnData)
         GTEST_SKIP() << "the project's data folder has no Application document yet";
     const GameRun run = RunGame(LARKSPUR_SOURCE_DIR, root / "home");
     EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+}
+
+// Real key presses through the X server (xdotool), on a copy of the project's data that starts on the
+// title: Space into the main menu, then out of the game through the exit confirmation (Backspace, the
+// game's "go_back"). A busy machine
+// renders the blurred menu background slowly, so each key is held for a few frames (a press and release
+// within one frame is no press), shorter than the X server's auto-repeat delay (a repeat would move the
+// highlight twice), and the keys are spaced well beyond the menus' 0.2 s input cool-down.
+TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfirmation)
+{
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs the xdotool program";
+    const fs::path data = fs::path(LARKSPUR_SOURCE_DIR) / "data";
+    if (!fs::exists(data / "scenes" / "MainMenu.scene") || !fs::exists(data / "scenes" / "Title.scene"))
+        GTEST_SKIP() << "the project's data folder has no title or main menu";
+    CopyData(data);
+    std::ofstream(root / "work" / "data" / "Application.json") << R"({ "first_scene": "Title.scene" })";
+    fs::create_directories(root / "home" / "Documents" / "Murak");
+    std::ofstream(root / "home" / "Documents" / "Murak" / "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "language": "English" })";
+    RunOptions options;
+    options.frameLimit = "100000"; // the exit confirmation ends the run
+    options.whileRunning = []
+    {
+        // A key fails once the game has quit and its window is gone; the run's status tells the outcome.
+        const auto key = [](const char* name, int pauseMs)
+        {
+            const std::string command = std::string("xdotool search --sync --name Murak windowfocus --sync "
+                                                    "keydown ") + name + " sleep 0.3 keyup " + name;
+            [[maybe_unused]] const int ignored = std::system((command + " < /dev/null > /dev/null 2>&1").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        };
+        const auto running = []
+        { return std::system("xdotool search --name Murak < /dev/null > /dev/null 2>&1") == 0; };
+        // Space until the title has surely shown its prompt (the main menu ignores the later ones).
+        for (int i = 0; i < 10; ++i)
+            key("space", 800);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        key("BackSpace", 2000); // "go_back": the exit confirmation, "Yes" highlighted since the scene started
+        key("Right", 2000);  // "No"
+        key("Left", 2000);   // "Yes"
+        key("Return", 3000);
+        // A key can still be lost on a loaded machine (a frame longer than the press, or an auto-repeat):
+        // then again from the main menu. The confirmation opens with nothing highlighted after the first
+        // time, so Right highlights "Yes".
+        for (int retry = 0; retry < 8 && running(); ++retry)
+        {
+            key("space", 2000); // still on the title
+            key("BackSpace", 2000);
+            key("Right", 2000);
+            key("Return", 3000);
+        }
+    };
+    const GameRun run = RunGame(root / "work", root / "home", options);
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("Application quit called on scene 'mainmenu'."), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
 }
 
