@@ -66,6 +66,13 @@ void EngineHarness::StartModules()
         ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
 }
 
+void EngineHarness::UseLevelRunSettings()
+{
+    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+}
+
 void EngineHarness::StopModules()
 {
     if (!ModulesStarted())

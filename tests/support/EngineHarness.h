@@ -39,6 +39,10 @@ public:
     static void StartModules();
     static void StopModules();
     static bool HasDisplay();
+    // Replaces the user's configuration with the one for runs of whole game levels: a 640 x 360 window
+    // without bloom, shadows, ambient occlusion or reflections, since every frame is drawn in software.
+    // Call after StartModules and before the harness is made.
+    static void UseLevelRunSettings();
     // The fixture data folder of these tests (tests/data/app/game).
     static std::string DefaultDataFolder();
 

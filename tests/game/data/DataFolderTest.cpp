@@ -465,9 +465,7 @@ namespace
 void UseSmallWindow()
 {
     EngineHarness::StartModules();
-    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+    EngineHarness::UseLevelRunSettings();
 }
 } // namespace
 

@@ -23,6 +23,7 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
     const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
     // The game opens on its intro; go straight to the sandbox.

@@ -22,6 +22,7 @@ TEST(SandboxCheckpointTest, TheRoomCheckpointKeepsTheCollectibleAndTheOrbAcrossA
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
+    EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 34);
     // The game opens on its intro; go straight to the level.
     engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });

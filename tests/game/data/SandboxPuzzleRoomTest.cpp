@@ -29,10 +29,7 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
-    // A small window without the costly passes: the level is drawn on a software rasteriser every frame.
-    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+    EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     // The game opens on its intro; go straight to the level.
     engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
@@ -85,9 +82,7 @@ TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs a display: run under xvfb-run";
-    std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+    EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
     engine.RunFrames(2);
