@@ -67,6 +67,7 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
+    mMergePlainProgram = ResourceWrapper<OGLProgram>("merge_lighting_plain.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
     mShadowSystem.setLayer(layer);
     mShadowSystem.Initialize();
@@ -305,6 +306,19 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     OGLProgram* merge = mMergeProgram.get();
     if (merge == nullptr)
         return buffers.mSceneBuffer;
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const Texture* maps = buffers.mReflectionBuffer.getColorTexture(0);
+    const bool reflections = mbReflectionsEnabled && mReflections.isBaked() && camera && maps;
+    // Without reflection maps the plain merge draws the same image without the reflection code; the full
+    // program still learns that no map is in use.
+    OGLProgram* plain = mMergePlainProgram.get();
+    if (!reflections)
+    {
+        merge->Use();
+        glUniform1i(scMergeMapCount, 0);
+        if (plain)
+            merge = plain;
+    }
     merge->Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
@@ -327,9 +341,7 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     Texture::BindName(1, GL_TEXTURE_2D, handle(buffers.mLightBuffer, 1));
     Texture::BindName(2, GL_TEXTURE_2D, handle(buffers.mGBuffer, 0));
     Texture::BindName(3, GL_TEXTURE_2D, handle(buffers.mGBuffer, 4));
-    const std::shared_ptr<Camera3D> camera = getCamera();
-    const Texture* maps = buffers.mReflectionBuffer.getColorTexture(0);
-    if (mbReflectionsEnabled && mReflections.isBaked() && camera && maps)
+    if (reflections)
     {
         Texture::BindName(4, GL_TEXTURE_2D, handle(buffers.mGBuffer, 2));
         Texture::BindName(5, GL_TEXTURE_2D, handle(buffers.mGBuffer, 1));
@@ -337,8 +349,6 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
         Texture::BindName(7, GL_TEXTURE_CUBE_MAP_ARRAY, maps->getHandle());
         mReflections.SetMergeUniforms(*camera);
     }
-    else
-        glUniform1i(scMergeMapCount, 0);
 
     FrameBuffer& scene = buffers.mSceneBuffer;
     scene.Bind();

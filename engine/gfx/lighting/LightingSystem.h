@@ -138,6 +138,7 @@ private:
     StaticShadowSystem mStaticShadowSystem;
     ResourceWrapper<OGLProgram> mLightingProgram;
     ResourceWrapper<OGLProgram> mMergeProgram;
+    ResourceWrapper<OGLProgram> mMergePlainProgram; // the merge without reflection maps
     ResourceWrapper<Mesh> mQuad;
     std::weak_ptr<Layer> mLayer;
     unsigned mLightingMode = 7;
