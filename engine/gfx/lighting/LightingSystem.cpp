@@ -66,6 +66,7 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mLayer = layer;
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
+    mLightingPlainProgram = ResourceWrapper<OGLProgram>("deferred_phong_plain.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
     mMergePlainProgram = ResourceWrapper<OGLProgram>("merge_lighting_plain.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
@@ -168,6 +169,9 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     OGLProgram* lighting = mLightingProgram.get();
     if (!camera || lighting == nullptr)
         return scene;
+    // Without shadows the plain program lights the same image without the shadow map code.
+    OGLProgram* plain = mLightingPlainProgram.get();
+    mpLighting = !mShadowSystem.isOn() && plain != nullptr ? plain : lighting;
 
     buffers.mLightBuffer.Bind();
     buffers.mLightBuffer.Clear();
@@ -224,7 +228,7 @@ void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>
         mSSAO.setCamera(camera);
     FrameBuffer& occlusion = mSSAO.Render(in);
 
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
     const glm::mat4 inverseView = glm::inverse(camera->getViewMtx());
@@ -279,7 +283,7 @@ FrameBuffer& LightingSystem::RenderUnlit(FrameBuffer& in)
     scene.Clear();
     scene.SetViewport();
     BindAttachments(in, 5);
-    mLightingProgram.get()->Use();
+    getLightingProgram()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
     return scene;
@@ -294,7 +298,7 @@ FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
     // adding equals writing (the program's alpha is 1 on surfaces and 0 with black elsewhere): it is
     // written without the read-back that blending costs.
     mpGraphics->EnableBlending(mPassIndex > 0, Graphics::ADDITIVE);
-    mLightingProgram.get()->Use();
+    getLightingProgram()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
     return light;
@@ -369,7 +373,7 @@ void LightingSystem::SetLightUniforms(int base, const LightCmp& light)
 
 void LightingSystem::SetPointUniforms(unsigned start)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(int(scPointLightsPerPass), int(mPointLights.size()) - int(start)));
     program.setUniformInt("num_pointlights", count);
@@ -388,7 +392,7 @@ void LightingSystem::SetPointUniforms(unsigned start)
 
 void LightingSystem::SetDirectionalUniforms(unsigned index)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(1, int(mDirectionalLights.size()) - int(index)));
     program.setUniformInt("num_dirlights", count);
@@ -432,7 +436,7 @@ void LightingSystem::SetDirectionalUniforms(unsigned index)
 
 void LightingSystem::SetSpotUniforms(unsigned index)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(1, int(mSpotLights.size()) - int(index)));
     program.setUniformInt("num_spotlights", count);
