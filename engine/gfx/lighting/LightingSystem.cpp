@@ -173,8 +173,8 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     OGLProgram* plain = mLightingPlainProgram.get();
     mpLighting = !mShadowSystem.isOn() && plain != nullptr ? plain : lighting;
 
-    buffers.mLightBuffer.Bind();
-    buffers.mLightBuffer.Clear();
+    // The light buffer is not cleared: the first lighting pass writes all of it (without blending), and
+    // without a lighting pass nothing reads it.
     SetUpFrame(in, camera);
     if (mLightingMode != 0)
         return mStages.RenderStage("Unlit rendering", in);
