@@ -87,9 +87,6 @@ layout(binding = 13) uniform sampler2DArray cascade_shadows;
 uniform int dir_cascaded;
 uniform mat4 dir_static_mtx;
 
-// How far behind the stored depth (world units) a surface must lie to be in shadow.
-const float scShadowBias = 0.08;
-
 in vec2 tex_coord;
 
 layout(location = 0) out vec4 light_diffuse;
@@ -126,43 +123,11 @@ void Shade(vec3 n, vec3 v, vec3 l, float strength, float lit, vec3 diffuse, vec3
     sumSpecular += strength * lit * specular * surface.rgb * highlight;
 }
 
-// 1 when the world point is not behind the point light's stored distance, else 0.
-float PointLit(samplerCubeArray map, float cube, vec3 world, vec3 lightWorld, float range)
-{
-    vec3 d = world - lightWorld;
-    float stored = texture(map, vec4(d, cube)).r * range;
-    return length(d) - scShadowBias > stored ? 0.0 : 1.0;
-}
-
-// The same for a 2D map layer and its light matrix: the depths are turned into distances along the
-// light (perspective with the near plane nearPlane, or orthographic over depthRange).
+// The shadow map tests (deferred_phong_shadows.frag; deferred_phong_no_shadows.frag, for the program
+// used while shadows are off, lights everything): 1 where the world point is lit, else 0.
+float PointLit(samplerCubeArray map, float cube, vec3 world, vec3 lightWorld, float range);
 float MapLit(sampler2DArray map, float layer, mat4 m, vec3 world, bool perspective, float nearPlane,
-             float depthRange)
-{
-    vec4 clip = m * vec4(world, 1.0);
-    if (clip.w <= 0.0)
-        return 1.0;
-    vec3 uvz = clip.xyz / clip.w * 0.5 + 0.5;
-    if (any(lessThan(uvz, vec3(0.0))) || any(greaterThan(uvz, vec3(1.0))))
-        return 1.0;
-    float stored = texture(map, vec3(uvz.xy, layer)).r;
-    float current = uvz.z;
-    if (perspective)
-    {
-        float farPlane = depthRange;
-        float a = (farPlane + nearPlane) / (farPlane - nearPlane);
-        float b = 2.0 * farPlane * nearPlane / (farPlane - nearPlane);
-        stored = b / (a - (stored * 2.0 - 1.0));
-        current = b / (a - (current * 2.0 - 1.0));
-    }
-    else
-    {
-        stored *= depthRange;
-        current *= depthRange;
-    }
-    return current - scShadowBias > stored ? 0.0 : 1.0;
-}
-
+             float depthRange);
 float ShadowFactor(float lit)
 {
     return mix(shadow_strength, 1.0, lit);

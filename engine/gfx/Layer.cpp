@@ -191,10 +191,14 @@ FrameBuffer& Layer::RenderLights(FrameBuffer& in)
 FrameBuffer& Layer::RenderLiquids(FrameBuffer&)
 {
     FrameBuffers& buffers = mpGraphics->getFrameBuffers();
+    // The scene's depth serves every later stage; the colour copy only the liquids, which sample it.
     Blit(buffers.mGBuffer, buffers.mSceneBuffer, GL_DEPTH_BUFFER_BIT);
+    const std::shared_ptr<IRenderer> liquids = FindRenderer("LiquidRenderer");
+    if (!liquids || liquids->getRenderableCount() == 0)
+        return buffers.mSceneBuffer;
     Blit(buffers.mSceneBuffer, buffers.mSceneCopyBuffer, GL_COLOR_BUFFER_BIT);
     buffers.mSceneBuffer.Bind();
-    RenderRenderer("LiquidRenderer");
+    liquids->Render();
     return buffers.mSceneBuffer;
 }
 

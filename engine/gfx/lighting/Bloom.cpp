@@ -26,7 +26,8 @@ void Bloom::Initialize()
 
 FrameBuffer& Bloom::ExtractBrightness(FrameBuffer& in)
 {
-    if (!mpBloomBuffer)
+    // Without bloom nothing reads the bloom buffer: the merge below passes the image on untouched.
+    if (!mpBloomBuffer || !enabled)
         return in;
     FrameBuffer& bloom = *mpBloomBuffer;
     bloom.setClearColor(glm::vec4(0.0f));
@@ -34,7 +35,7 @@ FrameBuffer& Bloom::ExtractBrightness(FrameBuffer& in)
     bloom.Clear();
     bloom.SetViewport();
     OGLProgram* program = mExtractProgram.get();
-    if (!enabled || !program)
+    if (!program)
         return in;
 
     program->Use();
@@ -50,7 +51,8 @@ FrameBuffer& Bloom::ExtractBrightness(FrameBuffer& in)
 FrameBuffer& Bloom::MergeBloom(FrameBuffer& in)
 {
     OGLProgram* program = mMergeProgram.get();
-    if (!mpGraphics || !mpBloomBuffer || !program)
+    // With bloom off the merge would add nothing (the bright pass is empty): the image goes on as it is.
+    if (!mpGraphics || !mpBloomBuffer || !program || !enabled)
         return in;
     program->Use();
     program->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));

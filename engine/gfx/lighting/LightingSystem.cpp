@@ -66,7 +66,9 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mLayer = layer;
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
+    mLightingPlainProgram = ResourceWrapper<OGLProgram>("deferred_phong_plain.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
+    mMergePlainProgram = ResourceWrapper<OGLProgram>("merge_lighting_plain.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
     mShadowSystem.setLayer(layer);
     mShadowSystem.Initialize();
@@ -167,9 +169,12 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     OGLProgram* lighting = mLightingProgram.get();
     if (!camera || lighting == nullptr)
         return scene;
+    // Without shadows the plain program lights the same image without the shadow map code.
+    OGLProgram* plain = mLightingPlainProgram.get();
+    mpLighting = !mShadowSystem.isOn() && plain != nullptr ? plain : lighting;
 
-    buffers.mLightBuffer.Bind();
-    buffers.mLightBuffer.Clear();
+    // The light buffer is not cleared: the first lighting pass writes all of it (without blending), and
+    // without a lighting pass nothing reads it.
     SetUpFrame(in, camera);
     if (mLightingMode != 0)
         return mStages.RenderStage("Unlit rendering", in);
@@ -223,7 +228,7 @@ void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>
         mSSAO.setCamera(camera);
     FrameBuffer& occlusion = mSSAO.Render(in);
 
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
     const glm::mat4 inverseView = glm::inverse(camera->getViewMtx());
@@ -278,7 +283,7 @@ FrameBuffer& LightingSystem::RenderUnlit(FrameBuffer& in)
     scene.Clear();
     scene.SetViewport();
     BindAttachments(in, 5);
-    mLightingProgram.get()->Use();
+    getLightingProgram()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
     return scene;
@@ -293,7 +298,7 @@ FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
     // adding equals writing (the program's alpha is 1 on surfaces and 0 with black elsewhere): it is
     // written without the read-back that blending costs.
     mpGraphics->EnableBlending(mPassIndex > 0, Graphics::ADDITIVE);
-    mLightingProgram.get()->Use();
+    getLightingProgram()->Use();
     SelectLightingMode();
     DrawFullScreenQuad(mQuad.get(), mpGraphics);
     return light;
@@ -305,6 +310,19 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     OGLProgram* merge = mMergeProgram.get();
     if (merge == nullptr)
         return buffers.mSceneBuffer;
+    const std::shared_ptr<Camera3D> camera = getCamera();
+    const Texture* maps = buffers.mReflectionBuffer.getColorTexture(0);
+    const bool reflections = mbReflectionsEnabled && mReflections.isBaked() && camera && maps;
+    // Without reflection maps the plain merge draws the same image without the reflection code; the full
+    // program still learns that no map is in use.
+    OGLProgram* plain = mMergePlainProgram.get();
+    if (!reflections)
+    {
+        merge->Use();
+        glUniform1i(scMergeMapCount, 0);
+        if (plain)
+            merge = plain;
+    }
     merge->Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
@@ -327,9 +345,7 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     Texture::BindName(1, GL_TEXTURE_2D, handle(buffers.mLightBuffer, 1));
     Texture::BindName(2, GL_TEXTURE_2D, handle(buffers.mGBuffer, 0));
     Texture::BindName(3, GL_TEXTURE_2D, handle(buffers.mGBuffer, 4));
-    const std::shared_ptr<Camera3D> camera = getCamera();
-    const Texture* maps = buffers.mReflectionBuffer.getColorTexture(0);
-    if (mbReflectionsEnabled && mReflections.isBaked() && camera && maps)
+    if (reflections)
     {
         Texture::BindName(4, GL_TEXTURE_2D, handle(buffers.mGBuffer, 2));
         Texture::BindName(5, GL_TEXTURE_2D, handle(buffers.mGBuffer, 1));
@@ -337,8 +353,6 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
         Texture::BindName(7, GL_TEXTURE_CUBE_MAP_ARRAY, maps->getHandle());
         mReflections.SetMergeUniforms(*camera);
     }
-    else
-        glUniform1i(scMergeMapCount, 0);
 
     FrameBuffer& scene = buffers.mSceneBuffer;
     scene.Bind();
@@ -359,7 +373,7 @@ void LightingSystem::SetLightUniforms(int base, const LightCmp& light)
 
 void LightingSystem::SetPointUniforms(unsigned start)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(int(scPointLightsPerPass), int(mPointLights.size()) - int(start)));
     program.setUniformInt("num_pointlights", count);
@@ -378,7 +392,7 @@ void LightingSystem::SetPointUniforms(unsigned start)
 
 void LightingSystem::SetDirectionalUniforms(unsigned index)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(1, int(mDirectionalLights.size()) - int(index)));
     program.setUniformInt("num_dirlights", count);
@@ -422,7 +436,7 @@ void LightingSystem::SetDirectionalUniforms(unsigned index)
 
 void LightingSystem::SetSpotUniforms(unsigned index)
 {
-    OGLProgram& program = *mLightingProgram.get();
+    OGLProgram& program = *getLightingProgram();
     program.Use();
     const int count = std::max(0, std::min(1, int(mSpotLights.size()) - int(index)));
     program.setUniformInt("num_spotlights", count);

@@ -107,7 +107,9 @@ public:
     bool& getReflectionsEnabled() { return mbReflectionsEnabled; }
     ShadowSystem& getShadowSystem() { return mShadowSystem; }
     StaticShadowSystem& getStaticShadowSystem() { return mStaticShadowSystem; }
-    OGLProgram* getLightingProgram() const { return mLightingProgram.get(); }
+    // The lighting program of the latest frame: "deferred_phong.prog" while shadows are on, else the same
+    // lighting without the shadow map reads ("deferred_phong_plain.prog").
+    OGLProgram* getLightingProgram() const { return mpLighting ? mpLighting : mLightingProgram.get(); }
     // The counts sent in each lighting pass of the last Render, in pass order.
     const std::vector<PassCounts>& getLastPasses() const { return mLastPasses; }
 
@@ -137,7 +139,10 @@ private:
     ShadowSystem mShadowSystem;
     StaticShadowSystem mStaticShadowSystem;
     ResourceWrapper<OGLProgram> mLightingProgram;
+    ResourceWrapper<OGLProgram> mLightingPlainProgram;
+    OGLProgram* mpLighting = nullptr; // this frame's lighting program
     ResourceWrapper<OGLProgram> mMergeProgram;
+    ResourceWrapper<OGLProgram> mMergePlainProgram; // the merge without reflection maps
     ResourceWrapper<Mesh> mQuad;
     std::weak_ptr<Layer> mLayer;
     unsigned mLightingMode = 7;

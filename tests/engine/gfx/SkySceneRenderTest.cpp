@@ -224,10 +224,10 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
                               Hue(float(c.face.r), float(c.face.g), float(c.face.b))),
                   30.0f)
             << centre.r << " " << centre.g << " " << centre.b;
-        // The sky, World's bloom merge and colour correction and Menu's, one draw each (bloom is off, so
-        // no bright pass); the blur adds its two half-size passes, two passes for each of its 9 further
-        // levels and the composite.
-        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 5u + 2u + 18u + 1u : 5u);
+        // The sky, World's colour correction and Menu's, one draw each (bloom is off, so neither a bright
+        // pass nor a bloom merge); the blur adds its two half-size passes, two passes for each of its 9
+        // further levels and the composite.
+        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 3u + 2u + 18u + 1u : 3u);
     }
 }
 
@@ -243,9 +243,9 @@ TEST_F(SkySceneRenderTest, AHiddenWorldLeavesOnlyTheMenuBlendedOverTheClearColou
 {
     Layer("World")->setVisible(false);
     RunFiveFrames();
-    // The Menu layer drew (its bloom merge without bloom and its colour correction pass, which corrects
-    // nothing) and blended its empty, transparent image over the black clear colour.
-    EXPECT_EQ(Graphics().getDrawCallCount(), 2u);
+    // The Menu layer drew (its colour correction pass, which corrects nothing; without bloom no bloom
+    // merge) and blended its empty, transparent image over the black clear colour.
+    EXPECT_EQ(Graphics().getDrawCallCount(), 1u);
     EXPECT_FALSE(Layer("Menu")->getColorCorrection().getEnable());
     EXPECT_TRUE(Layer("Menu")->isBloomEnabled()); // switched off only while its chain runs
     for (const Pixel& pixel : mReader->grid)
@@ -260,7 +260,7 @@ TEST_F(SkySceneRenderTest, ALayerWithoutACameraIsSkippedWithOneWarning)
     const std::string text = log.Take();
     EXPECT_EQ(CountOf(text, "WARNING Gfx::Graphics::RenderScene: Layer 'HUD' has no camera"), 1) << text;
     EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
-    EXPECT_EQ(Graphics().getDrawCallCount(), 5u); // World and Menu as before
+    EXPECT_EQ(Graphics().getDrawCallCount(), 3u); // World and Menu as before
 }
 
 TEST_F(SkySceneRenderTest, BloomAndSSAOActionsToggleEveryLayerWorldIncluded)

@@ -325,19 +325,19 @@ TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
     RunFrames(1);
     EXPECT_TRUE(mMenu->isBloomEnabled());
     EXPECT_FALSE(mMenu->getColorCorrection().getEnable());
-    // Menu, drawn last, left the bloom buffer as its "Extract brightness" cleared it: no bright pass.
+    // Menu draws no bright pass: the bloom buffer holds World's, which shows nothing bright.
     EXPECT_EQ(mReader->bloomCentre, 0.0f);
     const unsigned asMenu = Graphics().getDrawCallCount();
     // The sphere itself is there, blended over World.
     EXPECT_GT(mReader->row[scWidth / 2].sum(), 60);
 
-    // The same layer under another name blooms: the bright pass and its blur of 2 + 18 + 1 passes draw
-    // on top of what it drew as "Menu".
+    // The same layer under another name blooms: the bright pass, its blur of 2 + 18 + 1 passes and the
+    // merge of bloom (skipped without bloom) draw on top of what it drew as "Menu".
     mMenu->setName("Menu2");
     Graphics().ClearOptimizationStats();
     RunFrames(1);
     EXPECT_GT(mReader->bloomCentre, 0.0f);
-    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 21u);
+    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 21u + 1u);
     mMenu->setName("Menu");
 }
 
