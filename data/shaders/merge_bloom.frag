@@ -1,6 +1,7 @@
 #version 430 core
 // Adds the blurred bright pass to the image: the bloom as it is (unit 1) and a wider ring of it (unit 2,
-// four taps two texels out), times `strength`. The image's alpha is kept.
+// four taps two texels out), times `strength` / 10: the default strength of 5 adds half of the blurred
+// excess brightness. The image's alpha is kept.
 layout(binding = 0) uniform sampler2D image;
 layout(binding = 1) uniform sampler2D bloom;
 layout(binding = 2) uniform sampler2D bloom_wide;
@@ -20,5 +21,5 @@ void main()
                 texture(bloom_wide, tex_coord + vec2(texel.x, -texel.y)).rgb +
                 texture(bloom_wide, tex_coord + vec2(-texel.x, -texel.y)).rgb;
     vec3 glow = 0.5 * texture(bloom, tex_coord).rgb + 0.125 * wide;
-    colour = vec4(source.rgb + strength * max(glow, vec3(0.0)), source.a);
+    colour = vec4(source.rgb + 0.1 * strength * max(glow, vec3(0.0)), source.a);
 }
