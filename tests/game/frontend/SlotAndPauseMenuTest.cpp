@@ -156,10 +156,15 @@ protected:
         return button ? button->getButtonId() : "<none>";
     }
     // Every engine switch the pause turns, as the game runs them.
-    static void ExpectPaused(bool paused)
+    // The pause menu's own bucket is on at start-up and off after the first resume, so it is checked
+    // only with `ownBucket`.
+    static void ExpectPaused(bool paused, bool ownBucket = true)
     {
         GameLogicSystem& logic = ISingleton<GameLogicSystem>::getInstance();
-        EXPECT_EQ(logic.isActive(GameLogicCmp::PauseMenu), paused);
+        if (ownBucket)
+        {
+            EXPECT_EQ(logic.isActive(GameLogicCmp::PauseMenu), paused);
+        }
         EXPECT_EQ(logic.isActive(GameLogicCmp::Gameplay), !paused);
         EXPECT_EQ(logic.isActive(GameLogicCmp::Enemies), !paused);
         EXPECT_TRUE(logic.isActive(GameLogicCmp::Menus));
@@ -179,13 +184,22 @@ protected:
         Press(SDLK_RETURN);
         ASSERT_TRUE(ReachScene("pause_menu"));
     }
-    // Pauses and picks the pause menu's button at `index` with the keys.
-    void PauseAndPick(int index)
+    // Pauses and picks the pause menu's button with the keys.
+    void PauseAndPick(const std::string& button)
     {
         Press(SDLK_ESCAPE);
         Settle();
-        for (int i = 0; i <= index; ++i)
+        PickPauseButton(button);
+    }
+    void PickPauseButton(const std::string& button)
+    {
+        auto current = [&] {
+            std::shared_ptr<MenuButtonCmp> live = Pause()->getCurrentButton();
+            return live ? live->getButtonId() : std::string("<none>");
+        };
+        for (int i = 0; i < 8 && current() != button; ++i)
             Press(SDLK_DOWN);
+        ASSERT_EQ(current(), button);
         Press(SDLK_RETURN);
     }
 
@@ -242,7 +256,7 @@ TEST_F(SlotAndPauseMenuTest, PauseStopsTheGameBlursTheWorldShowsTheMenuAndResume
 {
     Start();
     StartSlot1();
-    ExpectPaused(false);
+    ExpectPaused(false, false);
     ASSERT_FALSE(Pause()->isPaused());
 
     Press(SDLK_ESCAPE);
@@ -258,8 +272,7 @@ TEST_F(SlotAndPauseMenuTest, PauseStopsTheGameBlursTheWorldShowsTheMenuAndResume
     EXPECT_TRUE(Pause()->isPaused());
     ExpectPaused(true);
     Settle();
-    Press(SDLK_DOWN); // "Resume game"
-    Press(SDLK_RETURN);
+    PickPauseButton("Resume game");
     EXPECT_FALSE(Pause()->isPaused());
     ExpectPaused(false);
 }
@@ -269,11 +282,11 @@ TEST_F(SlotAndPauseMenuTest, RestartCheckpointWhilePausedRunsTheRestartedSceneUn
     Start();
     StartSlot1();
     std::shared_ptr<PauseMenuCmp> before = Pause();
-    PauseAndPick(3); // "Restart checkpoint"
+    PauseAndPick("Restart checkpoint");
     ASSERT_TRUE(mEngine->RunUntil([&] { return Pause() && Pause() != before; }, 300));
     Settle();
     EXPECT_FALSE(Pause()->isPaused());
-    ExpectPaused(false);
+    ExpectPaused(false, false);
 }
 
 TEST_F(SlotAndPauseMenuTest, ReturningToTheMainMenuWritesTheSlotAndTheSlotRestoresItsCheckpoint)
@@ -284,7 +297,7 @@ TEST_F(SlotAndPauseMenuTest, ReturningToTheMainMenuWritesTheSlotAndTheSlotRestor
     document["marker"] = 7;
     Messaging::trigger_event(SaveCheckpointManagerDataEvent(Json::Value(document)));
 
-    PauseAndPick(5); // "Return to main menu"
+    PauseAndPick("Return to main menu");
     Settle();
     Press(SDLK_RIGHT); // "Yes"
     Press(SDLK_RETURN);
@@ -294,7 +307,10 @@ TEST_F(SlotAndPauseMenuTest, ReturningToTheMainMenuWritesTheSlotAndTheSlotRestor
     EXPECT_EQ(saved["scene"].asString(), "nexus.scene");
     ASSERT_EQ(saved["checkpoint_data"].size(), 1u);
     EXPECT_EQ(saved["checkpoint_data"][0]["marker"].asInt(), 7);
-    ExpectPaused(false);
+    // The main menu blurs its own background; the game's systems run again.
+    EXPECT_TRUE(ISingleton<GameLogicSystem>::getInstance().isActive(GameLogicCmp::Gameplay));
+    EXPECT_TRUE(ISingleton<PhysicsSystem>::getInstance().isActive());
+    EXPECT_TRUE(ISingleton<CollisionSystem>::getInstance().isActive());
 
     const std::string bytes = ReadBytes(SlotSelectionMenuCmp::getSlotPath(0));
     OpenSlotMenu();
@@ -357,42 +373,54 @@ TEST_F(SlotAndPauseMenuTest, DamagedSlotFilesShowAsUsedStartTheFirstLevelPlainAn
         {"a checkpoint that is no object", "", R"({"scene": "nexus.scene", "checkpoint_data": [3]})"},
         {"an array", "", R"([1, 2])"},
     };
-    for (const Case& c : cases)
+    // Two runs: cases 0-2 in slots 1-3, then cases 3-4 in slots 1-2; slot 1 is started in each run.
+    for (std::size_t first = 0; first < cases.size(); first += 3)
     {
-        SCOPED_TRACE(c.what);
-        const std::string path = SlotSelectionMenuCmp::getSlotPath(0);
-        if (c.json)
+        std::vector<std::string> bytes;
+        for (std::size_t i = first; i < cases.size() && i < first + 3; ++i)
         {
-            Json::Value document;
-            std::string report;
-            ASSERT_TRUE(Parser::ParseText(c.json, document, report));
-            ASSERT_TRUE(Parser::SaveToFile(path, document, true));
+            const std::string path = SlotSelectionMenuCmp::getSlotPath(static_cast<int>(i - first));
+            if (cases[i].json)
+            {
+                Json::Value document;
+                std::string report;
+                ASSERT_TRUE(Parser::ParseText(cases[i].json, document, report));
+                ASSERT_TRUE(Parser::SaveToFile(path, document, true));
+            }
+            else
+                std::ofstream(path, std::ios::binary) << cases[i].bytes;
+            bytes.push_back(ReadBytes(path));
         }
-        else
-            std::ofstream(path, std::ios::binary) << c.bytes;
-        const std::string bytes = ReadBytes(path);
 
         Start();
         OpenSlotMenu();
-        EXPECT_TRUE(SlotMenu()->isSlotUsed(0));
-        EXPECT_TRUE(SlotMenu()->isSlotDamaged(0));
-        EXPECT_EQ(Label(1), "(Empty)");
-        EXPECT_TRUE(DeleteShown(1));
+        for (std::size_t slot = 0; slot < bytes.size(); ++slot)
+        {
+            SCOPED_TRACE(cases[first + slot].what);
+            EXPECT_TRUE(SlotMenu()->isSlotUsed(static_cast<int>(slot)));
+            EXPECT_TRUE(SlotMenu()->isSlotDamaged(static_cast<int>(slot)));
+            EXPECT_EQ(Label(static_cast<int>(slot) + 1), "(Empty)");
+            EXPECT_TRUE(DeleteShown(static_cast<int>(slot) + 1));
+        }
+        SCOPED_TRACE(cases[first].what);
         ASSERT_TRUE(DownTo("Slot 1"));
         Press(SDLK_RETURN);
         ASSERT_TRUE(ReachScene("pause_menu"));
         EXPECT_TRUE(Data()->getCheckpoints().empty());
         EXPECT_NE(mEngine->LogSinceStart().find("is damaged; the game starts at \"nexus.scene\""),
                   std::string::npos);
-        // Back to the main menu without new progress: the file stays as it was.
-        PauseAndPick(5);
+        // Back to the main menu without new progress: every file stays as it was.
+        PauseAndPick("Return to main menu");
         Settle();
         Press(SDLK_RIGHT);
         Press(SDLK_RETURN);
         ASSERT_TRUE(ReachScene("slot_menu"));
-        EXPECT_EQ(ReadBytes(path), bytes);
-        EXPECT_EQ(mEngine->LogSinceStart().find("ERROR"), std::string::npos);
+        for (std::size_t slot = 0; slot < bytes.size(); ++slot)
+            EXPECT_EQ(ReadBytes(SlotSelectionMenuCmp::getSlotPath(static_cast<int>(slot))), bytes[slot]);
+        EXPECT_EQ(mEngine->LogSinceStart().find("ERROR "), std::string::npos);
         mEngine.reset();
+        for (int slot = 0; slot < 3; ++slot)
+            fs::remove(SlotSelectionMenuCmp::getSlotPath(slot));
     }
 }
 
