@@ -65,12 +65,13 @@ Ray Camera2D::getRay(const glm::vec2& mousePos) const
     glm::vec2 half(0.0f);
     if (ISingleton<Window>::hasInstance())
         half = glm::vec2(ISingleton<Window>::getInstance().getWindowSize()) * 0.5f;
-    if (!owner || !(half.x > 0.0f) || !(half.y > 0.0f) || mProjectionSize.x == 0.0f || mProjectionSize.y == 0.0f)
+    if (!owner || !(half.x > 0.0f) || !(half.y > 0.0f) || mProjectionSize.x == 0.0f ||
+        mProjectionSize.y == 0.0f)
         return Ray(glm::vec3(0.0f), glm::vec3(0.0f));
     // The mouse point on the front of the drawn depth range (view z = 1), looking down the view's -Z.
     const glm::mat4 transform = owner->getTransform().getMtx();
-    const glm::vec4 point(mousePos.x / half.x * mProjectionSize.x, mousePos.y / half.y * mProjectionSize.y, 1.0f,
-                          1.0f);
+    const glm::vec4 point(mousePos.x / half.x * mProjectionSize.x, mousePos.y / half.y * mProjectionSize.y,
+                          1.0f, 1.0f);
     const glm::vec3 origin(transform * point);
     const glm::vec3 direction(transform * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||

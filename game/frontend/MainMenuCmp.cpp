@@ -31,7 +31,8 @@ std::vector<std::weak_ptr<Entity>>& MovedCameras()
 bool TakeFirstMove(const std::shared_ptr<Entity>& camera)
 {
     std::vector<std::weak_ptr<Entity>>& moved = MovedCameras();
-    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
+    moved.erase(std::remove_if(moved.begin(), moved.end(),
+                               [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
                 moved.end());
     for (const std::weak_ptr<Entity>& entry : moved)
         if (entry.lock() == camera)

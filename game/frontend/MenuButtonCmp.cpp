@@ -119,5 +119,6 @@ void MenuButtonCmp::ShowText(const std::string& text) const
 void MenuButtonCmp::ColourText(bool highlighted) const
 {
     if (std::shared_ptr<TextCmp> text = getComponent<TextCmp>())
-        text->getColor() = highlighted ? glm::vec4(scHighlightR, scHighlightG, scHighlightB, 1.0f) : glm::vec4(1.0f);
+        text->getColor() =
+            highlighted ? glm::vec4(scHighlightR, scHighlightG, scHighlightB, 1.0f) : glm::vec4(1.0f);
 }

@@ -32,7 +32,8 @@ class MenuButtonRegistrationEvent : public Messaging::Event
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
 
-    explicit MenuButtonRegistrationEvent(const std::shared_ptr<MenuButtonCmp>& registering) : button(registering)
+    explicit MenuButtonRegistrationEvent(const std::shared_ptr<MenuButtonCmp>& registering)
+        : button(registering)
     {
     }
 

@@ -180,7 +180,8 @@ bool MenuMultiOptionButtonCmp::SelectOptionByValue(bool enabled)
         });
 }
 
-void MenuMultiOptionButtonCmp::setArrow(const std::shared_ptr<MenuMultiOptionSideButtonCmp>& arrow, bool right)
+void MenuMultiOptionButtonCmp::setArrow(const std::shared_ptr<MenuMultiOptionSideButtonCmp>& arrow,
+                                        bool right)
 {
     (right ? mRightArrow : mLeftArrow) = arrow;
 }

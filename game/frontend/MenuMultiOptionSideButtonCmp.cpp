@@ -52,7 +52,8 @@ void MenuMultiOptionSideButtonCmp::SetHighlighted(bool highlighted)
     if (renderable)
     {
         owner->getTransform().getScale() *= highlighted ? scGrowScale : scShrinkScale;
-        renderable->getColor() = highlighted ? glm::vec3(scHighlightR, scHighlightG, scHighlightB) : glm::vec3(1.0f);
+        renderable->getColor() =
+            highlighted ? glm::vec3(scHighlightR, scHighlightG, scHighlightB) : glm::vec3(1.0f);
         if (highlighted && mFramesSinceChange > 2)
             if (std::shared_ptr<SoundEmitterCmp> emitter = owner->getComponent<SoundEmitterCmp>())
                 emitter->Play("highlight", false);

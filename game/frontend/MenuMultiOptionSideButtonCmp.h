@@ -47,7 +47,10 @@ public:
 
     bool isRight() const { return mbRight; }
     bool isHighlighted() const { return mbHighlighted; }
-    std::shared_ptr<MenuMultiOptionButtonCmp> getMultiOptionButton() const { return mMultiOptionButton.lock(); }
+    std::shared_ptr<MenuMultiOptionButtonCmp> getMultiOptionButton() const
+    {
+        return mMultiOptionButton.lock();
+    }
 
 private:
     bool mbRight = false;
