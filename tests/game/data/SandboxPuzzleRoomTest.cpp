@@ -35,7 +35,7 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
                 "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     // The game opens on its intro; go straight to the level.
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> button = engine.FindByName("door_button");
@@ -89,7 +89,7 @@ TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
         << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
                 "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> block = engine.FindByName("push_block");
