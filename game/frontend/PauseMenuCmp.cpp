@@ -113,13 +113,17 @@ void PauseMenuCmp::LogicInit()
     }
     else
         detail::LogWarning(place, "No \"controls_menu\" with a ControlsMenuCmp in \"controls_menu_space\".");
-    // The options menu joins once it exists; until then "Options" opens nothing.
-    std::shared_ptr<Space> optionsSpace = scene ? scene->getSpace("options_menu_space") : nullptr;
-    std::shared_ptr<Entity> options = optionsSpace ? optionsSpace->getObject("options_menu") : nullptr;
-    if (std::shared_ptr<MenuCmp> menu = options ? options->getComponent<MenuCmp>() : nullptr)
-        menu->SetMenuActive(false);
-    else
-        detail::LogWarning(place, "No \"options_menu\" in \"options_menu_space\"; \"Options\" opens nothing.");
+    // The options menu joins once it exists; until then "Options" warns when it is clicked.
+    mbHasOptions = false;
+    if (scene)
+        for (const std::shared_ptr<Space>& optionsSpace : scene->getSpaces())
+            if (optionsSpace && optionsSpace->getName() == "options_menu_space")
+                if (std::shared_ptr<Entity> options = optionsSpace->getObject("options_menu"))
+                    if (std::shared_ptr<MenuCmp> menu = options->getComponent<MenuCmp>())
+                    {
+                        menu->SetMenuActive(false);
+                        mbHasOptions = true;
+                    }
 
     ShowMenu("Pause Menu");
     SetMenuActive(false);
@@ -191,7 +195,12 @@ void PauseMenuCmp::OnButtonInteraction(const ButtonInteractionEvent& event)
     else if (event.isButton("Controls"))
         ShowMenu("Controls Menu");
     else if (event.isButton("Options"))
+    {
+        if (!mbHasOptions)
+            detail::LogWarning("PauseMenuCmp::OnButtonInteraction",
+                               "No \"options_menu\" in \"options_menu_space\"; \"Options\" opens nothing.");
         ShowMenu("Options Menu");
+    }
     else if (event.isButton("Restart checkpoint"))
         Messaging::trigger_event(RestartLastCheckpointEvent());
     else if (event.isButton("Restart previous checkpoint"))

@@ -72,6 +72,7 @@ private:
     void ChangePause(bool paused, bool withSound);
 
     bool mbPaused = false;
+    bool mbHasOptions = false; // an options menu is in the scene
 };
 
 class PauseMenuConfirmationWindow : public MenuCmp
