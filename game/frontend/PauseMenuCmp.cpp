@@ -159,7 +159,7 @@ void PauseMenuCmp::OnKeyDown(const KeyDownEvent& event)
 
 void PauseMenuCmp::OnWindowFocusEvent(const WindowFocusEvent& event)
 {
-    if (event.isFocused() || mbPaused)
+    if (event.isFocused() || mbPaused || !sbPauseOnFocusLoss)
         return;
     ChangePause(true, true);
 }

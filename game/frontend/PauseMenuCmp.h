@@ -66,6 +66,10 @@ public:
 
     bool isPaused() const { return mbPaused; }
 
+    // Whether losing the window's focus pauses (on by default). Test programs that share one X server
+    // between parallel runs switch it off: their windows take the focus from each other.
+    static void setPauseOnFocusLoss(bool on) { sbPauseOnFocusLoss = on; }
+
 private:
     void OnSceneEnd();
     // Announces, shows or hides the menu and switches the engine.
@@ -73,6 +77,7 @@ private:
 
     bool mbPaused = false;
     bool mbHasOptions = false; // an options menu is in the scene
+    static inline bool sbPauseOnFocusLoss = true;
 };
 
 class PauseMenuConfirmationWindow : public MenuCmp

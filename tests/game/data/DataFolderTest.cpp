@@ -33,6 +33,7 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
 #include "frontend/MainMenuCmp.h"
+#include "frontend/PauseMenuCmp.h"
 #include "frontend/SlotSelectionMenuCmp.h"
 #include "frontend/MenuButtonCmp.h"
 #include "support/EngineHarness.h"
@@ -49,6 +50,10 @@
 
 namespace
 {
+// The level tests of this program share one X server with parallel runs, whose windows take the focus:
+// a focus loss must not pause their levels.
+const bool scNoFocusPause = (PauseMenuCmp::setPauseOnFocusLoss(false), true);
+
 std::string DataFolder()
 {
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";

@@ -61,6 +61,9 @@ protected:
         if (!spScreen->isRunning())
             GTEST_SKIP() << "needs the Xvfb program";
         EngineHarness::StartModules();
+        // Parallel runs on the same X server take the focus from each other; only the focus case asks
+        // for the focus pause.
+        PauseMenuCmp::setPauseOnFocusLoss(false);
         std::string pattern = (fs::temp_directory_path() / "larkspur-slots-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         mFolder = pattern;
@@ -267,8 +270,10 @@ TEST_F(SlotAndPauseMenuTest, PauseStopsTheGameBlursTheWorldShowsTheMenuAndResume
     EXPECT_FALSE(Pause()->isPaused());
     ExpectPaused(false);
 
-    // Losing the focus pauses; a second loss while paused changes nothing.
+    // Losing the focus pauses.
+    PauseMenuCmp::setPauseOnFocusLoss(true);
     Messaging::trigger_event(WindowFocusEvent(false));
+    PauseMenuCmp::setPauseOnFocusLoss(false);
     EXPECT_TRUE(Pause()->isPaused());
     ExpectPaused(true);
     Settle();
