@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "anim/AnimationSystem.h"
 #include "app/Scene.h"
 #include "core/Console.h"
 #include "core/ISingleton.h"
@@ -14,7 +15,6 @@
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
 #include "gfx/TextCmp.h"
-#include "anim/AnimationSystem.h"
 #include "physics/CollisionSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/Input.h"
