@@ -33,6 +33,8 @@
 #include "physics/PhysicsSystem.h"
 #include "physics/RigidBodyCmp.h"
 #include "frontend/MainMenuCmp.h"
+#include "frontend/PauseMenuCmp.h"
+#include "frontend/SlotSelectionMenuCmp.h"
 #include "frontend/MenuButtonCmp.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
@@ -48,6 +50,10 @@
 
 namespace
 {
+// The level tests of this program share one X server with parallel runs, whose windows take the focus:
+// a focus loss must not pause their levels.
+const bool scNoFocusPause = (PauseMenuCmp::setPauseOnFocusLoss(false), true);
+
 std::string DataFolder()
 {
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
@@ -511,7 +517,18 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMain
     ASSERT_TRUE(menu->getCurrentButton());
     ASSERT_EQ(menu->getCurrentButton()->getButtonId(), "Play");
     press(SDLK_RETURN);
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "sandbox"; }, 200));
+    // "Play" opens the slot menu; Slot 1 starts the first level.
+    engine.RunFrames(16);
+    const std::shared_ptr<Entity> slotHolder = engine.FindByName("slot_menu");
+    ASSERT_TRUE(slotHolder);
+    const std::shared_ptr<SlotSelectionMenuCmp> slots = slotHolder->getComponent<SlotSelectionMenuCmp>();
+    ASSERT_TRUE(slots && slots->isActive());
+    for (int i = 0; i < 8 && !(slots->getCurrentButton() && slots->getCurrentButton()->getButtonId() == "Slot 1"); ++i)
+        press(SDLK_DOWN);
+    ASSERT_TRUE(slots->getCurrentButton());
+    ASSERT_EQ(slots->getCurrentButton()->getButtonId(), "Slot 1");
+    press(SDLK_RETURN);
+    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "nexus"; }, 200));
 
     engine.Stop();
     const std::string log = engine.LogSinceStart();
@@ -525,11 +542,11 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     UseSmallWindow();
     EngineHarness engine(DataFolder());
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     ASSERT_EQ(engine.RunFrames(241), 241u); // the intro's first frame, then about four seconds
 
     ASSERT_NE(engine.getScene(), nullptr);
-    EXPECT_EQ(engine.getScene()->getName(), "sandbox");
+    EXPECT_EQ(engine.getScene()->getName(), "nexus");
     const std::shared_ptr<Space> persistent = engine.getScene()->getSpace("persistent_space");
     ASSERT_TRUE(persistent);
     EXPECT_TRUE(persistent->isPersistent());

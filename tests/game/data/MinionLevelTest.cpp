@@ -27,7 +27,7 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
     const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
     // The game opens on its intro; go straight to the sandbox.
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> exit = engine.FindByName("sandbox_exit");

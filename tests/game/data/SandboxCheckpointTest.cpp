@@ -25,7 +25,7 @@ TEST(SandboxCheckpointTest, TheRoomCheckpointKeepsTheCollectibleAndTheOrbAcrossA
     EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 34);
     // The game opens on its intro; go straight to the level.
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> checkpoint = engine.FindByName("room_checkpoint");

@@ -32,7 +32,7 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     // The game opens on its intro; go straight to the level.
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> button = engine.FindByName("door_button");
@@ -84,7 +84,7 @@ TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
-    engine.DuringNextFrame([&] { engine.app().setScene("sandbox.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
     engine.RunFrames(2);
     std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
     std::shared_ptr<Entity> block = engine.FindByName("push_block");
