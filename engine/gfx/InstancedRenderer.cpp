@@ -60,53 +60,78 @@ void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit
     }
 }
 
-void InstancedRenderer::PrepareRenderables()
+void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera3D& camera)
 {
-    const std::shared_ptr<Camera3D> camera = getCamera3D();
-    if (!camera)
-        return;
-    for (auto& entry : mGroupsByModel)
-        entry.second.Prepare(*camera);
+    for (auto& entry : groups)
+        entry.second.Prepare(camera);
 }
 
-void InstancedRenderer::PrepareShadowCasters()
+void PrepareModelGroupCasters(std::map<std::string, RenderableCmpGroup>& groups)
 {
-    for (auto& entry : mGroupsByModel)
+    for (auto& entry : groups)
         entry.second.PrepareShadowCasters();
 }
 
-void InstancedRenderer::RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+void AddToModelGroup(std::map<std::string, RenderableCmpGroup>& groups,
+                     const std::shared_ptr<RenderableCmp>& renderable, const char* place)
 {
     if (!renderable->getModel().getData().isValid())
     {
-        WarnInvalidModel("Gfx::InstancedRenderer::RegisterRenderable", *renderable);
+        WarnInvalidModel(place, *renderable);
         return;
     }
-    mGroupsByModel[renderable->getModelName()].Add(renderable);
+    groups[renderable->getModelName()].Add(renderable);
 }
 
-void InstancedRenderer::UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+void RemoveFromModelGroup(std::map<std::string, RenderableCmpGroup>& groups,
+                          const std::shared_ptr<RenderableCmp>& renderable, const char* place)
 {
     if (!renderable->getModel().getData().isValid())
     {
-        WarnInvalidModel("Gfx::InstancedRenderer::UnregisterRenderable", *renderable);
+        WarnInvalidModel(place, *renderable);
         return;
     }
-    const auto group = mGroupsByModel.find(renderable->getModelName());
-    if (group == mGroupsByModel.end())
+    const auto group = groups.find(renderable->getModelName());
+    if (group == groups.end())
     {
-        WarnModelNotRegistered("Gfx::InstancedRenderer::UnregisterRenderable", *renderable);
+        WarnModelNotRegistered(place, *renderable);
         return;
     }
     group->second.Remove(renderable);
 }
 
-std::uint32_t InstancedRenderer::getRenderableCount() const
+std::uint32_t CountModelGroups(const std::map<std::string, RenderableCmpGroup>& groups)
 {
     std::uint32_t count = 0;
-    for (const auto& entry : mGroupsByModel)
+    for (const auto& entry : groups)
         count += static_cast<std::uint32_t>(entry.second.size());
     return count;
+}
+
+void InstancedRenderer::PrepareRenderables()
+{
+    if (const std::shared_ptr<Camera3D> camera = getCamera3D())
+        PrepareModelGroups(mGroupsByModel, *camera);
+}
+
+void InstancedRenderer::PrepareShadowCasters()
+{
+    PrepareModelGroupCasters(mGroupsByModel);
+}
+
+void InstancedRenderer::RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+{
+    AddToModelGroup(mGroupsByModel, renderable, "Gfx::InstancedRenderer::RegisterRenderable");
+}
+
+void InstancedRenderer::UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
+{
+    RemoveFromModelGroup(mGroupsByModel, renderable, "Gfx::InstancedRenderer::UnregisterRenderable");
+}
+
+std::uint32_t InstancedRenderer::getRenderableCount() const
+{
+    return CountModelGroups(mGroupsByModel);
 }
 
 void InstancedRenderer::Render()

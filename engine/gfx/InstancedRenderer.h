@@ -52,6 +52,17 @@ private:
 void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit, bool emissive,
                         std::vector<std::uint32_t>& sizes);
 
+// The bookkeeping of the renderers that file renderables by model name (one group per model, kept when it
+// empties). Adding or removing a renderable whose model does not resolve, or removing one of a model
+// without a group, is refused with the warnings below, naming `place`.
+void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera3D& camera);
+void PrepareModelGroupCasters(std::map<std::string, RenderableCmpGroup>& groups);
+void AddToModelGroup(std::map<std::string, RenderableCmpGroup>& groups,
+                     const std::shared_ptr<RenderableCmp>& renderable, const char* place);
+void RemoveFromModelGroup(std::map<std::string, RenderableCmpGroup>& groups,
+                          const std::shared_ptr<RenderableCmp>& renderable, const char* place);
+std::uint32_t CountModelGroups(const std::map<std::string, RenderableCmpGroup>& groups);
+
 // The warning of a renderer refusing a renderable whose model handle refers to no model resource.
 void WarnInvalidModel(const char* place, const RenderableCmp& renderable);
 // The warning of a renderer asked to unregister a renderable of a model it has no group for.

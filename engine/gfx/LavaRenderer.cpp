@@ -19,51 +19,28 @@ LavaRenderer::~LavaRenderer() = default;
 
 void LavaRenderer::PrepareRenderables()
 {
-    const std::shared_ptr<Camera3D> camera = getCamera3D();
-    if (!camera)
-        return;
-    for (auto& entry : mGroupsByModel)
-        entry.second.Prepare(*camera);
+    if (const std::shared_ptr<Camera3D> camera = getCamera3D())
+        PrepareModelGroups(mGroupsByModel, *camera);
 }
 
 void LavaRenderer::PrepareShadowCasters()
 {
-    for (auto& entry : mGroupsByModel)
-        entry.second.PrepareShadowCasters();
+    PrepareModelGroupCasters(mGroupsByModel);
 }
 
 void LavaRenderer::RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
 {
-    if (!renderable->getModel().getData().isValid())
-    {
-        WarnInvalidModel("Gfx::LavaRenderer::RegisterRenderable", *renderable);
-        return;
-    }
-    mGroupsByModel[renderable->getModelName()].Add(renderable);
+    AddToModelGroup(mGroupsByModel, renderable, "Gfx::LavaRenderer::RegisterRenderable");
 }
 
 void LavaRenderer::UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
 {
-    if (!renderable->getModel().getData().isValid())
-    {
-        WarnInvalidModel("Gfx::LavaRenderer::UnregisterRenderable", *renderable);
-        return;
-    }
-    const auto group = mGroupsByModel.find(renderable->getModelName());
-    if (group == mGroupsByModel.end())
-    {
-        WarnModelNotRegistered("Gfx::LavaRenderer::UnregisterRenderable", *renderable);
-        return;
-    }
-    group->second.Remove(renderable);
+    RemoveFromModelGroup(mGroupsByModel, renderable, "Gfx::LavaRenderer::UnregisterRenderable");
 }
 
 std::uint32_t LavaRenderer::getRenderableCount() const
 {
-    std::uint32_t count = 0;
-    for (const auto& entry : mGroupsByModel)
-        count += static_cast<std::uint32_t>(entry.second.size());
-    return count;
+    return CountModelGroups(mGroupsByModel);
 }
 
 void LavaRenderer::SetUpAnimation()
