@@ -1,5 +1,6 @@
 #include "gfx/Texture.h"
 
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -37,6 +38,34 @@ bool HasAnisotropicFiltering()
 {
     return SDL_GL_ExtensionSupported("GL_EXT_texture_filter_anisotropic") == SDL_TRUE ||
            SDL_GL_ExtensionSupported("GL_ARB_texture_filter_anisotropic") == SDL_TRUE;
+}
+
+// Mesa's software rasteriser computes non-finite texture derivatives on some pixels beside triangle
+// edges, and its anisotropic sampler then loops for minutes on them: the frame freezes. There (and
+// where it costs a software renderer most) textures keep plain trilinear filtering.
+bool isSoftwareRasteriser()
+{
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    return renderer && std::strstr(reinterpret_cast<const char*>(renderer), "llvmpipe") != nullptr;
+}
+
+// The anisotropy new textures get: the driver's largest, 1 where it has none or is the software
+// rasteriser.
+GLfloat TextureAnisotropy()
+{
+    if (!HasAnisotropicFiltering())
+        return 1.0f;
+    if (isSoftwareRasteriser())
+    {
+        static bool told = false;
+        if (!told)
+            std::cout << "Gfx::Texture: anisotropic filtering is off on the llvmpipe rasteriser." << std::endl;
+        told = true;
+        return 1.0f;
+    }
+    GLfloat anisotropy = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
+    return anisotropy;
 }
 } // namespace
 
@@ -107,12 +136,8 @@ void Texture::Create(const unsigned char* pixels, int width, int height, int cha
 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (HasAnisotropicFiltering())
-    {
-        GLfloat anisotropy = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &anisotropy);
+    if (const GLfloat anisotropy = TextureAnisotropy(); anisotropy > 1.0f)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy);
-    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glGenerateMipmap(GL_TEXTURE_2D);
 

@@ -61,6 +61,12 @@ TEST_F(TextureTest, KindsComeFromTheSuffixAndImagesUploadAsRGBA)
         EXPECT_EQ(texture->getChannels(), c.channels);
         EXPECT_EQ(texture->getFormat(), static_cast<GLenum>(GL_RGBA));
         EXPECT_EQ(Parameter(*texture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+        // The software rasteriser's anisotropic sampler can freeze a frame: plain filtering there.
+        const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (renderer.find("llvmpipe") != std::string::npos)
+        {
+            EXPECT_EQ(Parameter(*texture, GL_TEXTURE_MAX_ANISOTROPY), 1);
+        }
         EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     for (const char* name : {"x", "_d.png", "a_d", "wall_d.png", "wall_q.png"})
