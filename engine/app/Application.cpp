@@ -210,13 +210,15 @@ void Application::Update()
 
 void Application::BeginSceneRun()
 {
-    if (!SameScene(mNextScene, mCurrScene))
+    const bool change = !SameScene(mNextScene, mCurrScene);
+    if (change)
     {
         SceneOf(mNextScene).Load();
         mPrevScene = mCurrScene;
         mCurrScene = mNextScene;
     }
     SceneOf(mCurrScene).Init();
+    detail::LogLine("Scene '", PeekSceneName(mCurrScene), change ? "' started." : "' restarted.");
     mbRestart = false;
     Gfx::Graphics::getInstance().OnSceneInitialized();
     Messaging::trigger_event(SceneInitializedEvent(mCurrScene));

@@ -106,6 +106,8 @@ void CheckpointCmp::TakeCheckpoint(const std::shared_ptr<Entity>& toucher)
         taken.setEntityData(TAKEN_CATEGORY, *owner, Json::Value(TAKEN_MARK));
         SaveCheckpointManagerDataEvent save(std::move(taken.data));
         Messaging::trigger_event(save);
+        const std::shared_ptr<Entity> root = owner->getRootParent();
+        detail::LogLine("Checkpoint \"", root ? root->getName() : owner->getName(), "\" taken.");
     }
     SetParticlesEmit(true);
 }

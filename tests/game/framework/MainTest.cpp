@@ -1,6 +1,8 @@
 // Runs the game program itself: start-up, a few frames of the first scene, shut-down, exit status.
 // The program is looked for beside the test programs' folder (<build>/game) or at $LARKSPUR_GAME_BINARY.
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <cstdlib>
@@ -19,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Parser.h"
 #include "framework/FileSystem.h"
 #include "framework/TestingHook.h"
 #include "support/EngineHarness.h"
+#include "support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +56,14 @@ struct RunOptions
     // Run on a thread of its own once the game has logged that its application runs (real input).
     std::function<void()> whileRunning;
 };
+
+std::string ReadLog(const fs::path& home)
+{
+    std::ifstream file(home / "Documents" / "Murak" / "Murak.log");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 // Runs the game from `folder` (which holds ./data) with a fresh HOME and a frame limit.
 GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& options = RunOptions())
@@ -87,8 +99,9 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
     bool signalled = false;
     int status = 0;
     std::thread driver;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0 ? 30 : 120);
+    std::atomic<bool> driverDone{false};
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0 ? 30 : options.whileRunning ? 240 : 120);
     while (::waitpid(child, &status, WNOHANG) == 0)
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -98,6 +111,7 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
             ::close(output[0]);
             if (driver.joinable())
                 driver.join();
+            run.log = ReadLog(home);
             return run;
         }
         char buffer[4096];
@@ -112,7 +126,15 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
         }
         if (options.whileRunning && !driver.joinable() &&
             printed.find("Application initialized.") != std::string::npos)
-            driver = std::thread(options.whileRunning);
+            driver = std::thread(
+                [&]
+                {
+                    options.whileRunning();
+                    driverDone = true;
+                });
+        // Input that ended without ending the game (a step failed): the game gets a little longer.
+        if (driverDone.exchange(false))
+            deadline = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::close(output[0]);
@@ -120,12 +142,68 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
         driver.join();
     if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
-    std::ifstream file(home / "Documents" / "Murak" / "Murak.log");
-    std::stringstream text;
-    text << file.rdbuf();
-    run.log = text.str();
+    run.log = ReadLog(home);
     return run;
 }
+
+
+// Real input for a game on an X server of its own (no other window takes the focus or the keys).
+namespace RealInput
+{
+// Runs an xdotool command on the game's window; false once the window is gone.
+bool OnWindow(const std::string& command)
+{
+    const std::string line = "xdotool search --sync --name Murak windowfocus --sync " + command +
+                             " < /dev/null > /dev/null 2>&1";
+    return std::system(line.c_str()) == 0;
+}
+
+// A key held for a few frames (a press and release within one frame is no press), shorter than the X
+// server's auto-repeat delay (a repeat would act twice), then a pause well beyond the menus' input
+// cool-down.
+void Key(const char* name, int pauseMs = 1500)
+{
+    OnWindow(std::string("keydown ") + name + " sleep 0.3 keyup " + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+}
+
+// The pointer to the window's corner, where no button is: a menu drops its highlight, so the next Down
+// or Up starts from a known place whatever the pointer did before.
+void PointerAway()
+{
+    OnWindow("mousemove --window %1 3 3 sleep 0.2 mousemove --window %1 1 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+bool GameRuns()
+{
+    return std::system("xdotool search --name Murak < /dev/null > /dev/null 2>&1") == 0;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the log file holds `what` at least `times` times.
+bool WaitForLog(const fs::path& log, const std::string& what, std::size_t times, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::ifstream file(log);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (Count(text.str(), what) >= times)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+} // namespace RealInput
 
 class MainTest : public ::testing::Test
 {
@@ -155,6 +233,39 @@ protected:
         fs::copy(from, root / "work" / "data", fs::copy_options::recursive);
     }
 
+    // A copy of the project's data that starts on the title, at 640 x 360 in a window with the costly
+    // effects off (a loaded machine still runs a few frames a second), with xdotool to
+    // press the keys; what is missing (the test is skipped) or empty.
+    std::string PrepareRealPlay()
+    {
+        if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
+            return "needs the xdotool program";
+        const fs::path data = fs::path(LARKSPUR_SOURCE_DIR) / "data";
+        if (!fs::exists(data / "scenes" / "MainMenu.scene") || !fs::exists(data / "scenes" / "Title.scene"))
+            return "the project's data folder has no title or main menu";
+        CopyData(data);
+        std::ofstream(root / "work" / "data" / "Application.json") << R"({ "first_scene": "Title.scene" })";
+        fs::create_directories(root / "home" / "Documents" / "Murak");
+        std::ofstream(root / "home" / "Documents" / "Murak" / "murak_configuration")
+            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
+                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0, "language": "English" })";
+        return "";
+    }
+
+    // From the main menu: Backspace ("go_back") opens the exit confirmation, Yes ends the game. A key lost
+    // on a loaded machine (a frame longer than the press) is tried again while the game runs.
+    static void LeaveThroughTheExitConfirmation()
+    {
+        using namespace RealInput;
+        for (int attempt = 0; attempt < 8 && GameRuns(); ++attempt)
+        {
+            Key("BackSpace");
+            PointerAway();
+            Key("Right"); // "Yes", the first of the horizontal pair
+            Key("Return", 3000);
+        }
+    }
+
     fs::path root;
 };
 } // namespace
@@ -179,61 +290,118 @@ TEST_F(MainTest, RunsTheProjectsOwnData)
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
 }
 
-// Real key presses through the X server (xdotool), on a copy of the project's data that starts on the
-// title: Space into the main menu, then out of the game through the exit confirmation (Backspace, the
-// game's "go_back"). A busy machine
-// renders the blurred menu background slowly, so each key is held for a few frames (a press and release
-// within one frame is no press), shorter than the X server's auto-repeat delay (a repeat would move the
-// highlight twice), and the keys are spaced well beyond the menus' 0.2 s input cool-down.
+// Real key presses through an X server of the test's own (xdotool), on a copy of the project's data that
+// starts on the title: Space into the main menu, then out of the game through the exit confirmation
+// (Backspace, the game's "go_back").
 TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfirmation)
 {
-    if (std::system("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs the xdotool program";
-    const fs::path data = fs::path(LARKSPUR_SOURCE_DIR) / "data";
-    if (!fs::exists(data / "scenes" / "MainMenu.scene") || !fs::exists(data / "scenes" / "Title.scene"))
-        GTEST_SKIP() << "the project's data folder has no title or main menu";
-    CopyData(data);
-    std::ofstream(root / "work" / "data" / "Application.json") << R"({ "first_scene": "Title.scene" })";
-    fs::create_directories(root / "home" / "Documents" / "Murak");
-    std::ofstream(root / "home" / "Documents" / "Murak" / "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "language": "English" })";
+    if (const std::string missing = PrepareRealPlay(); !missing.empty())
+        GTEST_SKIP() << missing;
+    XvfbServer screen(1280, 720);
+    if (!screen.isRunning())
+        GTEST_SKIP() << "needs the Xvfb program";
+    const fs::path log = root / "home" / "Documents" / "Murak" / "Murak.log";
     RunOptions options;
     options.frameLimit = "100000"; // the exit confirmation ends the run
-    options.whileRunning = []
+    options.whileRunning = [&]
     {
-        // A key fails once the game has quit and its window is gone; the run's status tells the outcome.
-        const auto key = [](const char* name, int pauseMs)
-        {
-            const std::string command = std::string("xdotool search --sync --name Murak windowfocus --sync "
-                                                    "keydown ") + name + " sleep 0.3 keyup " + name;
-            [[maybe_unused]] const int ignored = std::system((command + " < /dev/null > /dev/null 2>&1").c_str());
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-        };
-        const auto running = []
-        { return std::system("xdotool search --name Murak < /dev/null > /dev/null 2>&1") == 0; };
-        // Space until the title has surely shown its prompt (the main menu ignores the later ones).
-        for (int i = 0; i < 10; ++i)
-            key("space", 800);
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        key("BackSpace", 2000); // "go_back": the exit confirmation, "Yes" highlighted since the scene started
-        key("Right", 2000);  // "No"
-        key("Left", 2000);   // "Yes"
-        key("Return", 3000);
-        // A key can still be lost on a loaded machine (a frame longer than the press, or an auto-repeat):
-        // then again from the main menu. The confirmation opens with nothing highlighted after the first
-        // time, so Right highlights "Yes".
-        for (int retry = 0; retry < 8 && running(); ++retry)
-        {
-            key("space", 2000); // still on the title
-            key("BackSpace", 2000);
-            key("Right", 2000);
-            key("Return", 3000);
-        }
+        using namespace RealInput;
+        for (int i = 0; i < 30 && !WaitForLog(log, "Scene 'mainmenu' started.", 1, 1); ++i)
+            Key("space", 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        LeaveThroughTheExitConfirmation();
     };
     const GameRun run = RunGame(root / "work", root / "home", options);
     EXPECT_EQ(run.status, 0) << run.log;
     EXPECT_NE(run.log.find("Application quit called on scene 'mainmenu'."), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+}
+
+// The road a player lives in, with real keys: title, Play, Slot 1, a few steps onto the first level's
+// checkpoint (moved a step in front of the player and widened in this copy), Escape, "Return to main menu", Yes, then out
+// through the exit confirmation. The slot file holds the level and the checkpoint taken.
+TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
+{
+    if (const std::string missing = PrepareRealPlay(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const fs::path spaces = root / "work" / "data" / "spaces" / "Sandbox.spaces";
+    std::ifstream in(spaces);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [-8, 0, -9]}";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "the first level's checkpoint has moved; update this test";
+    text.replace(at, from.size(), "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [0, 0, 3.4], \"scale\": [8, 1, 1]}");
+    std::ofstream(spaces) << text;
+
+    XvfbServer screen(1280, 720);
+    if (!screen.isRunning())
+        GTEST_SKIP() << "needs the Xvfb program";
+    const fs::path folder = root / "home" / "Documents" / "Murak";
+    const fs::path log = folder / "Murak.log";
+    bool reachedLevel = false;
+    bool tookCheckpoint = false;
+    bool returned = false;
+    RunOptions options;
+    options.frameLimit = "100000";
+    options.whileRunning = [&]
+    {
+        using namespace RealInput;
+        for (int i = 0; i < 30 && !WaitForLog(log, "Scene 'mainmenu' started.", 1, 1); ++i)
+            Key("space", 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // "Play", then "Slot 1": from no highlight, Down reaches the first button of each menu.
+        PointerAway();
+        Key("Down");
+        Key("Return");
+        PointerAway();
+        Key("Down");
+        for (int i = 0; i < 6 && !reachedLevel; ++i)
+        {
+            Key("Return", 0);
+            reachedLevel = WaitForLog(log, "Scene 'nexus' started.", 1, 20);
+        }
+        if (!reachedLevel)
+            return;
+        // A checkpoint cannot be taken in a level's first seconds: back and forth across it until it is.
+        // Forward and back by the same time, longer each time: the player stays near the start and
+        // reaches the checkpoint however slowly the frames run (the step is clamped to 1/30 s).
+        double hold = 0.8;
+        for (int i = 0; i < 24 && !tookCheckpoint; ++i)
+        {
+            const char* key = i % 2 == 0 ? "w" : "s";
+            OnWindow(std::string("keydown ") + key + " sleep " + std::to_string(hold) + " keyup " + key);
+            tookCheckpoint = WaitForLog(log, "Checkpoint \"room_checkpoint\" taken.", 1, 1);
+            if (i % 2 == 1)
+                hold = std::min(hold * 1.25, 5.0);
+        }
+        if (!tookCheckpoint)
+            return;
+        // Pause; Up from no highlight reaches the last button, "Return to main menu"; the confirmation
+        // is horizontal and Right reaches "Yes".
+        Key("Escape");
+        PointerAway();
+        Key("Up");
+        Key("Return");
+        PointerAway();
+        Key("Right");
+        Key("Return", 0);
+        returned = WaitForLog(log, "Scene 'mainmenu' started.", 2, 60);
+        if (!returned)
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        LeaveThroughTheExitConfirmation();
+    };
+    const GameRun run = RunGame(root / "work", root / "home", options);
+    ASSERT_TRUE(reachedLevel) << run.log;
+    ASSERT_TRUE(tookCheckpoint) << run.log;
+    ASSERT_TRUE(returned) << run.log;
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+    const Json::Value slot = Parser::ParseFile((folder / "Saved_Slot1.kvs").string());
+    EXPECT_EQ(slot["scene"].asString(), "nexus.scene");
+    ASSERT_TRUE(slot["checkpoint_data"].isArray()) << slot.toStyledString();
+    EXPECT_EQ(slot["checkpoint_data"].size(), 1u) << slot.toStyledString();
 }
 
 TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)

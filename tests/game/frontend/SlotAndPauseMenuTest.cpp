@@ -17,6 +17,7 @@
 #include "core/Parser.h"
 #include "core/Utils.h"
 #include "framework/CheckpointRecords.h"
+#include "frontend/ControlsMenuCmp.h"
 #include "frontend/DataManagerCmp.h"
 #include "frontend/MenuButtonCmp.h"
 #include "frontend/PauseMenuCmp.h"
@@ -292,6 +293,50 @@ TEST_F(SlotAndPauseMenuTest, RestartCheckpointWhilePausedRunsTheRestartedSceneUn
     Settle();
     EXPECT_FALSE(Pause()->isPaused());
     ExpectPaused(false, false);
+}
+
+TEST_F(SlotAndPauseMenuTest, PauseIsIgnoredWhileTheControlsScreenIsOpenAndBackReturnsToThePauseMenu)
+{
+    Start();
+    StartSlot1();
+    PauseAndPick("Controls");
+    Settle();
+    std::shared_ptr<Entity> owner = mEngine->FindByName("controls_menu");
+    std::shared_ptr<ControlsMenuCmp> controls = owner ? owner->getComponent<ControlsMenuCmp>() : nullptr;
+    ASSERT_TRUE(controls && controls->isActive());
+    ASSERT_FALSE(Pause()->isActive());
+
+    Press(SDLK_ESCAPE); // no resume behind the controls screen
+    EXPECT_TRUE(Pause()->isPaused());
+    ExpectPaused(true);
+    EXPECT_TRUE(controls->isActive());
+
+    Press(SDLK_BACKSPACE); // "go_back"
+    Settle();
+    EXPECT_FALSE(controls->isActive());
+    EXPECT_TRUE(Pause()->isActive());
+    Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Pause()->isPaused());
+    ExpectPaused(false);
+}
+
+TEST_F(SlotAndPauseMenuTest, AControllersStartPausesWithTheFirstButtonHighlighted)
+{
+    Start();
+    StartSlot1();
+    ScriptedInput::ControllerAdded();
+    mEngine->RunFrames(1);
+    constexpr int scStart = 6;
+    ScriptedInput::ControllerButtonDown(scStart);
+    mEngine->RunFrames(1);
+    ScriptedInput::ControllerButtonUp(scStart);
+    mEngine->RunFrames(1);
+    EXPECT_TRUE(Pause()->isPaused());
+    std::shared_ptr<MenuButtonCmp> highlighted = Pause()->getCurrentButton();
+    ASSERT_TRUE(highlighted);
+    EXPECT_EQ(highlighted->getButtonId(), "Resume game");
+    ScriptedInput::ControllerRemoved();
+    mEngine->RunFrames(1);
 }
 
 TEST_F(SlotAndPauseMenuTest, ReturningToTheMainMenuWritesTheSlotAndTheSlotRestoresItsCheckpoint)
