@@ -59,7 +59,7 @@ GLfloat TextureAnisotropy()
     {
         static bool told = false;
         if (!told)
-            std::cout << "Gfx::Texture: anisotropic filtering is off on the llvmpipe rasteriser." << std::endl;
+            detail::LogLine("Gfx::Texture: anisotropic filtering is off on the llvmpipe rasteriser.");
         told = true;
         return 1.0f;
     }

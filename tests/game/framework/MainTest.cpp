@@ -100,8 +100,9 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
     int status = 0;
     std::thread driver;
     std::atomic<bool> driverDone{false};
-    auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0 ? 30 : options.whileRunning ? 240 : 120);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0    ? 30
+                                                                            : options.whileRunning ? 240
+                                                                                                   : 120);
     while (::waitpid(child, &status, WNOHANG) == 0)
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -146,15 +147,14 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
     return run;
 }
 
-
 // Real input for a game on an X server of its own (no other window takes the focus or the keys).
 namespace RealInput
 {
 // Runs an xdotool command on the game's window; false once the window is gone.
 bool OnWindow(const std::string& command)
 {
-    const std::string line = "xdotool search --sync --name Murak windowfocus --sync " + command +
-                             " < /dev/null > /dev/null 2>&1";
+    const std::string line =
+        "xdotool search --sync --name Murak windowfocus --sync " + command + " < /dev/null > /dev/null 2>&1";
     return std::system(line.c_str()) == 0;
 }
 
@@ -252,6 +252,15 @@ protected:
         return "";
     }
 
+    // Space on the title until the main menu has started.
+    static void PassTheTitle(const fs::path& log)
+    {
+        using namespace RealInput;
+        for (int i = 0; i < 30 && !WaitForLog(log, "Scene 'mainmenu' started.", 1, 1); ++i)
+            Key("space", 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
     // From the main menu: Backspace ("go_back") opens the exit confirmation, Yes ends the game. A key lost
     // on a loaded machine (a frame longer than the press) is tried again while the game runs.
     static void LeaveThroughTheExitConfirmation()
@@ -306,9 +315,7 @@ TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfir
     options.whileRunning = [&]
     {
         using namespace RealInput;
-        for (int i = 0; i < 30 && !WaitForLog(log, "Scene 'mainmenu' started.", 1, 1); ++i)
-            Key("space", 0);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        PassTheTitle(log);
         LeaveThroughTheExitConfirmation();
     };
     const GameRun run = RunGame(root / "work", root / "home", options);
@@ -318,8 +325,8 @@ TEST_F(MainTest, RealKeysLeadFromTheTitleToTheMainMenuAndOutThroughTheExitConfir
 }
 
 // The road a player lives in, with real keys: title, Play, Slot 1, a few steps onto the first level's
-// checkpoint (moved a step in front of the player and widened in this copy), Escape, "Return to main menu", Yes, then out
-// through the exit confirmation. The slot file holds the level and the checkpoint taken.
+// checkpoint (moved a step in front of the player and widened in this copy), Escape, "Return to main
+// menu", Yes, then out through the exit confirmation. The slot file holds the level and the checkpoint.
 TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
 {
     if (const std::string missing = PrepareRealPlay(); !missing.empty())
@@ -328,10 +335,13 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
     std::ifstream in(spaces);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const std::string from = "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [-8, 0, -9]}";
+    const std::string from =
+        "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [-8, 0, -9]}";
     const std::size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << "the first level's checkpoint has moved; update this test";
-    text.replace(at, from.size(), "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [0, 0, 3.4], \"scale\": [8, 1, 1]}");
+    text.replace(at, from.size(),
+                 "\"room_checkpoint\", \"id\": 200, \"transform\": {\"translation\": [0, 0, 3.4], \"scale\": "
+                 "[8, 1, 1]}");
     std::ofstream(spaces) << text;
 
     XvfbServer screen(1280, 720);
@@ -347,9 +357,7 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
     options.whileRunning = [&]
     {
         using namespace RealInput;
-        for (int i = 0; i < 30 && !WaitForLog(log, "Scene 'mainmenu' started.", 1, 1); ++i)
-            Key("space", 0);
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        PassTheTitle(log);
         // "Play", then "Slot 1": from no highlight, Down reaches the first button of each menu.
         PointerAway();
         Key("Down");

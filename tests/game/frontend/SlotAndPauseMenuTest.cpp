@@ -197,7 +197,8 @@ protected:
     }
     void PickPauseButton(const std::string& button)
     {
-        auto current = [&] {
+        auto current = [&]
+        {
             std::shared_ptr<MenuButtonCmp> live = Pause()->getCurrentButton();
             return live ? live->getButtonId() : std::string("<none>");
         };
