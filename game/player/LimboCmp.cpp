@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "player/MinionPMCmp.h"
 #include "player/PowerContainerCmp.h"
+#include "player/PlayerEvents.h"
 #include "player/PowerTransferEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Entity.h"
@@ -356,4 +357,13 @@ void LimboCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         if (!controlledPlayer.expired() && !otherPlayer.expired())
             break;
     }
+
+    // The pairing came back: control goes where it was when the checkpoint was taken, once every
+    // controller has read its own record (which may be missing or shared, see RestoreControlEvent).
+    std::shared_ptr<Entity> controlled = controlledPlayer.lock();
+    if (controlledName.empty() || !controlled)
+        return;
+    std::shared_ptr<Entity> other = otherPlayer.lock();
+    Messaging::push_event(
+        Memory::MakeSharedSized<RestoreControlEvent>(other ? FeetOf(other) : nullptr, FeetOf(controlled)));
 }

@@ -31,7 +31,8 @@ class CutSceneEvent;
 // is delivered. While paired its Update reads "CHANGE_PLAYER" (swap control, ignored during a cut-scene)
 // and the "PICK_..._POWER" actions (one power from limbo to the controlled character; the minion's
 // MinionPMCmp may refuse). Sounds "change_player" and "transfer_power" play on the owner's emitter when it
-// has one. Checkpoints keep limbo and the two roots' names under "limbo_powers". No JSON keys of its own.
+// has one. Checkpoints keep limbo and the two roots' names under "limbo_powers"; a load that finds the saved
+// roots queues RestoreControlEvent, so that the controlled one has control again. No JSON keys of its own.
 // Main thread only.
 class LimboCmp : public GameLogicCmp
 {

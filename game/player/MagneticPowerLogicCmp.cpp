@@ -173,6 +173,20 @@ void MagneticPowerLogicCmp::Update(float dt)
     if (!held && field_state != 0)
         Release();
 
+    // Attached objects follow the body first; handlers may change the list, so a copy is walked. The
+    // field below measures them where the body's movement since the last frame has taken them: measured
+    // before that, a block carried at walking speed would lie beyond its attach range and break away.
+    const glm::vec3 position = BodyPosition();
+    const std::vector<std::weak_ptr<Entity>> attracted = attracted_objects;
+    MagneticAttachmentUpdateEvent update(position - previous_position, position);
+    for (const std::weak_ptr<Entity>& entry : attracted)
+        if (std::shared_ptr<Entity> object = entry.lock())
+            object->HandleEvent(update);
+    previous_position = position;
+    attracted_objects.erase(std::remove_if(attracted_objects.begin(), attracted_objects.end(),
+                                           [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
+                            attracted_objects.end());
+
     bool activated = false;
     if (held && Input::CheckAction("MIGHT"))
     {
@@ -233,18 +247,6 @@ void MagneticPowerLogicCmp::Update(float dt)
             glow.Update(dt);
         }
     }
-
-    // Attached objects follow the body; handlers may change the list, so a copy is walked.
-    const glm::vec3 position = BodyPosition();
-    const std::vector<std::weak_ptr<Entity>> attracted = attracted_objects;
-    MagneticAttachmentUpdateEvent update(position - previous_position, position);
-    for (const std::weak_ptr<Entity>& entry : attracted)
-        if (std::shared_ptr<Entity> object = entry.lock())
-            object->HandleEvent(update);
-    previous_position = position;
-    attracted_objects.erase(std::remove_if(attracted_objects.begin(), attracted_objects.end(),
-                                           [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
-                            attracted_objects.end());
 
     if (field_state != 2)
         recharge_progress = recharge_progress < recharge_time ? recharge_progress + dt : recharge_time;

@@ -24,7 +24,8 @@ class Voice;
 // While the MIGHT slot is held (state not 0) and no field is on, each frame asks the blocks for the closest
 // one (GetClosestBlockEvent) and moves the faint highlight to it. While "MIGHT" is held the field is on:
 // ActiveMagneticFieldEvent goes to the world and to that block each frame; objects that attach themselves
-// (AddAttractedObject) receive MagneticAttachmentUpdateEvent with the body's displacement each frame. The
+// (AddAttractedObject) receive MagneticAttachmentUpdateEvent with the body's displacement each frame,
+// before the field of that frame, so that a carried block is measured where it follows the body to. The
 // key-up of MIGHT, or the MIGHT slot dropping to 0 while the field is on, releases the field: every attracted
 // object gets MagneticFieldDeactivationEvent, MagneticInterruptEvent goes to the world, and the power
 // recharges for 0.5 s, during which a new press is refused until MIGHT is released and pressed again. The

@@ -6,6 +6,7 @@
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Messaging.h"
 #include "player/PlayerEvents.h"
+#include "player/PlayerLightCmp.h"
 #include "world/Entity.h"
 
 namespace
@@ -78,4 +79,42 @@ void PlayerControlCmp::OnRestoreCamera(const RestoreCameraEvent&)
         return;
     Messaging::trigger_event(CameraEvent(CameraType::BackCamera));
     RestoreCamera();
+}
+
+void PlayerControlCmp::OnRestoreControl(const RestoreControlEvent& event)
+{
+    std::shared_ptr<Entity> root = Root();
+    std::shared_ptr<Entity> to = event.getTo();
+    if (!root || !to)
+        return;
+    std::shared_ptr<PlayerLightCmp> light = root->getComponent<PlayerLightCmp>();
+    if (root != to)
+    {
+        if (root != event.getFrom() || !mbControlActive)
+            return;
+        mbControlActive = false;
+        setActive(false);
+        if (light)
+            light->setActive(false);
+        return;
+    }
+    if (!mbControlActive)
+    {
+        mbControlActive = true;
+        setActive(true);
+        if (light)
+            light->setActive(true);
+        Messaging::push_event(Memory::MakeSharedSized<RestoreCameraEvent>());
+        return;
+    }
+    // In control already; a record read before this one may have handed the camera to the other character
+    // while that one still had control from the level's start. An inactive player camera means another
+    // camera drives the view, which is left alone.
+    std::shared_ptr<Entity> camera = mCamera.lock();
+    std::shared_ptr<PlayerCameraControlCmp> playerCamera =
+        camera ? camera->getComponent<PlayerCameraControlCmp>() : nullptr;
+    const bool followed =
+        playerCamera ? !playerCamera->isActive() || playerCamera->getTarget() == root : camera != nullptr;
+    if (!followed)
+        Messaging::push_event(Memory::MakeSharedSized<RestoreCameraEvent>());
 }

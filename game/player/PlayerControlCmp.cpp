@@ -187,6 +187,7 @@ void PlayerControlCmp::InternalInit()
     handler.register_global_handler(this, &PlayerControlCmp::OnCameraStore);
     handler.register_global_handler(this, &PlayerControlCmp::OnLifeTransfer);
     handler.register_global_handler(this, &PlayerControlCmp::OnRestoreCamera);
+    handler.register_global_handler(this, &PlayerControlCmp::OnRestoreControl);
     handler.register_handler(this, &PlayerControlCmp::OnHandsBack);
     handler.register_global_handler(this, &PlayerControlCmp::OnCheckpointTaken);
     handler.register_global_handler(this, &PlayerControlCmp::OnCheckpointLoad);

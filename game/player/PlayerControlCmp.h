@@ -30,6 +30,7 @@ class CameraSnapsEvent;
 class CameraStoreEvent;
 class LifeTransferEvent;
 class RestoreCameraEvent;
+class RestoreControlEvent;
 class HandsBackEvent;
 class CheckpointTakenEvent;
 class CheckpointLoadEvent;
@@ -63,7 +64,8 @@ struct CollisionEndedEvent;
 // CameraStoreEvent restore and on RestoreCameraEvent). LifeTransferEvent naming its root toggles control:
 // the active character stores its camera and stops, the other takes over and queues RestoreCameraEvent. Only
 // the character with control answers the camera hand-over, the active-player query and damage to the active
-// player. Tuning values come from the component's document; the registered ones also from property overrides
+// player. After a checkpoint load that restored a pairing, limbo's RestoreControlEvent settles who has
+// control. Tuning values come from the component's document; the registered ones also from property overrides
 // ("class PlayerControlCmp"). Main thread only.
 class PlayerControlCmp : public GameLogicCmp
 {
@@ -134,6 +136,11 @@ public:
     void OnCameraStore(const CameraStoreEvent& event);
     void OnLifeTransfer(const LifeTransferEvent& event);
     void OnRestoreCamera(const RestoreCameraEvent& event);
+    // Limbo's word on who has control after a checkpoint load: the controller of `to` takes control (as on
+    // a hand-over: it queues RestoreCameraEvent) or, already in control, takes the camera back when the
+    // camera follows someone else; the controller of `from` gives control up. The root's PlayerLightCmp
+    // follows, as on a checkpoint load.
+    void OnRestoreControl(const RestoreControlEvent& event);
     // The strong power has put a block down: "Receive_hands" when idle.
     void OnHandsBack(const HandsBackEvent& event);
     // The checkpoint record "player_control", keyed by the root's descendant tagged "Player": the respawn

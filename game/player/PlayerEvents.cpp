@@ -5,3 +5,4 @@ RTTI_DEFINE_TYPE(PlayerDieEvent, "class PlayerDieEvent", Messaging::Event);
 RTTI_DEFINE_TYPE(PowerTransferEvent, "class PowerTransferEvent", Messaging::Event);
 RTTI_DEFINE_TYPE(LifeTransferEvent, "class LifeTransferEvent", PowerTransferEvent);
 RTTI_DEFINE_TYPE(RestoreCameraEvent, "class RestoreCameraEvent", Messaging::Event);
+RTTI_DEFINE_TYPE(RestoreControlEvent, "class RestoreControlEvent", Messaging::Event);

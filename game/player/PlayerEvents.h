@@ -66,3 +66,26 @@ class RestoreCameraEvent : public Messaging::Event
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
 };
+
+// After a checkpoint load that brought a pairing back, limbo queues this so that control ends where it
+// was when the checkpoint was taken, whatever the controllers' own records held (an entry missing, as in
+// a save written while the characters' parts had no identifiers, or one shared by both characters): the
+// controller of `to` has control afterwards and the camera follows it, the one of `from` has none. Unlike
+// LifeTransferEvent it sets control instead of toggling it, so it changes nothing where the records
+// agree. Queued, so it arrives after every controller has read its own record.
+class RestoreControlEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    RestoreControlEvent(std::weak_ptr<Entity> from, std::weak_ptr<Entity> to)
+        : mFrom(std::move(from)), mTo(std::move(to))
+    {
+    }
+    std::shared_ptr<Entity> getFrom() const { return mFrom.lock(); }
+    std::shared_ptr<Entity> getTo() const { return mTo.lock(); }
+
+private:
+    std::weak_ptr<Entity> mFrom;
+    std::weak_ptr<Entity> mTo;
+};

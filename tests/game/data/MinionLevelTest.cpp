@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "cameras/PlayerCameraControlCmp.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointRecords.h"
+#include "framework/GameEvents.h"
+#include "frontend/DataManagerCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/LimboCmp.h"
 #include "player/MinionPMCmp.h"
+#include "player/PlayerControlCmp.h"
+#include "player/PowerContainerCmp.h"
+#include "puzzles/CheckpointCmp.h"
 #include "puzzles/NinePuzzleCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
 #include "puzzles/PowerTransferCmp.h"
 #include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
 TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
@@ -67,4 +75,84 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     engine.Stop();
     const std::string log = engine.LogSinceStart().substr(logStart);
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
+// Paired with the minion in control, the minion touches the level's checkpoint; the restart (F5) gives
+// control back to the minion with the camera following it, both from the checkpoint as recorded and from
+// one whose character records sit under the unset identifier, as saves written before the characters'
+// parts had identifiers hold them.
+TEST(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion)
+{
+    EngineHarness::StartModules();
+    if (!EngineHarness::HasDisplay())
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    EngineHarness::UseLevelRunSettings();
+    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 34);
+    engine.DuringNextFrame([&] { engine.app().setScene("MinionLevel.scene"); });
+    engine.RunFrames(3);
+    const auto controller = [&](const char* name)
+    { return engine.FindByName(name)->getComponent<PlayerControlCmp>(); };
+    const auto cameraTarget = [&]
+    { return engine.FindByName("camera")->getComponent<PlayerCameraControlCmp>()->getTarget(); };
+    const auto press = [&](SDL_Keycode key, unsigned frames)
+    {
+        ScriptedInput::KeyDown(key);
+        engine.RunFrames(frames);
+        ScriptedInput::KeyUp(key);
+    };
+
+    std::shared_ptr<Entity> minion = engine.FindByName("Minion_feet");
+    engine.FindByName("Dirozurad_feet")
+        ->getChild("body")
+        ->getComponent<PowerContainerCmp>()
+        ->slots[PowerContainerCmp::MIGHT]
+        .setState(2);
+    engine.RunFrames(5);
+    press(SDLK_e, 1);
+    engine.RunFrames(3);
+    ASSERT_TRUE(controller("Minion_feet")->isControlActive());
+    ASSERT_EQ(cameraTarget(), minion);
+    std::shared_ptr<Entity> checkpoint = engine.FindByName("puzzle_checkpoint");
+    checkpoint->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
+    const glm::vec3 at = checkpoint->getWorldTransform().getTranlation();
+    minion->getTransform().getTranlation() = glm::vec3(at.x, 0.6f, at.z);
+    minion->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+    engine.RunFrames(3);
+    std::shared_ptr<DataManagerCmp> manager =
+        engine.FindByName("data_manager")->getComponent<DataManagerCmp>();
+    ASSERT_EQ(manager->getCheckpoints().size(), 1u);
+    Json::Value document = manager->getCheckpoints().back();
+    const std::string minionKey = CheckpointRecords::EntityKey(*minion->getChildByTag("Player"));
+    Json::Value oldSave = document;
+    oldSave["player_control"] = Json::Value(Json::objectValue);
+    oldSave["player_control"]["4294967295"] = document["player_control"][minionKey];
+    Messaging::trigger_event(SaveCheckpointManagerDataEvent(std::move(oldSave)));
+    checkpoint.reset();
+    manager.reset();
+
+    for (const char* which : {"the old save", "the checkpoint as recorded"})
+    {
+        SCOPED_TRACE(which);
+        std::weak_ptr<Entity> old = minion;
+        minion.reset();
+        Messaging::trigger_event(RestartLastCheckpointEvent());
+        ASSERT_TRUE(engine.RunUntil([&] { return old.expired() && engine.FindByName("Minion_feet"); }, 120));
+        engine.RunFrames(3);
+        minion = engine.FindByName("Minion_feet");
+        EXPECT_TRUE(controller("Minion_feet")->isControlActive());
+        EXPECT_FALSE(controller("Dirozurad_feet")->isControlActive());
+        EXPECT_EQ(cameraTarget(), minion) << "the camera follows the minion";
+        const glm::vec3 before = minion->getTransform().getTranlation();
+        const glm::vec3 protagonistBefore =
+            engine.FindByName("Dirozurad_feet")->getTransform().getTranlation();
+        press(SDLK_w, 30);
+        EXPECT_GT(glm::length(minion->getTransform().getTranlation() - before), 1.0f) << "the minion walks";
+        EXPECT_LT(glm::length(engine.FindByName("Dirozurad_feet")->getTransform().getTranlation() -
+                              protagonistBefore),
+                  0.05f);
+        // The next round restarts from the checkpoint as recorded.
+        Messaging::trigger_event(RevertLastCheckpointEvent());
+        engine.RunFrames(1);
+    }
+    engine.Stop();
 }

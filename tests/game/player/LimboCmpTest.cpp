@@ -7,6 +7,7 @@
 #include <json/reader.h>
 
 #include "framework/CheckpointRecords.h"
+#include "framework/GameEvents.h"
 #include "game/player/MinionTestLevel.h"
 #include "gfx/CameraEvents.h"
 #include "player/MinionPMCmp.h"
@@ -112,6 +113,66 @@ TEST_F(LimboTest, ACheckpointWhilePairedRestoresLimboAndBothReferencesAfterARest
     EXPECT_FALSE(InControl(protagonist));
     EXPECT_EQ(limbo->getControlledPlayer(), minionBody);
     EXPECT_EQ(limbo->getOtherPlayer(), protagonistBody);
+}
+
+// The controllers' own records may not tell who had control: a save written while the characters' parts had
+// no identifiers holds one record under the unset identifier, and a level whose parts share one makes both
+// read the same record. Limbo's pairing decides then, once every record has been read.
+TEST_F(LimboTest, ARestartWhosePlayerRecordsDoNotTellGivesControlBackToTheControlledCharacter)
+{
+    struct Case
+    {
+        const char* name;
+        bool oldSave;
+    };
+    const Case cases[] = {{"a save with one record under the unset identifier", true},
+                          {"both records claiming control", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Pair();
+        ASSERT_TRUE(InControl(minion));
+        RequestLastSavedCheckpointDataEvent request;
+        Messaging::trigger_event(request);
+        CheckpointTakenEvent taken(std::move(request.data), minion, PositionOf(minion));
+        Messaging::trigger_event(taken);
+        Json::Value& records = taken.data["player_control"];
+        const std::string protagonistKey = CheckpointRecords::EntityKey(*protagonistBody);
+        const std::string minionKey = CheckpointRecords::EntityKey(*minionBody);
+        ASSERT_TRUE(records[minionKey]["control_active"].asBool());
+        if (c.oldSave)
+        {
+            Json::Value shared = records[minionKey];
+            records = Json::Value(Json::objectValue);
+            records["4294967295"] = shared;
+        }
+        else
+            records[protagonistKey]["control_active"] = true;
+        Messaging::trigger_event(SaveCheckpointManagerDataEvent(std::move(taken.data)));
+
+        engine->DuringNextFrame([this] { engine->app().RestartScene(); });
+        engine->RunFrames(3);
+        FindCharacters();
+        EXPECT_EQ(limbo->getControlledPlayer(), minionBody);
+        EXPECT_TRUE(InControl(minion));
+        EXPECT_FALSE(InControl(protagonist));
+        EXPECT_TRUE(minion->getComponent<PlayerControlCmp>()->isActive());
+        EXPECT_FALSE(protagonist->getComponent<PlayerControlCmp>()->isActive());
+
+        // The pairing goes on from there: a swap gives control to the protagonist.
+        Tap(SDLK_TAB);
+        engine->RunFrames(3);
+        EXPECT_TRUE(InControl(protagonist));
+        EXPECT_FALSE(InControl(minion));
+
+        // The next case starts from the level's start again.
+        Messaging::trigger_event(RevertLastCheckpointEvent());
+        engine->DuringNextFrame([this] { engine->app().RestartScene(); });
+        engine->RunFrames(2);
+        FindCharacters();
+        std::weak_ptr<Entity> slot;
+        Messaging::trigger_event(CameraPlayerEvent(slot, engine->FindByName("camera")));
+    }
 }
 
 // Checkpoint entries come from save files: whatever they hold, limbo reads only power numbers 0 to 4 that

@@ -3,11 +3,15 @@
 
 #include <functional>
 
+#include <glm/trigonometric.hpp>
+
 #include "../puzzles/BlockTestLevel.h"
+#include "app/Scene.h"
 #include "gfx/RenderableCmp.h"
 #include "player/MagneticPowerLogicCmp.h"
 #include "player/PowerEvents.h"
 #include "puzzles/BlockCmp.h"
+#include "world/Space.h"
 
 namespace
 {
@@ -204,4 +208,91 @@ TEST_F(MagneticPowerTest, AttractedObjectsThatLeaveTheListDuringTheEventsAllHear
     EXPECT_EQ(first.deactivations, 1);
     EXPECT_EQ(second.deactivations, 1);
     EXPECT_EQ(magnet->getAttractedCount(), 0u);
+}
+
+// A block attached behind the character is carried at walking speed: each frame the character covers
+// more than the block's margin inside the attach range, so the block must have followed before the field
+// measures it again.
+TEST_F(MagneticPowerTest, ABlockCarriedBehindAWalkingCharacterStaysAttached)
+{
+    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+    setPower(PowerContainerCmp::MIGHT, 2);
+    engine->RunFrames(2);
+    Hold(SDLK_q);
+    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
+    engine->RunFrames(5);
+    // Facing +Z puts the block behind; "BACK" walks toward +Z under this camera.
+    player->getTransform().setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    engine->RunFrames(1);
+    ASSERT_TRUE(blockCmp->isAttached());
+    const float gap = Position().z - PositionOf(block).z;
+    const glm::vec3 start = Position();
+
+    Hold(SDLK_s);
+    int detachedAt = -1;
+    for (int frame = 0; frame < 90 && detachedAt < 0; ++frame)
+    {
+        engine->RunFrames(1);
+        if (!blockCmp->isAttached())
+            detachedAt = frame;
+    }
+    EXPECT_EQ(detachedAt, -1) << "let go while walking, " << Position().z - start.z << " from the start";
+    EXPECT_GT(Position().z - start.z, 3.0f) << "walked at walking speed";
+    EXPECT_NEAR(Position().z - PositionOf(block).z, gap, 0.1f) << "carried at the same distance";
+    EXPECT_EQ(magnet->getAttractedCount(), 1u);
+
+    // Standing still again, it is still held; the key-up lets go.
+    Release(SDLK_s);
+    engine->RunFrames(10);
+    EXPECT_TRUE(blockCmp->isAttached());
+    Release(SDLK_q);
+    engine->RunFrames(1);
+    EXPECT_FALSE(blockCmp->isAttached());
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+}
+
+// What still ends a carry: a block held back by an obstacle falls out of its attach range and is pulled
+// instead, and a block that goes away leaves the attracted list. (The key-up and the loss of the power are
+// covered above.)
+TEST_F(MagneticPowerTest, AnObstacleOrTheBlocksDestructionStillEndsTheCarry)
+{
+    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+    setPower(PowerContainerCmp::MIGHT, 2);
+    engine->RunFrames(2);
+    Hold(SDLK_q);
+    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
+    engine->RunFrames(5);
+    // Facing +X the block lies beside the character and is carried; a pillar stands in the block's way
+    // only, and "RIGHT" walks toward +X under this camera.
+    player->getTransform().setOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 held = PositionOf(block);
+    std::shared_ptr<Entity> pillar =
+        block->getSpace()->InstantiateArchetype("box.arche", held + glm::vec3(1.5f, 0.5f, 0.0f));
+    ASSERT_TRUE(pillar);
+    pillar->getTransform().getScale() = glm::vec3(1.0f, 2.0f, 1.0f);
+    engine->RunFrames(1);
+    ASSERT_TRUE(blockCmp->isAttached());
+
+    Hold(SDLK_d);
+    ASSERT_TRUE(engine->RunUntil([&] { return !blockCmp->isAttached(); }, 120))
+        << "held back, it breaks away";
+    EXPECT_LT(PositionOf(block).x, held.x + 1.0f) << "stopped by the pillar";
+    EXPECT_GT(Position().x, -24.0f + 1.0f) << "the character walked on";
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+    Release(SDLK_d);
+    Release(SDLK_q);
+    engine->RunFrames(40);
+
+    // Attached again, then destroyed: the field forgets it.
+    Place(PositionOf(block) + glm::vec3(0.0f, 0.0f, 1.5f));
+    Hold(SDLK_q);
+    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
+    std::weak_ptr<Entity> gone = block;
+    block->Destroy();
+    block.reset();
+    blockCmp.reset();
+    engine->RunFrames(2);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(magnet->getAttractedCount(), 0u);
+    EXPECT_EQ(magnet->getFieldState(), 2) << "the field itself stays on";
 }
