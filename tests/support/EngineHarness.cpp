@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <json/writer.h>
 
 #include "core/Console.h"
 #include "core/Setup.h"
@@ -66,11 +67,21 @@ void EngineHarness::StartModules()
         ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
 }
 
-void EngineHarness::UseLevelRunSettings()
+void EngineHarness::UseLevelRunSettings(const Json::Value& overrides)
 {
+    Json::Value settings(Json::objectValue);
+    settings["window_mode"] = 0;
+    settings["resolution"].append(640);
+    settings["resolution"].append(360);
+    settings["v_sync"] = false;
+    settings["bloom_enabled"] = false;
+    settings["shadow_quality"] = 0;
+    settings["ssao_quality"] = 0;
+    settings["reflections_quality"] = 0;
+    for (const std::string& key : overrides.getMemberNames())
+        settings[key] = overrides[key];
     std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+        << Json::writeString(Json::StreamWriterBuilder(), settings);
 }
 
 void EngineHarness::StopModules()

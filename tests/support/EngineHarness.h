@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 #include "app/Application.h"
 #include "world/Entity.h"
 #include "app/Scene.h"
@@ -41,8 +43,9 @@ public:
     static bool HasDisplay();
     // Replaces the user's configuration with the one for runs of whole game levels: a 640 x 360 window
     // without bloom, shadows, ambient occlusion or reflections, since every frame is drawn in software.
-    // Call after StartModules and before the harness is made.
-    static void UseLevelRunSettings();
+    // The keys of `overrides` (an object) are added or replace those. Call after StartModules and before
+    // the harness is made.
+    static void UseLevelRunSettings(const Json::Value& overrides = Json::Value());
     // The fixture data folder of these tests (tests/data/app/game).
     static std::string DefaultDataFolder();
 
