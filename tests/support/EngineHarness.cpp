@@ -15,6 +15,9 @@
 #include "core/Setup.h"
 #include "core/Utils.h"
 #include "platform/FRC.h"
+#include "sound/FmodAPI.h"
+#include "sound/SoundSystem.h"
+#include "sound/audio/System.h"
 #include "world/ResourceManager.h"
 
 namespace
@@ -82,6 +85,13 @@ void EngineHarness::UseLevelRunSettings(const Json::Value& overrides)
         settings[key] = overrides[key];
     std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
         << Json::writeString(Json::StreamWriterBuilder(), settings);
+}
+
+void EngineHarness::MixAudioPerFrame()
+{
+    if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+            ISingleton<SoundSystem>::getInstance().getAPI()))
+        api->getAudioSystem()->setFixedMixStep(mStepMs / 1000.0f);
 }
 
 void EngineHarness::StopModules()
@@ -252,6 +262,15 @@ std::vector<std::shared_ptr<Entity>> EngineHarness::AllEntities() const
                 for (const std::shared_ptr<Entity>& object : space->getRoot()->getAllChilds())
                     Collect(object, all);
     return all;
+}
+
+int EngineHarness::CountByName(const std::string& name) const
+{
+    int count = 0;
+    for (const std::shared_ptr<Entity>& entity : AllEntities())
+        if (name == entity->getName().c_str())
+            ++count;
+    return count;
 }
 
 std::shared_ptr<Entity> EngineHarness::FindByName(const std::string& name) const

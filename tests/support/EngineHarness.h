@@ -59,6 +59,9 @@ public:
     EngineHarness& operator=(const EngineHarness&) = delete;
 
     Application& app() { return *mApp; }
+    // The audio mixes one frame step per frame from here on, so a sound lasts the same frames however slow
+    // the machine (with the engine's own mixer; nothing otherwise).
+    void MixAudioPerFrame();
     // Ends a running scene run (quit) and destroys the application; the harness can still read the log.
     void Stop();
 
@@ -91,6 +94,8 @@ public:
     std::shared_ptr<Entity> FindByPrevID(std::uint32_t prevID) const;
     std::vector<std::shared_ptr<Entity>> FindAllByTag(const std::string& tag) const;
     std::vector<std::shared_ptr<Entity>> AllEntities() const;
+    // How many entities of the current scene bear the name.
+    int CountByName(const std::string& name) const;
 
     // The log text written since this harness started (the console is flushed to the file first).
     std::string LogSinceStart() const;

@@ -46,6 +46,15 @@ void TempDataFolder::AddDemoSounds(const std::string& to) const
         fs::copy_file(file.path(), *this / to + "/" + file.path().filename().string());
 }
 
+void TempDataFolder::AddTestLevel(const std::string& level, std::initializer_list<const char*> models) const
+{
+    Copy(TestData(level), "data");
+    Copy(TestData("player/animations"), "data/animations");
+    CopyFiles(TestData("anim"), {"door_open.anim", "door_close.anim"}, "data/animations");
+    CopyFiles(GameData("models"), models, "data/models");
+    AddDemoSounds("data/sounds");
+}
+
 std::string TempDataFolder::TestData(const std::string& relative)
 {
     return std::string(LARKSPUR_TEST_DATA_DIR) + "/" + relative;

@@ -35,6 +35,10 @@ public:
                    const std::string& to) const;
     // The demo sounds the build writes (tools/make_demo_sounds), into the folder `to`.
     void AddDemoSounds(const std::string& to) const;
+    // A game test level in "data": the fixture folder tests/data/<level> (its files), the player's clips
+    // and the door clips in "data/animations", the named models of the game's data in "data/models" and the
+    // demo sounds in "data/sounds", so that the level's doors move and its sounds really play.
+    void AddTestLevel(const std::string& level, std::initializer_list<const char*> models) const;
 
     // A path below the tests' fixture folder (tests/data) and below the game's data folder (data/).
     static std::string TestData(const std::string& relative);
