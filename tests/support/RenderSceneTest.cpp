@@ -1,7 +1,9 @@
 #include "RenderSceneTest.h"
 
+#include <SDL_events.h>
 #include <glm/glm.hpp>
 
+#include "support/ScriptedInput.h"
 #include "support/XvfbServer.h"
 
 XvfbServer* RenderSceneTest::spScreen = nullptr;
@@ -61,4 +63,19 @@ std::vector<Pixel> RenderSceneTest::RunFramesAt(PointReader& reader, unsigned co
     EXPECT_EQ(mEngine->RunFrames(count), count);
     EXPECT_TRUE(reader.NoGlErrors());
     return reader.pixels;
+}
+
+void RenderSceneTest::StartEngineWithoutPointerMotion()
+{
+    mEngine = std::make_unique<EngineHarness>(mFolder->path());
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+}
+
+void RenderSceneTest::PressKey(SDL_Keycode key)
+{
+    ScriptedInput::KeyDown(key);
+    mEngine->RunFrames(1);
+    ScriptedInput::KeyUp(key);
+    mEngine->RunFrames(1);
 }

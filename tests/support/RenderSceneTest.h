@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL_keycode.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "gfx/Camera3D.h"
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
+#include "gfx/lighting/LightingSystem.h"
 #include "support/EngineHarness.h"
 #include "support/FrameReadback.h"
 #include "support/TempDataFolder.h"
@@ -55,12 +57,19 @@ protected:
     static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
     static std::shared_ptr<Gfx::Layer> Layer(const std::string& name) { return Graphics().getLayer(name); }
     static std::shared_ptr<Gfx::Layer> World() { return Layer("World"); }
+    static Gfx::LightingSystem& Lighting() { return World()->getLightingSystem(); }
     static std::shared_ptr<Camera3D> SceneCamera();
     // The window pixel a world point lands on through SceneCamera().
     static glm::ivec2 ScreenOf(const glm::vec3& world);
     // Runs `count` frames with World's colour correction off, `reader` reading the pixels the world points
     // land on; every frame must end without an OpenGL error. Returns the pixels of the last frame.
     std::vector<Pixel> RunFramesAt(PointReader& reader, unsigned count, const std::vector<glm::vec3>& at);
+
+    // Starts mEngine on mFolder and drops the pointer motion the new window's creation reports (the
+    // virtual screen's pointer rests in its middle): no player moved a mouse, so menus must not see it.
+    void StartEngineWithoutPointerMotion();
+    // A key pressed in one frame and released in the next.
+    void PressKey(SDL_Keycode key);
 
     std::unique_ptr<TempDataFolder> mFolder;
     std::unique_ptr<EngineHarness> mEngine;

@@ -65,7 +65,6 @@ protected:
         RenderSceneTest::TearDown();
     }
 
-    static Gfx::LightingSystem& Lighting() { return World()->getLightingSystem(); }
     std::shared_ptr<Space> Room() const { return mEngine->getScene()->getSpace("room"); }
 
     // Frames with colour correction off; each must end without an OpenGL error. Returns the pixels of the

@@ -95,22 +95,11 @@ protected:
         settings["language"] = language;
         EngineHarness::UseLevelRunSettings(settings);
         std::ofstream(*mFolder / "Application.json") << "{ \"first_scene\": \"" << scene << "\" }";
-        mEngine = std::make_unique<EngineHarness>(mFolder->path());
-        // The virtual screen's pointer rests in the middle of the new window, and the window's creation
-        // reports it as a motion; no player moved a mouse, so the menus must not see it.
-        SDL_PumpEvents();
-        SDL_FlushEvent(SDL_MOUSEMOTION);
+        StartEngineWithoutPointerMotion();
         ASSERT_EQ(mEngine->RunFrames(scPastCooldown), scPastCooldown);
     }
 
-    // A key pressed in one frame and released in the next.
-    void Press(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mEngine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
-        mEngine->RunFrames(1);
-    }
+    void Press(SDL_Keycode key) { PressKey(key); }
     // The mouse moved onto the point of the "Menu" layer's world at height y (the fixture's menu camera
     // shows x in [-1, 1] and y in [11, 13]).
     void MouseAt(float x, float y)

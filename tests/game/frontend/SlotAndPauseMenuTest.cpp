@@ -80,18 +80,10 @@ protected:
 
     void Start()
     {
-        mEngine = std::make_unique<EngineHarness>(mFolder->path());
-        SDL_PumpEvents();
-        SDL_FlushEvent(SDL_MOUSEMOTION);
+        StartEngineWithoutPointerMotion();
         ASSERT_EQ(mEngine->RunFrames(scPastCooldown), scPastCooldown);
     }
-    void Press(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mEngine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
-        mEngine->RunFrames(1);
-    }
+    void Press(SDL_Keycode key) { PressKey(key); }
     void Settle() { mEngine->RunFrames(scPastCooldown); }
     // From the main menu: "Play" opens the slot menu.
     void OpenSlotMenu()

@@ -75,7 +75,6 @@ protected:
         RenderSceneTest::TearDown();
     }
 
-    static Gfx::LightingSystem& Lighting() { return World()->getLightingSystem(); }
     static Gfx::ShadowSystem& Shadows() { return Lighting().getShadowSystem(); }
     std::shared_ptr<Space> Yard() const { return mEngine->getScene()->getSpace("yard"); }
     template <typename T> std::shared_ptr<T> Light(const std::string& entity) const
