@@ -9,11 +9,15 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <json/writer.h>
 
 #include "core/Console.h"
 #include "core/Setup.h"
 #include "core/Utils.h"
 #include "platform/FRC.h"
+#include "sound/FmodAPI.h"
+#include "sound/SoundSystem.h"
+#include "sound/audio/System.h"
 #include "world/ResourceManager.h"
 
 namespace
@@ -66,11 +70,28 @@ void EngineHarness::StartModules()
         ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
 }
 
-void EngineHarness::UseLevelRunSettings()
+void EngineHarness::UseLevelRunSettings(const Json::Value& overrides)
 {
+    Json::Value settings(Json::objectValue);
+    settings["window_mode"] = 0;
+    settings["resolution"].append(640);
+    settings["resolution"].append(360);
+    settings["v_sync"] = false;
+    settings["bloom_enabled"] = false;
+    settings["shadow_quality"] = 0;
+    settings["ssao_quality"] = 0;
+    settings["reflections_quality"] = 0;
+    for (const std::string& key : overrides.getMemberNames())
+        settings[key] = overrides[key];
     std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
+        << Json::writeString(Json::StreamWriterBuilder(), settings);
+}
+
+void EngineHarness::MixAudioPerFrame()
+{
+    if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+            ISingleton<SoundSystem>::getInstance().getAPI()))
+        api->getAudioSystem()->setFixedMixStep(mStepMs / 1000.0f);
 }
 
 void EngineHarness::StopModules()
@@ -241,6 +262,15 @@ std::vector<std::shared_ptr<Entity>> EngineHarness::AllEntities() const
                 for (const std::shared_ptr<Entity>& object : space->getRoot()->getAllChilds())
                     Collect(object, all);
     return all;
+}
+
+int EngineHarness::CountByName(const std::string& name) const
+{
+    int count = 0;
+    for (const std::shared_ptr<Entity>& entity : AllEntities())
+        if (name == entity->getName().c_str())
+            ++count;
+    return count;
 }
 
 std::shared_ptr<Entity> EngineHarness::FindByName(const std::string& name) const

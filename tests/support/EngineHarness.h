@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <json/value.h>
+
 #include "app/Application.h"
 #include "world/Entity.h"
 #include "app/Scene.h"
@@ -41,8 +43,9 @@ public:
     static bool HasDisplay();
     // Replaces the user's configuration with the one for runs of whole game levels: a 640 x 360 window
     // without bloom, shadows, ambient occlusion or reflections, since every frame is drawn in software.
-    // Call after StartModules and before the harness is made.
-    static void UseLevelRunSettings();
+    // The keys of `overrides` (an object) are added or replace those. Call after StartModules and before
+    // the harness is made.
+    static void UseLevelRunSettings(const Json::Value& overrides = Json::Value());
     // The fixture data folder of these tests (tests/data/app/game).
     static std::string DefaultDataFolder();
 
@@ -56,6 +59,9 @@ public:
     EngineHarness& operator=(const EngineHarness&) = delete;
 
     Application& app() { return *mApp; }
+    // The audio mixes one frame step per frame from here on, so a sound lasts the same frames however slow
+    // the machine (with the engine's own mixer; nothing otherwise).
+    void MixAudioPerFrame();
     // Ends a running scene run (quit) and destroys the application; the harness can still read the log.
     void Stop();
 
@@ -88,6 +94,8 @@ public:
     std::shared_ptr<Entity> FindByPrevID(std::uint32_t prevID) const;
     std::vector<std::shared_ptr<Entity>> FindAllByTag(const std::string& tag) const;
     std::vector<std::shared_ptr<Entity>> AllEntities() const;
+    // How many entities of the current scene bear the name.
+    int CountByName(const std::string& name) const;
 
     // The log text written since this harness started (the console is flushed to the file first).
     std::string LogSinceStart() const;

@@ -26,8 +26,8 @@
 #include "world/ResourceManager.h"
 
 #include "support/ConsoleCapture.h"
-#include "support/EngineBusTest.h"
 #include "support/JsonText.h"
+#include "support/WindowlessGraphicsTest.h"
 
 namespace
 {
@@ -48,39 +48,23 @@ void ExpectNear(const glm::mat4& actual, const glm::mat4& expected, float tolera
             EXPECT_NEAR(actual[c][r], expected[c][r], tolerance) << "m[" << c << "][" << r << "]";
 }
 
-class CameraTest : public EngineBusTest
+// The windowless graphics system with a factory for the cameras of archetypes.
+class CameraTest : public WindowlessGraphicsTest
 {
 protected:
     void SetUp() override
     {
-        EngineBusTest::SetUp();
+        WindowlessGraphicsTest::SetUp();
         ISingleton<Factory>::InitializeInstance();
         ISingleton<Factory>::getInstance().AddCreator<Camera3D>("Camera3D");
         ISingleton<Factory>::getInstance().AddCreator<CubeMapCamera>("CubeMapCamera");
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<Gfx::Graphics>::InitializeInstance();
     }
     void TearDown() override
     {
         mEntities.clear();
-        ISingleton<Gfx::Graphics>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
         ISingleton<Factory>::ShutdownInstance();
-        EngineBusTest::TearDown();
+        WindowlessGraphicsTest::TearDown();
     }
-
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-
-    std::shared_ptr<Entity> MakeEntity(const std::string& name, const glm::vec3& position = glm::vec3(0.0f))
-    {
-        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
-        entity->setName(name);
-        entity->getTransform().getTranlation() = position;
-        mEntities.push_back(entity);
-        return entity;
-    }
-
-    std::vector<std::shared_ptr<Entity>> mEntities;
 };
 
 TEST_F(CameraTest, OrthographicCamera3DSpansTheViewportInPixelsWhateverItsFieldOfView)
@@ -205,7 +189,8 @@ TEST_F(CameraTest, LevelDataOutsideTheUsableRangeIsRefusedNamingFileEntityAndKey
         const std::string text = log.Take();
         EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
         EXPECT_NE(text.find(c.key), std::string::npos) << text;
-        EXPECT_NE(text.find("document \"data/archetypes/eye.arche\", entity \"eye\""), std::string::npos) << text;
+        EXPECT_NE(text.find("document \"data/archetypes/eye.arche\", entity \"eye\""), std::string::npos)
+            << text;
 
         std::shared_ptr<Camera3D> camera = entity->getComponent<Camera3D>();
         ASSERT_NE(camera, nullptr);

@@ -37,43 +37,16 @@
 #include "physics/SimulationRegionEvents.h"
 #include "platform/Window.h"
 
-#include "support/EngineBusTest.h"
-#include "support/JsonText.h"
 #include "support/ConsoleCapture.h"
+#include "support/JsonText.h"
+#include "support/WindowlessGraphicsTest.h"
 
 namespace
 {
 
 // Memory, event bus, resource manager and the graphics system, without a window.
-class GraphicsTest : public EngineBusTest
+class GraphicsTest : public WindowlessGraphicsTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineBusTest::SetUp();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<Gfx::Graphics>::InitializeInstance();
-    }
-    void TearDown() override
-    {
-        mEntities.clear();
-        ISingleton<Gfx::Graphics>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
-        EngineBusTest::TearDown();
-    }
-
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-
-    std::shared_ptr<Entity> MakeEntity(const std::string& name, const glm::vec3& position = glm::vec3(0.0f))
-    {
-        std::shared_ptr<Entity> entity = Memory::MakeShared<Entity>();
-        entity->setName(name);
-        entity->getTransform().getTranlation() = position;
-        mEntities.push_back(entity);
-        return entity;
-    }
-
-    std::vector<std::shared_ptr<Entity>> mEntities;
 };
 
 TEST_F(GraphicsTest, LayerLoadsItsObjectAndKeepsMissingKeys)

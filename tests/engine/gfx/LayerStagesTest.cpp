@@ -14,27 +14,15 @@
 #include "world/ResourceManager.h"
 
 #include "support/ConsoleCapture.h"
-#include "support/EngineBusTest.h"
+#include "support/WindowlessGraphicsTest.h"
 
 namespace
 {
 
 // The graphics system without a window: layers can be made, nothing is drawn.
-class LayerStagesTest : public EngineBusTest
+class LayerStagesTest : public WindowlessGraphicsTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineBusTest::SetUp();
-        ISingleton<ResourceManager>::InitializeInstance();
-        ISingleton<Gfx::Graphics>::InitializeInstance();
-    }
-    void TearDown() override
-    {
-        ISingleton<Gfx::Graphics>::ShutdownInstance();
-        ISingleton<ResourceManager>::ShutdownInstance();
-        EngineBusTest::TearDown();
-    }
     static std::shared_ptr<Gfx::Layer> Make(const std::string& name)
     {
         ConsoleCapture quiet; // no programs in this resource manager

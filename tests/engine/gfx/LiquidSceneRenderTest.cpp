@@ -37,7 +37,8 @@
 #include "world/Space.h"
 
 #include "support/EngineHarness.h"
-#include "support/XvfbServer.h"
+#include "support/FrameReadback.h"
+#include "support/RenderSceneTest.h"
 
 namespace
 {
@@ -45,114 +46,51 @@ namespace
 constexpr int scWidth = 640;
 constexpr int scHeight = 360;
 
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-};
-
-// The whole finished frame before the swap, and OpenGL's error state after it.
-class FrameGrabber : public Messaging::Listener
-{
-public:
-    FrameGrabber()
-    {
-        get_event_handler().register_global_handler(this, &FrameGrabber::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameGrabber::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
-    {
-        rgba.assign(std::size_t(scWidth) * scHeight * 4, 0);
-        glReadPixels(0, 0, scWidth, scHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
-    Pixel at(int x, int y) const
-    {
-        const std::size_t i = (std::size_t(y) * scWidth + std::size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-
-    std::vector<std::uint8_t> rgba;
-    std::vector<GLenum> errors;
-};
-
-class LiquidSceneRenderTest : public ::testing::Test
+class LiquidSceneRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-liquid-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/liquids", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/textures", mFolder + "/textures",
-                 fs::copy_options::recursive);
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        MakeDataFolder("liquid", "gfx_scenes/liquids");
+        mFolder->Copy(TempDataFolder::GameData("textures"), "textures",
+                      std::filesystem::copy_options::recursive);
     }
     // Starts the engine with that reflections quality and runs one frame.
     void Start(unsigned reflectionsQuality)
     {
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "light_quality": 1.0, "reflections_quality": )"
-            << reflectionsQuality << " }";
-        mEngine = std::make_unique<EngineHarness>(mFolder);
-        mGrabber = std::make_unique<FrameGrabber>();
+        Json::Value settings;
+        settings["light_quality"] = 1.0;
+        settings["reflections_quality"] = reflectionsQuality;
+        EngineHarness::UseLevelRunSettings(settings);
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
+        mGrabber = std::make_unique<WholeFrameReader>(scWidth, scHeight);
         ASSERT_EQ(mEngine->RunFrames(1), 1u); // the scene's layers and cameras exist from here
         Frames(1);
     }
     void TearDown() override
     {
         mGrabber.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
     void Frames(unsigned count)
     {
         mGrabber->errors.clear();
         World()->getColorCorrection().getEnable() = false;
-        Camera()->setTargetPos(glm::vec3(0.0f, 0.0f, -1.0f));
+        SceneCamera()->setTargetPos(glm::vec3(0.0f, 0.0f, -1.0f));
         EXPECT_EQ(mEngine->RunFrames(count), count);
-        EXPECT_TRUE(mGrabber->errors.empty())
-            << "first error 0x" << std::hex << (mGrabber->errors.empty() ? 0 : mGrabber->errors.front());
+        EXPECT_TRUE(mGrabber->NoGlErrors());
     }
 
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-    static std::shared_ptr<Gfx::Layer> World() { return Graphics().getLayer("World"); }
-    static std::shared_ptr<Camera3D> Camera()
-    {
-        return std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
-    }
     static std::shared_ptr<Gfx::LiquidRenderer> Liquids()
     {
         return std::dynamic_pointer_cast<Gfx::LiquidRenderer>(World()->getRenderer("LiquidRenderer"));
     }
     static Gfx::ReflectionSystem& Reflections() { return World()->getLightingSystem().getReflectionSystem(); }
     std::shared_ptr<Space> Pool() const { return mEngine->getScene()->getSpace("pool"); }
-
-    static glm::ivec2 ScreenOf(const glm::vec3& world)
-    {
-        const glm::vec4 clip = Camera()->getProjMtx() * Camera()->getViewMtx() * glm::vec4(world, 1.0f);
-        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        return {int((ndc.x * 0.5f + 0.5f) * scWidth), int((ndc.y * 0.5f + 0.5f) * scHeight)};
-    }
 
     // The frame's pixels over a grid of points of the water (x -6..6, z -4..4 at y 0).
     std::vector<Pixel> WaterPixels() const
@@ -204,13 +142,8 @@ protected:
         return value;
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
-    std::unique_ptr<FrameGrabber> mGrabber;
+    std::unique_ptr<WholeFrameReader> mGrabber;
 };
-
-XvfbServer* LiquidSceneRenderTest::spScreen = nullptr;
 
 TEST_F(LiquidSceneRenderTest, WaterMovesAndIsBluishAgainstTheSky)
 {
@@ -251,7 +184,7 @@ TEST_F(LiquidSceneRenderTest, TwoByThreeTilesAreOneInstancedDraw)
     Gfx::OGLProgram* program = Liquids()->getProgram();
     ASSERT_NE(program, nullptr);
     const unsigned before = Graphics().getDrawCallCount();
-    liquid->SetUniforms(*program, *Camera());
+    liquid->SetUniforms(*program, *SceneCamera());
     EXPECT_EQ(Graphics().getDrawCallCount(), before + 1) << "all six tiles in one draw";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     // Centres of the tiles: x 8 / 2 = +-4 around 0, z -10/3, 0, 10/3 (the surface does not spin here).
@@ -370,7 +303,7 @@ TEST_F(LiquidSceneRenderTest, TwoProbesBakeTwelveLayersAtEverySceneStart)
     EXPECT_EQ(layers(), 12);
     EXPECT_EQ(UniformInt("merge_lighting.prog", 100), 2) << "the merge samples both probes";
     // The bake gave the layer its camera and its window-sized buffers back.
-    EXPECT_EQ(World()->FindCamera(), std::static_pointer_cast<::Camera>(Camera()));
+    EXPECT_EQ(World()->FindCamera(), std::static_pointer_cast<::Camera>(SceneCamera()));
     EXPECT_EQ(Graphics().getFrameBuffers().mSceneBuffer.getSize(), glm::ivec2(scWidth, scHeight));
 
     mEngine->app().RestartScene();

@@ -35,128 +35,43 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
-#include "support/XvfbServer.h"
+#include "support/FrameReadback.h"
+#include "support/JsonText.h"
+#include "support/RenderSceneTest.h"
 
 namespace
 {
 
-constexpr int scWidth = 640;
-constexpr int scHeight = 360;
-
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    int sum() const { return r + g + b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& p)
-{
-    return out << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
-
-// Reads the asked-for pixels of the finished frame before the swap and OpenGL's error state after it.
-class FrameReader : public Messaging::Listener
-{
-public:
-    FrameReader()
-    {
-        get_event_handler().register_global_handler(this, &FrameReader::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameReader::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
-    {
-        pixels.clear();
-        for (const glm::ivec2& at : points)
-        {
-            std::uint8_t rgba[4] = {};
-            glReadPixels(at.x, at.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            pixels.push_back({rgba[0], rgba[1], rgba[2]});
-        }
-    }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        ++frames;
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
-
-    std::vector<glm::ivec2> points;
-    std::vector<Pixel> pixels;
-    std::vector<GLenum> errors;
-    unsigned frames = 0;
-};
-
-class LitSceneRenderTest : public ::testing::Test
+class LitSceneRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0, "light_quality": 1.0 })";
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        EngineHarness::UseLevelRunSettings(ParseJson(R"({ "light_quality": 1.0 })"));
+        MakeDataFolder("lit", "gfx_scenes/lit_room");
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-lit-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/lit_room", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-
-        mEngine = std::make_unique<EngineHarness>(mFolder);
-        mReader = std::make_unique<FrameReader>();
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
+        mReader = std::make_unique<PointReader>();
         ASSERT_EQ(mEngine->RunFrames(1), 1u); // the scene's layers, cameras, renderables and lights exist
         Graphics().isSkyboxEnabled() = false;
-        Camera()->setTargetPos(glm::vec3(0.0f));
+        SceneCamera()->setTargetPos(glm::vec3(0.0f));
     }
     void TearDown() override
     {
         mReader.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-    static std::shared_ptr<Gfx::Layer> World() { return Graphics().getLayer("World"); }
-    static Gfx::LightingSystem& Lighting() { return World()->getLightingSystem(); }
-    static std::shared_ptr<Camera3D> Camera()
-    {
-        return std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
-    }
     std::shared_ptr<Space> Room() const { return mEngine->getScene()->getSpace("room"); }
-
-    // The window pixel a world point lands on.
-    static glm::ivec2 ScreenOf(const glm::vec3& world)
-    {
-        const glm::vec4 clip = Camera()->getProjMtx() * Camera()->getViewMtx() * glm::vec4(world, 1.0f);
-        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        return {int((ndc.x * 0.5f + 0.5f) * scWidth), int((ndc.y * 0.5f + 0.5f) * scHeight)};
-    }
 
     // Frames with colour correction off; each must end without an OpenGL error. Returns the pixels of the
     // last frame at the given world points.
     std::vector<Pixel> RunFrames(unsigned count, const std::vector<glm::vec3>& at = {})
     {
-        mReader->points.clear();
-        for (const glm::vec3& point : at)
-            mReader->points.push_back(ScreenOf(point));
-        mReader->errors.clear();
-        World()->getColorCorrection().getEnable() = false;
-        EXPECT_EQ(mEngine->RunFrames(count), count);
-        EXPECT_TRUE(mReader->errors.empty())
-            << "first error 0x" << std::hex << (mReader->errors.empty() ? 0 : mReader->errors.front());
-        return mReader->pixels;
+        return RunFramesAt(*mReader, count, at);
     }
 
     // A new entity of the room at the position (from the fixture's empty archetype), named.
@@ -185,13 +100,8 @@ protected:
         return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == light; });
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
-    std::unique_ptr<FrameReader> mReader;
+    std::unique_ptr<PointReader> mReader;
 };
-
-XvfbServer* LitSceneRenderTest::spScreen = nullptr;
 
 // World points of the room: the floor under the red light, the floor under the spot light, the sign, the
 // sprite and the statue's front.
@@ -345,7 +255,7 @@ TEST_F(LitSceneRenderTest, HiddenLightsAreCulledAndComeBackWithCullingOff)
     // The room has no other layer: the G-buffer keeps World's depth after the frame, for the queries below.
     RunFrames(2);
     const Gfx::LightingSystem& lighting = Lighting();
-    const Frustum& frustum = Camera()->getFrustum();
+    const Frustum& frustum = SceneCamera()->getFrustum();
     EXPECT_TRUE(frustum.isOutside(behindCamera->getRangeCube()));
     EXPECT_FALSE(frustum.isOutside(behindWall->getRangeCube())) << "only the occlusion query hides it";
     EXPECT_TRUE(Holds(Lighting().getCulledPointLights(), behindCamera.get()));

@@ -25,20 +25,15 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
+#include "support/FrameReadback.h"
+#include "support/RenderSceneTest.h"
 #include "support/ScriptedInput.h"
-#include "support/XvfbServer.h"
 
 namespace
 {
 
 constexpr int scWidth = 640;
 constexpr int scHeight = 360;
-
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    bool isBlack(int tolerance = 2) const { return r <= tolerance && g <= tolerance && b <= tolerance; }
-};
 
 // The hue of a colour in degrees (0 red, 120 green, 240 blue).
 float Hue(float r, float g, float b)
@@ -88,91 +83,51 @@ void WriteTga(const std::string& path, const Face& face)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Reads pixels of the finished frame before the swap and OpenGL's error state after it.
-class FrameReader : public Messaging::Listener
+// Reads pixels of the finished frame before the swap.
+class FrameReader : public FrameReadback
 {
 public:
-    FrameReader()
-    {
-        get_event_handler().register_global_handler(this, &FrameReader::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameReader::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
-    {
-        centre = Read(scWidth / 2, scHeight / 2);
-        corner = Read(scWidth - 2, scHeight - 2);
-        grid.clear();
-        for (int x = 8; x < scWidth; x += 79)
-            for (int y = 8; y < scHeight; y += 47)
-                grid.push_back(Read(x, y));
-    }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        ++frames;
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
-
-    static Pixel Read(int x, int y)
-    {
-        std::uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
-    }
-
     Pixel centre;
     Pixel corner;
     std::vector<Pixel> grid;
-    std::vector<GLenum> errors;
-    unsigned frames = 0;
+
+protected:
+    void ReadFrame() override
+    {
+        centre = ReadPixel(scWidth / 2, scHeight / 2);
+        corner = ReadPixel(scWidth - 2, scHeight - 2);
+        grid.clear();
+        for (int x = 8; x < scWidth; x += 79)
+            for (int y = 8; y < scHeight; y += 47)
+                grid.push_back(ReadPixel(x, y));
+    }
 };
 
 // A 640 x 360 desktop, the user's configuration (windowed at its size, no v-sync, effects off) and a data
 // folder of the fixture documents, the game's programs and six plain-coloured sky faces.
-class SkySceneRenderTest : public ::testing::Test
+class SkySceneRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
-
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-sky-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/sky", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::create_directories(mFolder + "/textures/sky");
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        EngineHarness::UseLevelRunSettings();
+        MakeDataFolder("sky", "gfx_scenes/sky");
+        std::filesystem::create_directories(*mFolder / "textures/sky");
         for (const Face& face : scFaces)
-            WriteTga(mFolder + "/textures/sky/" + face.file + ".tga", face);
+            WriteTga(*mFolder / "textures/sky/" + face.file + ".tga", face);
 
-        mEngine = std::make_unique<EngineHarness>(mFolder);
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
         mReader = std::make_unique<FrameReader>();
         ASSERT_EQ(mEngine->RunFrames(1), 1u); // the scene's layers and cameras exist from here on
     }
     void TearDown() override
     {
         mReader.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
-
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-    static std::shared_ptr<Gfx::Layer> Layer(const std::string& name) { return Graphics().getLayer(name); }
 
     // Five frames; each one must end without an OpenGL error.
     void RunFiveFrames()
@@ -181,17 +136,11 @@ protected:
         const unsigned before = mReader->frames;
         ASSERT_EQ(mEngine->RunFrames(5), 5u);
         EXPECT_EQ(mReader->frames - before, 5u);
-        EXPECT_TRUE(mReader->errors.empty())
-            << "first error 0x" << std::hex << (mReader->errors.empty() ? 0 : mReader->errors.front());
+        EXPECT_TRUE(mReader->NoGlErrors());
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
     std::unique_ptr<FrameReader> mReader;
 };
-
-XvfbServer* SkySceneRenderTest::spScreen = nullptr;
 
 TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
 {

@@ -36,8 +36,9 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
+#include "support/FrameReadback.h"
 #include "support/JsonText.h"
-#include "support/XvfbServer.h"
+#include "support/RenderSceneTest.h"
 
 namespace
 {
@@ -45,67 +46,35 @@ namespace
 constexpr int scWidth = 640;
 constexpr int scHeight = 360;
 
-// The whole frame, read just before the swap, and OpenGL's errors after it.
-class FrameGrabber : public Messaging::Listener
+// The whole frame, read just before the swap.
+class FrameGrabber : public WholeFrameReader
 {
 public:
-    FrameGrabber()
-    {
-        get_event_handler().register_global_handler(this, &FrameGrabber::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameGrabber::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
-    {
-        pixels.resize(std::size_t(scWidth) * scHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, scWidth, scHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
+    FrameGrabber() : WholeFrameReader(scWidth, scHeight) {}
     // Brightness (largest channel) of the pixel at x, y (y up).
     int Light(int x, int y) const
     {
-        const std::uint8_t* p = &pixels[(std::size_t(y) * scWidth + x) * 4];
-        return std::max({p[0], p[1], p[2]});
+        const Pixel p = at(x, y);
+        return std::max({p.r, p.g, p.b});
     }
-
-    std::vector<std::uint8_t> pixels;
-    std::vector<GLenum> errors;
 };
 
-class TextParticleRenderTest : public ::testing::Test
+class TextParticleRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         std::srand(5);
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-text-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/text_particles", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::create_directories(mFolder + "/fonts");
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                      mFolder + "/fonts/Righteous-Regular.TTF");
+        EngineHarness::UseLevelRunSettings();
+        MakeDataFolder("text", "gfx_scenes/text_particles");
+        std::filesystem::create_directories(*mFolder / "fonts");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   *mFolder / "fonts/Righteous-Regular.TTF");
 
-        mEngine = std::make_unique<EngineHarness>(mFolder);
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
         mGrabber = std::make_unique<FrameGrabber>();
         ASSERT_EQ(mEngine->RunFrames(1), 1u);
         Graphics().isSkyboxEnabled() = false; // "World" stays black
@@ -114,14 +83,9 @@ protected:
     {
         mEntities.clear();
         mGrabber.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-    static std::shared_ptr<Gfx::Layer> Layer(const std::string& name) { return Graphics().getLayer(name); }
     template <typename R>
     static std::shared_ptr<R> Renderer(const std::string& layer, const std::string& name)
     {
@@ -163,18 +127,12 @@ protected:
     {
         mGrabber->errors.clear();
         ASSERT_EQ(mEngine->RunFrames(frames), frames);
-        EXPECT_TRUE(mGrabber->errors.empty())
-            << "first error 0x" << std::hex << (mGrabber->errors.empty() ? 0 : mGrabber->errors.front());
+        EXPECT_TRUE(mGrabber->NoGlErrors());
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
     std::unique_ptr<FrameGrabber> mGrabber;
     std::vector<std::shared_ptr<Entity>> mEntities;
 };
-
-XvfbServer* TextParticleRenderTest::spScreen = nullptr;
 
 // A spawner that notes, while the particle renderer draws, which colour attachment the second draw
 // buffer writes to and which texture unit 30 holds.

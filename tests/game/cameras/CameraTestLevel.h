@@ -27,6 +27,7 @@
 #include "player/PlayerControlCmp.h"
 #include "player/PlayerEvents.h"
 #include "support/EngineHarness.h"
+#include "support/LevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
@@ -65,7 +66,7 @@ private:
     }
 };
 
-class CameraTestLevel : public ::testing::Test
+class CameraTestLevel : public LevelTest
 {
 protected:
     static constexpr std::uint32_t STEP_MS = 17;
@@ -73,11 +74,10 @@ protected:
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_TEST_DATA_DIR) + "/cameras", STEP_MS);
-        engine->RunFrames(1);
+        RequireDisplay();
+        if (IsSkipped())
+            return;
+        StartEngine(std::string(LARKSPUR_TEST_DATA_DIR) + "/cameras", STEP_MS, false);
         protagonist = engine->FindByName("Dirozurad_feet");
         minion = engine->FindByName("Minion_feet");
         camera = engine->FindByName("camera");
@@ -87,38 +87,6 @@ protected:
         playerCamera = camera->getComponent<PlayerCameraControlCmp>();
         camera3D = camera->getComponent<Camera3D>();
         ASSERT_TRUE(player && minionPlayer && playerCamera && camera3D);
-    }
-
-    void TearDown() override
-    {
-        for (SDL_Keycode key : mHeld)
-            ScriptedInput::KeyUp(key);
-        if (engine)
-            engine->RunFrames(1);
-        engine.reset();
-    }
-
-    void Hold(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mHeld.push_back(key);
-    }
-    void Release(SDL_Keycode key)
-    {
-        ScriptedInput::KeyUp(key);
-        for (auto it = mHeld.begin(); it != mHeld.end(); ++it)
-            if (*it == key)
-            {
-                mHeld.erase(it);
-                break;
-            }
-    }
-    // A key pressed for one frame and released before the next.
-    void Tap(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        engine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
     }
 
     // A mouse motion as the application reports it (x right, y up).
@@ -153,14 +121,10 @@ protected:
         return glm::normalize(glm::vec3(-z.x, 0.0f, -z.z));
     }
 
-    std::unique_ptr<EngineHarness> engine;
     std::shared_ptr<Entity> protagonist, minion, camera;
     std::shared_ptr<PlayerControlCmp> player, minionPlayer;
     std::shared_ptr<PlayerCameraControlCmp> playerCamera;
     std::shared_ptr<Camera3D> camera3D;
-
-private:
-    std::vector<SDL_Keycode> mHeld;
 };
 
 // The signed difference b - a of two bearings, in (-180, 180].

@@ -34,8 +34,8 @@
 #include "gfx/TextCmp.h"
 #include "platform/Input.h"
 #include "support/EngineHarness.h"
+#include "support/RenderSceneTest.h"
 #include "support/ScriptedInput.h"
-#include "support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 
@@ -67,27 +67,16 @@ std::size_t Count(const std::string& text, const std::string& what)
     return count;
 }
 
-class MenuTest : public ::testing::Test
+class MenuTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::string pattern = (fs::temp_directory_path() / "larkspur-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/menus", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/fonts", mFolder + "/fonts");
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        MakeDataFolder("menus", "menus");
+        mFolder->Copy(TempDataFolder::GameData("fonts"), "fonts");
     }
     void TearDown() override
     {
@@ -96,36 +85,21 @@ protected:
             ScriptedInput::ControllerRemoved();
             ScriptedInput::Frame();
         }
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            fs::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
     // Starts the engine on the scene in the language and runs past the first cool-down.
     void Start(const std::string& scene, const std::string& language = "English")
     {
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0, "language": ")"
-            << language << "\" }";
-        std::ofstream(mFolder + "/Application.json") << "{ \"first_scene\": \"" << scene << "\" }";
-        mEngine = std::make_unique<EngineHarness>(mFolder);
-        // The virtual screen's pointer rests in the middle of the new window, and the window's creation
-        // reports it as a motion; no player moved a mouse, so the menus must not see it.
-        SDL_PumpEvents();
-        SDL_FlushEvent(SDL_MOUSEMOTION);
+        Json::Value settings;
+        settings["language"] = language;
+        EngineHarness::UseLevelRunSettings(settings);
+        std::ofstream(*mFolder / "Application.json") << "{ \"first_scene\": \"" << scene << "\" }";
+        StartEngineWithoutPointerMotion();
         ASSERT_EQ(mEngine->RunFrames(scPastCooldown), scPastCooldown);
     }
 
-    // A key pressed in one frame and released in the next.
-    void Press(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mEngine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
-        mEngine->RunFrames(1);
-    }
+    void Press(SDL_Keycode key) { PressKey(key); }
     // The mouse moved onto the point of the "Menu" layer's world at height y (the fixture's menu camera
     // shows x in [-1, 1] and y in [11, 13]).
     void MouseAt(float x, float y)
@@ -175,13 +149,8 @@ protected:
         return Count(mEngine->LogSinceStart(), "Sound with name '" + alias + "' was not loaded");
     }
 
-    static XvfbServer* spScreen;
-    ClickRecorder mRecorder; // outlives the engine, whose entities may hold its handler
-    std::unique_ptr<EngineHarness> mEngine;
-    std::string mFolder;
+    ClickRecorder mRecorder; // outlives the engine (TearDown stops it), whose entities may hold its handler
 };
-
-XvfbServer* MenuTest::spScreen = nullptr;
 } // namespace
 
 TEST_F(MenuTest, KeysMoveTheHighlightThroughTheMainMenuAndWrapAround)

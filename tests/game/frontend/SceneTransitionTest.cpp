@@ -30,8 +30,10 @@
 #include "platform/GLFunctions.h"
 #include "app/SceneEvents.h"
 #include "support/EngineHarness.h"
+#include "support/FrameReadback.h"
+#include "support/JsonText.h"
+#include "support/RenderSceneTest.h"
 #include "support/ScriptedInput.h"
-#include "support/XvfbServer.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +44,6 @@ constexpr int scHeight = 360;
 constexpr float scStep = EngineHarness::scDefaultStepMs / 1000.0f;
 // The fixture's fade time.
 constexpr float scFadeTime = 0.25f;
-
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    bool isBlack(int tolerance = 2) const { return r <= tolerance && g <= tolerance && b <= tolerance; }
-};
 
 // One drawn frame: the scene it belongs to and its centre pixel, read just before the swap.
 struct Frame
@@ -68,10 +64,8 @@ public:
     }
     void OnPreSwap(const PreSwapBuffersEvent&)
     {
-        std::uint8_t rgba[4] = {};
-        glReadPixels(scWidth / 2, scHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         frames.push_back({mEngine.getScene() ? mEngine.getScene()->getName() : std::string(),
-                          {rgba[0], rgba[1], rgba[2]}});
+                          FrameReadback::ReadPixel(scWidth / 2, scHeight / 2)});
     }
     void OnSceneInitialized(const SceneInitializedEvent&)
     {
@@ -109,48 +103,31 @@ Json::Value Document(const char* name)
     return document;
 }
 
-class SceneTransitionTest : public ::testing::Test
+class SceneTransitionTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0, "language": "English" })";
-        std::string pattern = (fs::temp_directory_path() / "larkspur-intro-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/frontend-intro", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::create_directories(mFolder + "/textures");
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/textures/sky", mFolder + "/textures/sky",
-                 fs::copy_options::recursive);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/fonts", mFolder + "/fonts");
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        EngineHarness::UseLevelRunSettings(ParseJson(R"({ "language": "English" })"));
+        MakeDataFolder("intro", "frontend-intro");
+        fs::create_directories(*mFolder / "textures");
+        mFolder->Copy(TempDataFolder::GameData("textures/sky"), "textures/sky", fs::copy_options::recursive);
+        mFolder->Copy(TempDataFolder::GameData("fonts"), "fonts");
     }
     void TearDown() override
     {
         mRecorder.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            fs::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
     // Starts the engine on the named first scene and runs its first frame.
     void Start(const std::string& firstScene)
     {
-        std::ofstream(mFolder + "/Application.json") << "{ \"first_scene\": \"" << firstScene << "\" }";
-        mEngine = std::make_unique<EngineHarness>(mFolder);
+        std::ofstream(*mFolder / "Application.json") << "{ \"first_scene\": \"" << firstScene << "\" }";
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
         mRecorder = std::make_unique<FlowRecorder>(*mEngine);
         ASSERT_EQ(mEngine->RunFrames(1), 1u);
     }
@@ -202,13 +179,8 @@ protected:
         return mEngine->getFrameCount() - before;
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
     std::unique_ptr<FlowRecorder> mRecorder;
 };
-
-XvfbServer* SceneTransitionTest::spScreen = nullptr;
 } // namespace
 
 TEST_F(SceneTransitionTest, BootShowsTheLogoThenTheTitlePromptAndSpaceFadesIntoTheNextScene)

@@ -29,8 +29,9 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/WindowEvents.h"
 #include "support/EngineHarness.h"
+#include "support/JsonText.h"
+#include "support/RenderSceneTest.h"
 #include "support/ScriptedInput.h"
-#include "support/XvfbServer.h"
 #include "world/GameLogicSystem.h"
 
 namespace fs = std::filesystem;
@@ -47,63 +48,42 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class SlotAndPauseMenuTest : public ::testing::Test
+class SlotAndPauseMenuTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
         // Parallel runs on the same X server take the focus from each other; only the focus case asks
         // for the focus pause.
         PauseMenuCmp::setPauseOnFocusLoss(false);
-        std::string pattern = (fs::temp_directory_path() / "larkspur-slots-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/menus", mFolder);
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/slots", mFolder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::remove(mFolder + "/menu.scene");
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/fonts", mFolder + "/fonts");
+        mFolder = std::make_unique<TempDataFolder>("slots");
+        mFolder->Copy(TempDataFolder::TestData("menus"));
+        mFolder->Copy(TempDataFolder::TestData("slots"), "",
+                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove(*mFolder / "menu.scene");
+        mFolder->Copy(TempDataFolder::GameData("shaders"), "shaders");
+        mFolder->Copy(TempDataFolder::GameData("fonts"), "fonts");
         for (int slot = 0; slot < 3; ++slot)
             fs::remove(SlotSelectionMenuCmp::getSlotPath(slot));
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0, "language": "English" })";
+        EngineHarness::UseLevelRunSettings(ParseJson(R"({ "language": "English" })"));
     }
     void TearDown() override
     {
-        mEngine.reset();
+        RenderSceneTest::TearDown();
         std::error_code ignored;
-        if (!mFolder.empty())
-            fs::remove_all(mFolder, ignored);
         for (int slot = 0; slot < 3; ++slot)
             fs::remove(SlotSelectionMenuCmp::getSlotPath(slot), ignored);
     }
 
     void Start()
     {
-        mEngine = std::make_unique<EngineHarness>(mFolder);
-        SDL_PumpEvents();
-        SDL_FlushEvent(SDL_MOUSEMOTION);
+        StartEngineWithoutPointerMotion();
         ASSERT_EQ(mEngine->RunFrames(scPastCooldown), scPastCooldown);
     }
-    void Press(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mEngine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
-        mEngine->RunFrames(1);
-    }
+    void Press(SDL_Keycode key) { PressKey(key); }
     void Settle() { mEngine->RunFrames(scPastCooldown); }
     // From the main menu: "Play" opens the slot menu.
     void OpenSlotMenu()
@@ -207,13 +187,7 @@ protected:
         ASSERT_EQ(current(), button);
         Press(SDLK_RETURN);
     }
-
-    static XvfbServer* spScreen;
-    std::unique_ptr<EngineHarness> mEngine;
-    std::string mFolder;
 };
-
-XvfbServer* SlotAndPauseMenuTest::spScreen = nullptr;
 } // namespace
 
 TEST(SlotSelectionMenuNames, LabelKeysIgnoreCaseAndSlotIdsTakeBothSpellings)

@@ -15,7 +15,6 @@
 #include <SDL_keycode.h>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "cameras/CameraEvents.h"
 #include "core/Listener.h"
@@ -25,13 +24,12 @@
 #include "player/PlayerControlCmp.h"
 #include "player/PowerContainerCmp.h"
 #include "player/PowerTransferEvents.h"
-#include "sound/FmodAPI.h"
-#include "sound/SoundEmitterCmp.h"
-#include "sound/SoundSystem.h"
 #include "sound/Voice.h"
-#include "sound/audio/System.h"
+#include "support/EmitterVoices.h"
 #include "support/EngineHarness.h"
+#include "support/LevelTest.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 #include "world/Entity.h"
 
 // The minion feedback events, as the minion's power feedback would receive them.
@@ -60,7 +58,7 @@ private:
     void OnTake(const MinionTakePower& event) { remaining.push_back(event.remaining); }
 };
 
-class MinionTestLevel : public ::testing::Test
+class MinionTestLevel : public LevelTest
 {
 protected:
     static constexpr std::uint32_t STEP_MS = 17;
@@ -71,49 +69,29 @@ protected:
 
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-minion-XXXXXX").string();
-        sFolder = ::mkdtemp(pattern.data());
-        const std::string data = sFolder + "/data";
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/minion", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
-                              data + "/animations");
-        std::filesystem::create_directories(data + "/models");
+        sFolder = std::make_unique<TempDataFolder>("minion");
+        sFolder->Copy(TempDataFolder::TestData("minion"), "data");
+        sFolder->Copy(TempDataFolder::TestData("player/animations"), "data/animations");
+        const std::string models = *sFolder / "data/models";
+        std::filesystem::create_directories(models);
         for (const std::filesystem::directory_entry& file :
-             std::filesystem::directory_iterator(std::string(LARKSPUR_SOURCE_DIR) + "/data/models"))
+             std::filesystem::directory_iterator(TempDataFolder::GameData("models")))
             if (file.path().filename().string().rfind("nine_puzzle_", 0) == 0 ||
                 file.path().filename() == "heavy_block.model")
-                std::filesystem::copy_file(file.path(), data + "/models/" + file.path().filename().string());
-        std::filesystem::create_directories(data + "/sounds");
-        for (const std::filesystem::directory_entry& file :
-             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
-            std::filesystem::copy_file(file.path(), data + "/sounds/" + file.path().filename().string());
+                std::filesystem::copy_file(file.path(), models + "/" + file.path().filename().string());
+        sFolder->AddDemoSounds("data/sounds");
     }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(sFolder, ignored);
-    }
+    static void TearDownTestSuite() { sFolder.reset(); }
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        engine = std::make_unique<EngineHarness>(sFolder + "/data", stepMs);
-        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
-                ISingleton<SoundSystem>::getInstance().getAPI()))
-            api->getAudioSystem()->setFixedMixStep(Dt());
-        engine->RunFrames(1);
+        RequireDisplay();
+        if (IsSkipped())
+            return;
+        StartEngine(*sFolder / "data", stepMs);
         FindCharacters();
         std::weak_ptr<Entity> slot;
         Messaging::trigger_event(CameraPlayerEvent(slot, engine->FindByName("camera")));
-    }
-
-    void TearDown() override
-    {
-        if (engine)
-            engine->RunFrames(1);
-        engine.reset();
     }
 
     // Looks the two characters and the limbo up again (after a restart).
@@ -131,28 +109,9 @@ protected:
         ASSERT_TRUE(protagonistPowers && minionPowers && limbo);
     }
 
-    std::shared_ptr<Entity> Find(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-    template <typename T> std::shared_ptr<T> Cmp(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = Find(name);
-        return entity ? entity->getComponent<T>() : nullptr;
-    }
-
     bool InControl(const std::shared_ptr<Entity>& root) const
     {
         return root->getComponent<PlayerControlCmp>()->isControlActive();
-    }
-    // One press of a "trigger" key: down before a frame, up before the next.
-    void Tap(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        engine->RunFrames(1);
-        ScriptedInput::KeyUp(key);
     }
     static glm::vec3 PositionOf(const std::shared_ptr<Entity>& entity)
     {
@@ -167,11 +126,7 @@ protected:
 
     std::shared_ptr<Voice> VoiceOf(const std::shared_ptr<Entity>& entity, const std::string& alias) const
     {
-        std::shared_ptr<SoundEmitterCmp> emitter = entity ? entity->getComponent<SoundEmitterCmp>() : nullptr;
-        if (!emitter)
-            return nullptr;
-        auto found = emitter->getSounds().find(alias);
-        return found != emitter->getSounds().end() ? found->second.lastVoice.lock() : nullptr;
+        return LastVoice(entity, alias);
     }
 
     std::vector<int> States(const PowerContainerCmp& container) const
@@ -202,8 +157,7 @@ protected:
         engine->RunFrames(3);
     }
 
-    static inline std::string sFolder;
-    std::unique_ptr<EngineHarness> engine;
+    static inline std::unique_ptr<TempDataFolder> sFolder;
     std::shared_ptr<Entity> protagonist, minion, protagonistBody, minionBody;
     std::shared_ptr<PowerContainerCmp> protagonistPowers, minionPowers;
     std::shared_ptr<LimboCmp> limbo;

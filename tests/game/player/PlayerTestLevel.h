@@ -29,13 +29,12 @@
 #include "player/PlayerEvents.h"
 #include "player/PlayerHealthCmp.h"
 #include "player/PowerContainerCmp.h"
-#include "sound/FmodAPI.h"
-#include "sound/audio/System.h"
 #include "sound/SoundEmitterCmp.h"
-#include "sound/SoundSystem.h"
 #include "sound/Voice.h"
 #include "support/EngineHarness.h"
+#include "support/LevelTest.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 #include "world/Entity.h"
 
 // Counts the death events sent globally.
@@ -98,7 +97,7 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<Voice>>> mVoices;
 };
 
-class PlayerTestLevel : public ::testing::Test
+class PlayerTestLevel : public LevelTest
 {
 protected:
     static constexpr std::uint32_t STEP_MS = 17;
@@ -106,16 +105,12 @@ protected:
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        RequireDisplay();
+        if (IsSkipped())
+            return;
         mData = CopyFixture();
-        engine = std::make_unique<EngineHarness>(mData, STEP_MS);
         // The audio mixes one step per frame, so a sound lasts the same frames however slow the machine.
-        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
-                ISingleton<SoundSystem>::getInstance().getAPI()))
-            api->getAudioSystem()->setFixedMixStep(DT);
-        engine->RunFrames(1);
+        StartEngine(mData->path(), STEP_MS);
         root = engine->FindByName("Dirozurad_feet");
         ASSERT_TRUE(root);
         body = root->getChild("body");
@@ -135,8 +130,7 @@ protected:
 
     void TearDown() override
     {
-        for (SDL_Keycode key : mHeld)
-            ScriptedInput::KeyUp(key);
+        ReleaseKeys();
         if (engine)
         {
             engine->RunFrames(1);
@@ -144,24 +138,15 @@ protected:
         }
         sounds.Clear();
         engine.reset();
-        if (!mData.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(mData, ignored);
-        }
+        mData.reset();
     }
 
     // A temporary copy of tests/data/player with the demo sounds its emitters name.
-    static std::string CopyFixture()
+    static std::unique_ptr<TempDataFolder> CopyFixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-player-XXXXXX").string();
-        const std::string folder = ::mkdtemp(pattern.data());
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player", folder,
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(folder + "/sounds");
-        for (const std::filesystem::directory_entry& file :
-             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
-            std::filesystem::copy_file(file.path(), folder + "/sounds/" + file.path().filename().string());
+        auto folder = std::make_unique<TempDataFolder>("player");
+        folder->Copy(TempDataFolder::TestData("player"), "", std::filesystem::copy_options::recursive);
+        folder->AddDemoSounds("sounds");
         return folder;
     }
 
@@ -180,22 +165,6 @@ protected:
         engine->RunFrames(frames);
     }
 
-    void Hold(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mHeld.push_back(key);
-    }
-    void Release(SDL_Keycode key)
-    {
-        ScriptedInput::KeyUp(key);
-        for (auto it = mHeld.begin(); it != mHeld.end(); ++it)
-            if (*it == key)
-            {
-                mHeld.erase(it);
-                break;
-            }
-    }
-
     float HorizontalSpeed() const
     {
         const glm::vec3 v = rigidBody->getVelocity();
@@ -203,16 +172,6 @@ protected:
     }
     glm::vec3 Position() const { return root->getTransform().getTranlation(); }
     bool InState(const char* name) const { return controller->isInState(name); }
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::shared_ptr<Entity>& entity : engine->AllEntities())
-            if (name == entity->getName().c_str())
-                ++count;
-        return count;
-    }
-
-    std::unique_ptr<EngineHarness> engine;
     std::shared_ptr<Entity> root, body, camera;
     std::shared_ptr<PlayerControlCmp> controller;
     std::shared_ptr<RigidBodyCmp> rigidBody;
@@ -223,6 +182,5 @@ protected:
     PlayedSounds sounds;
 
 private:
-    std::vector<SDL_Keycode> mHeld;
-    std::string mData;
+    std::unique_ptr<TempDataFolder> mData;
 };

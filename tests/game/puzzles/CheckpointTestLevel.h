@@ -13,7 +13,6 @@
 
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "cameras/CameraEvents.h"
 #include "core/Messaging.h"
@@ -24,13 +23,12 @@
 #include "player/PlayerControlCmp.h"
 #include "player/PowerContainerCmp.h"
 #include "puzzles/CheckpointCmp.h"
-#include "sound/FmodAPI.h"
-#include "sound/SoundSystem.h"
-#include "sound/audio/System.h"
 #include "support/EngineHarness.h"
+#include "support/LevelTest.h"
+#include "support/TempDataFolder.h"
 #include "world/Entity.h"
 
-class CheckpointTestLevel : public ::testing::Test
+class CheckpointTestLevel : public LevelTest
 {
 protected:
     static constexpr std::uint32_t STEP_MS = 34;
@@ -38,46 +36,24 @@ protected:
 
     static void SetUpTestSuite()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "larkspur-checkpoints-XXXXXX").string();
-        sFolder = ::mkdtemp(pattern.data());
-        const std::string data = sFolder + "/data";
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/checkpoints", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
-                              data + "/animations");
-        for (const char* clip : {"door_open.anim", "door_close.anim"})
-            std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
-                                       data + "/animations/" + clip);
+        sFolder = std::make_unique<TempDataFolder>("checkpoints");
         // The model a base-only checkpoint switches to, as the build writes it.
-        std::filesystem::create_directories(data + "/models");
-        std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/Checkpoint_base.model",
-                                   data + "/models/Checkpoint_base.model");
-        std::filesystem::create_directories(data + "/sounds");
-        for (const std::filesystem::directory_entry& file :
-             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
-            std::filesystem::copy_file(file.path(), data + "/sounds/" + file.path().filename().string());
+        sFolder->AddTestLevel("checkpoints", {"Checkpoint_base.model"});
     }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(sFolder, ignored);
-    }
+    static void TearDownTestSuite() { sFolder.reset(); }
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
-        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
+        RequireDisplay();
+        if (IsSkipped())
+            return;
         // The audio mixes one frame step per frame, so sounds end after the same frames on every run.
-        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
-                ISingleton<SoundSystem>::getInstance().getAPI()))
-            api->getAudioSystem()->setFixedMixStep(DT);
-        engine->RunFrames(1);
+        StartEngine(*sFolder / "data", STEP_MS);
         FindCharacter();
         ASSERT_TRUE(player && body);
     }
 
+    // No last frame: the engine just stops.
     void TearDown() override { engine.reset(); }
 
     void FindCharacter()
@@ -86,6 +62,7 @@ protected:
         body = player ? player->getChild("body") : nullptr;
     }
 
+    // Look-ups that leave a missing name to the test.
     std::shared_ptr<Entity> Find(const std::string& name) const { return engine->FindByName(name); }
     template <typename T> std::shared_ptr<T> Cmp(const std::string& name) const
     {
@@ -155,8 +132,7 @@ protected:
     void Restart() { Reload<RestartLastCheckpointEvent>(); }
     void Revert() { Reload<RevertLastCheckpointEvent>(); }
 
-    static inline std::string sFolder;
-    std::unique_ptr<EngineHarness> engine;
+    static inline std::unique_ptr<TempDataFolder> sFolder;
     std::shared_ptr<Entity> player;
     std::shared_ptr<Entity> body;
 };

@@ -15,20 +15,18 @@
 #include <SDL_keycode.h>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "cameras/CameraEvents.h"
 #include "core/Listener.h"
 #include "core/Messaging.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/PuzzleEvents.h"
-#include "sound/FmodAPI.h"
-#include "sound/SoundEmitterCmp.h"
-#include "sound/SoundSystem.h"
-#include "sound/audio/System.h"
 #include "sound/Voice.h"
+#include "support/EmitterVoices.h"
 #include "support/EngineHarness.h"
+#include "support/LevelTest.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 #include "world/Entity.h"
 
 // The signals that reach one entity.
@@ -69,7 +67,7 @@ private:
     const EngineHarness* mEngine;
 };
 
-class PuzzleTestLevel : public ::testing::Test
+class PuzzleTestLevel : public LevelTest
 {
 protected:
     // Tests that wait out long countdowns run at a coarser step.
@@ -80,36 +78,17 @@ protected:
 
     static void SetUpTestSuite()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-puzzles-XXXXXX").string();
-        sFolder = ::mkdtemp(pattern.data());
-        const std::string data = sFolder + "/data";
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/puzzles", data);
-        std::filesystem::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/player/animations",
-                              data + "/animations");
-        for (const char* clip : {"door_open.anim", "door_close.anim"})
-            std::filesystem::copy_file(std::string(LARKSPUR_TEST_DATA_DIR) + "/anim/" + clip,
-                                       data + "/animations/" + clip);
+        sFolder = std::make_unique<TempDataFolder>("puzzles");
         // The models the button and the bars switch to, as the build writes them into the game's data.
-        std::filesystem::create_directories(data + "/models");
-        for (const char* model : {"heavy_button.model", "bar_base.model"})
-            std::filesystem::copy_file(std::string(LARKSPUR_SOURCE_DIR) + "/data/models/" + model,
-                                       data + "/models/" + model);
-        std::filesystem::create_directories(data + "/sounds");
-        for (const std::filesystem::directory_entry& file :
-             std::filesystem::directory_iterator(LARKSPUR_DEMO_SOUNDS_DIR))
-            std::filesystem::copy_file(file.path(), data + "/sounds/" + file.path().filename().string());
+        sFolder->AddTestLevel("puzzles", {"heavy_button.model", "bar_base.model"});
     }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(sFolder, ignored);
-    }
+    static void TearDownTestSuite() { sFolder.reset(); }
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
-            GTEST_SKIP() << "needs an X display (xvfb-run)";
+        RequireDisplay();
+        if (IsSkipped())
+            return;
         StartEngine();
         player = engine->FindByName("Dirozurad_feet");
         ASSERT_TRUE(player);
@@ -121,36 +100,7 @@ protected:
 
     // A fresh engine on the level; the audio mixes one step per frame, so a sound lasts the same frames
     // however slow the machine.
-    void StartEngine()
-    {
-        engine.reset();
-        engine = std::make_unique<EngineHarness>(sFolder + "/data", STEP_MS);
-        if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
-                ISingleton<SoundSystem>::getInstance().getAPI()))
-            api->getAudioSystem()->setFixedMixStep(DT);
-        engine->RunFrames(1);
-    }
-
-    void TearDown() override
-    {
-        for (SDL_Keycode key : mHeld)
-            ScriptedInput::KeyUp(key);
-        if (engine)
-            engine->RunFrames(1);
-        engine.reset();
-    }
-
-    std::shared_ptr<Entity> Find(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-    template <typename T> std::shared_ptr<T> Cmp(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = Find(name);
-        return entity ? entity->getComponent<T>() : nullptr;
-    }
+    void StartEngine() { LevelTest::StartEngine(*sFolder / "data", STEP_MS); }
 
     // Puts the character at `position`, facing -Z, at rest, and lets it settle for `frames` frames.
     void Place(const glm::vec3& position, unsigned frames = 10)
@@ -162,35 +112,14 @@ protected:
     }
     glm::vec3 Position() const { return player->getTransform().getTranlation(); }
 
-    void Hold(SDL_Keycode key)
-    {
-        ScriptedInput::KeyDown(key);
-        mHeld.push_back(key);
-    }
-    void Release(SDL_Keycode key)
-    {
-        ScriptedInput::KeyUp(key);
-        for (auto it = mHeld.begin(); it != mHeld.end(); ++it)
-            if (*it == key)
-            {
-                mHeld.erase(it);
-                break;
-            }
-    }
-
     // The live voice the entity's emitter last played under the alias, or empty.
     std::shared_ptr<Voice> VoiceOf(const std::string& entity, const std::string& alias) const
     {
-        std::shared_ptr<SoundEmitterCmp> emitter = Cmp<SoundEmitterCmp>(entity);
-        if (!emitter)
-            return nullptr;
-        auto found = emitter->getSounds().find(alias);
-        return found != emitter->getSounds().end() ? found->second.lastVoice.lock() : nullptr;
+        return LastVoice(Find(entity), alias);
     }
     bool IsPlaying(const std::string& entity, const std::string& alias) const
     {
-        std::shared_ptr<Voice> voice = VoiceOf(entity, alias);
-        return voice && voice->isPlaying();
+        return IsVoicePlaying(Find(entity), alias);
     }
 
     void Signal(const std::shared_ptr<Entity>& target, bool state,
@@ -200,20 +129,7 @@ protected:
         target->HandleEvent(event);
     }
 
-    int Count(const std::string& name) const
-    {
-        int count = 0;
-        for (const std::shared_ptr<Entity>& entity : engine->AllEntities())
-            if (name == entity->getName().c_str())
-                ++count;
-        return count;
-    }
-
-    static inline std::string sFolder;
-    std::unique_ptr<EngineHarness> engine;
+    static inline std::unique_ptr<TempDataFolder> sFolder;
     std::shared_ptr<Entity> player;
     std::shared_ptr<RigidBodyCmp> rigidBody;
-
-private:
-    std::vector<SDL_Keycode> mHeld;
 };

@@ -42,8 +42,9 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
+#include "support/FrameReadback.h"
+#include "support/RenderSceneTest.h"
 #include "support/ScriptedInput.h"
-#include "support/XvfbServer.h"
 
 namespace
 {
@@ -117,30 +118,25 @@ void WriteTga(const std::string& path, std::uint8_t level)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    int sum() const { return r + g + b; }
-};
-
-// Reads rows of the finished frame before the swap, the bloom buffer's centre, and OpenGL's error state
-// after the swap.
-class FrameReader : public Messaging::Listener
+// Reads rows of the finished frame before the swap, and the bloom buffer's centre.
+class FrameReader : public FrameReadback
 {
 public:
-    FrameReader()
-    {
-        get_event_handler().register_global_handler(this, &FrameReader::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameReader::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
+    int rowY = scHeight / 2;
+    int columnX = scWidth / 2;
+    std::vector<Pixel> row;
+    std::vector<Pixel> column;
+    float bloomCentre = 0.0f;
+
+protected:
+    void ReadFrame() override
     {
         row.clear();
         for (int x = 0; x < scWidth; ++x)
-            row.push_back(Read(x, rowY));
+            row.push_back(ReadPixel(x, rowY));
         column.clear();
         for (int y = 0; y < scHeight; ++y)
-            column.push_back(Read(columnX, y));
+            column.push_back(ReadPixel(columnX, y));
 
         Gfx::FrameBuffers& buffers = ISingleton<Gfx::Graphics>::getInstance().getFrameBuffers();
         buffers.mBloomBuffer.Bind();
@@ -150,61 +146,24 @@ public:
         bloomCentre = rgba[0] + rgba[1] + rgba[2];
         buffers.mWindowBuffer.Bind();
     }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        ++frames;
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
-
-    static Pixel Read(int x, int y)
-    {
-        std::uint8_t rgba[4] = {};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return {rgba[0], rgba[1], rgba[2]};
-    }
-
-    int rowY = scHeight / 2;
-    int columnX = scWidth / 2;
-    std::vector<Pixel> row;
-    std::vector<Pixel> column;
-    float bloomCentre = 0.0f;
-    std::vector<GLenum> errors;
-    unsigned frames = 0;
 };
 
-class PostEffectsRenderTest : public ::testing::Test
+class PostEffectsRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 0, "ssao_quality": 0, "reflections_quality": 0 })";
-
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-effects-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/effects", mFolder,
-                 fs::copy_options::recursive);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-        fs::create_directories(mFolder + "/textures/sky");
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        EngineHarness::UseLevelRunSettings();
+        MakeDataFolder("effects", "gfx_scenes/effects", std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(*mFolder / "textures/sky");
         for (const char* face : {"sky_left", "sky_right", "sky_top", "sky_bottom", "sky_front", "sky_back"})
-            WriteTga(mFolder + "/textures/sky/" + face + ".tga", 0);
-        WriteTga(mFolder + "/textures/glow_e.tga", 255);
+            WriteTga(*mFolder / "textures/sky/" + face + ".tga", 0);
+        WriteTga(*mFolder / "textures/glow_e.tga", 255);
 
-        mEngine = std::make_unique<EngineHarness>(mFolder);
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
         mReader = std::make_unique<FrameReader>();
         Graphics().isSkyboxEnabled() = false;
         mWorld = MakeLayer("World", "camera", mWorldGBuffer, mWorldScene);
@@ -219,13 +178,9 @@ protected:
     void TearDown() override
     {
         mReader.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
     static Gfx::FrameBuffers& Buffers() { return Graphics().getFrameBuffers(); }
 
     // A layer with the two shape renderers ahead of its own, so its stages draw those.
@@ -253,20 +208,14 @@ protected:
     {
         mReader->errors.clear();
         ASSERT_EQ(mEngine->RunFrames(count), count);
-        EXPECT_TRUE(mReader->errors.empty())
-            << "first error 0x" << std::hex << (mReader->errors.empty() ? 0 : mReader->errors.front());
+        EXPECT_TRUE(mReader->NoGlErrors());
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
     std::unique_ptr<FrameReader> mReader;
     std::shared_ptr<Gfx::Layer> mWorld;
     std::shared_ptr<Gfx::Layer> mMenu;
     std::shared_ptr<ShapeRenderer> mWorldGBuffer, mWorldScene, mMenuGBuffer, mMenuScene;
 };
-
-XvfbServer* PostEffectsRenderTest::spScreen = nullptr;
 
 // A bright sphere of radius 0.5 five units ahead: about 31 pixels of radius on screen.
 const Shape scEmissiveSphere{

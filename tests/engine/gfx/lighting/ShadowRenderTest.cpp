@@ -38,54 +38,12 @@
 
 #include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
-#include "support/XvfbServer.h"
+#include "support/FrameReadback.h"
+#include "support/JsonText.h"
+#include "support/RenderSceneTest.h"
 
 namespace
 {
-
-constexpr int scWidth = 640;
-constexpr int scHeight = 360;
-
-struct Pixel
-{
-    int r = 0, g = 0, b = 0;
-    int sum() const { return r + g + b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Pixel& p)
-{
-    return out << "(" << p.r << ", " << p.g << ", " << p.b << ")";
-}
-
-// Reads the asked-for pixels of the finished frame before the swap and OpenGL's error state after it.
-class FrameReader : public Messaging::Listener
-{
-public:
-    FrameReader()
-    {
-        get_event_handler().register_global_handler(this, &FrameReader::OnPreSwap);
-        get_event_handler().register_global_handler(this, &FrameReader::OnPostRender);
-    }
-    void OnPreSwap(const PreSwapBuffersEvent&)
-    {
-        pixels.clear();
-        for (const glm::ivec2& at : points)
-        {
-            std::uint8_t rgba[4] = {};
-            glReadPixels(at.x, at.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            pixels.push_back({rgba[0], rgba[1], rgba[2]});
-        }
-    }
-    void OnPostRender(const PostRenderEvent&)
-    {
-        for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-            errors.push_back(error);
-    }
-
-    std::vector<glm::ivec2> points;
-    std::vector<Pixel> pixels;
-    std::vector<GLenum> errors;
-};
 
 GLint IntUniform(GLuint program, const char* name)
 {
@@ -94,79 +52,39 @@ GLint IntUniform(GLuint program, const char* name)
     return value;
 }
 
-class ShadowRenderTest : public ::testing::Test
+class ShadowRenderTest : public RenderSceneTest
 {
 protected:
-    static void SetUpTestSuite() { spScreen = new XvfbServer(scWidth, scHeight); }
-    static void TearDownTestSuite()
-    {
-        delete spScreen;
-        spScreen = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!spScreen->isRunning())
-            GTEST_SKIP() << "needs the Xvfb program";
-        EngineHarness::StartModules();
-        std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-            << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "bloom_enabled": false,
-                    "shadow_quality": 1, "ssao_quality": 0, "reflections_quality": 0, "light_quality": 1.0 })";
+        RenderSceneTest::SetUp();
+        if (IsSkipped())
+            return;
+        EngineHarness::UseLevelRunSettings(ParseJson(R"({ "shadow_quality": 1, "light_quality": 1.0 })"));
+        MakeDataFolder("shadows", "gfx_scenes/shadows");
 
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-shadows-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        namespace fs = std::filesystem;
-        fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/shadows", mFolder);
-        fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", mFolder + "/shaders");
-
-        mEngine = std::make_unique<EngineHarness>(mFolder);
-        mReader = std::make_unique<FrameReader>();
+        mEngine = std::make_unique<EngineHarness>(mFolder->path());
+        mReader = std::make_unique<PointReader>();
         ASSERT_EQ(mEngine->RunFrames(1), 1u);
         Graphics().isSkyboxEnabled() = false;
-        Camera()->setTargetPos(glm::vec3(0.0f));
+        SceneCamera()->setTargetPos(glm::vec3(0.0f));
     }
     void TearDown() override
     {
         mReader.reset();
-        mEngine.reset();
-        std::error_code ignored;
-        if (!mFolder.empty())
-            std::filesystem::remove_all(mFolder, ignored);
+        RenderSceneTest::TearDown();
     }
 
-    static Gfx::Graphics& Graphics() { return ISingleton<Gfx::Graphics>::getInstance(); }
-    static std::shared_ptr<Gfx::Layer> World() { return Graphics().getLayer("World"); }
-    static Gfx::LightingSystem& Lighting() { return World()->getLightingSystem(); }
     static Gfx::ShadowSystem& Shadows() { return Lighting().getShadowSystem(); }
-    static std::shared_ptr<Camera3D> Camera()
-    {
-        return std::dynamic_pointer_cast<Camera3D>(Graphics().getCamera("camera"));
-    }
     std::shared_ptr<Space> Yard() const { return mEngine->getScene()->getSpace("yard"); }
     template <typename T> std::shared_ptr<T> Light(const std::string& entity) const
     {
         return mEngine->FindByName(entity)->getComponent<T>();
     }
 
-    static glm::ivec2 ScreenOf(const glm::vec3& world)
-    {
-        const glm::vec4 clip = Camera()->getProjMtx() * Camera()->getViewMtx() * glm::vec4(world, 1.0f);
-        const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-        return {int((ndc.x * 0.5f + 0.5f) * scWidth), int((ndc.y * 0.5f + 0.5f) * scHeight)};
-    }
-
     std::vector<Pixel> RunFrames(unsigned count, const std::vector<glm::vec3>& at = {})
     {
-        mReader->points.clear();
-        for (const glm::vec3& point : at)
-            mReader->points.push_back(ScreenOf(point));
-        mReader->errors.clear();
-        World()->getColorCorrection().getEnable() = false;
-        EXPECT_EQ(mEngine->RunFrames(count), count);
-        EXPECT_TRUE(mReader->errors.empty())
-            << "first error 0x" << std::hex << (mReader->errors.empty() ? 0 : mReader->errors.front());
-        return mReader->pixels;
+        return RunFramesAt(*mReader, count, at);
     }
 
     // Only the named light entity stays active.
@@ -212,13 +130,8 @@ protected:
         return light;
     }
 
-    static XvfbServer* spScreen;
-    std::string mFolder;
-    std::unique_ptr<EngineHarness> mEngine;
-    std::unique_ptr<FrameReader> mReader;
+    std::unique_ptr<PointReader> mReader;
 };
-
-XvfbServer* ShadowRenderTest::spScreen = nullptr;
 
 // A floor pixel in a block's shadow and one outside it, at the same distance from the light.
 struct ShadowCase
@@ -254,9 +167,9 @@ TEST_F(ShadowRenderTest, EachLightDarkensTheFloorBehindItsBlockAndQualityZeroTur
         }
     }
     // The sun's far pixel lies beyond the second split, its near one before the first.
-    const float far = Camera()->getFarPlane(), nearPlane = Camera()->getNearPlane();
+    const float far = SceneCamera()->getFarPlane(), nearPlane = SceneCamera()->getNearPlane();
     const auto fraction = [&](const glm::vec3& p)
-    { return (-(Camera()->getViewMtx() * glm::vec4(p, 1.0f)).z - nearPlane) / (far - nearPlane); };
+    { return (-(SceneCamera()->getViewMtx() * glm::vec4(p, 1.0f)).z - nearPlane) / (far - nearPlane); };
     EXPECT_LT(fraction(scCases[2].shadowed), 0.05f);
     EXPECT_GT(fraction(scCases[3].shadowed), 0.25f);
 }
