@@ -277,15 +277,16 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
         out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
                      static_cast<float>(b) / 255.0f, 1.0f};
     }
+    // The menu pictures are drawn with v growing downwards; a quad shows the file's last row at its top.
     else if (name == "credits")
-        out = Credits(u, v, seed);
+        out = Credits(u, 1.0f - v, seed);
     else if (name.rfind("keyboard:", 0) == 0 || name.rfind("controller:", 0) == 0)
     {
         const bool keyboard = name[0] == 'k';
         Colour frame;
         if (!ReadRgb(name.substr(keyboard ? 9 : 11), frame))
             return false;
-        out = keyboard ? Keyboard(u, v, frame) : Controller(u, v, frame);
+        out = keyboard ? Keyboard(u, 1.0f - v, frame) : Controller(u, 1.0f - v, frame);
     }
     else if (name.rfind("sky:", 0) == 0)
     {

@@ -30,6 +30,12 @@ std::shared_ptr<Camera3D> IRenderer::getCamera3D() const
     return std::dynamic_pointer_cast<Camera3D>(layer->getCamera());
 }
 
+std::shared_ptr<Camera> IRenderer::getCamera() const
+{
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    return layer ? layer->getCamera() : nullptr;
+}
+
 std::shared_ptr<Camera3D> IRenderer::SetCameraUniforms(OGLProgram& program)
 {
     std::shared_ptr<Camera3D> camera = getCamera3D();

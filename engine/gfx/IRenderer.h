@@ -10,6 +10,7 @@
 #include "gfx/OGLProgram.h"
 #include "world/ResourceWrapper.h"
 
+class Camera;
 class Camera3D;
 class ParticleSystemCmp;
 class RenderableCmp;
@@ -54,6 +55,8 @@ public:
     // made current with its "proj_mtx", "near_plane" and "far_plane". Returns the camera.
     std::shared_ptr<Camera3D> SetCameraUniforms(OGLProgram& program);
     std::shared_ptr<Camera3D> getCamera3D() const;
+    // The layer's camera of any kind (the menus' is flat), or empty.
+    std::shared_ptr<Camera> getCamera() const;
 
     void setLayer(const std::shared_ptr<Layer>& layer) { mLayer = layer; }
     std::shared_ptr<Layer> getLayer() const { return mLayer.lock(); }

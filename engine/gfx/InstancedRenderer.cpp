@@ -60,7 +60,7 @@ void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit
     }
 }
 
-void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera3D& camera)
+void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera& camera)
 {
     for (auto& entry : groups)
         entry.second.Prepare(camera);
@@ -110,7 +110,7 @@ std::uint32_t CountModelGroups(const std::map<std::string, RenderableCmpGroup>& 
 
 void InstancedRenderer::PrepareRenderables()
 {
-    if (const std::shared_ptr<Camera3D> camera = getCamera3D())
+    if (const std::shared_ptr<Camera> camera = getCamera())
         PrepareModelGroups(mGroupsByModel, *camera);
 }
 
@@ -140,7 +140,7 @@ void InstancedRenderer::Render()
     if (mGroupsByModel.empty())
         return;
     OGLProgram* program = mProgram.get();
-    const std::shared_ptr<Camera3D> camera = getCamera3D();
+    const std::shared_ptr<Camera> camera = getCamera();
     if (mGroupsByModel.empty() || program == nullptr || !camera)
         return;
     if (mGroups.size() != mGroupsByModel.size())

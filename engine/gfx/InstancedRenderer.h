@@ -55,7 +55,7 @@ void DrawInstancedGroup(OGLProgram& program, RenderableCmpGroup& group, bool lit
 // The bookkeeping of the renderers that file renderables by model name (one group per model, kept when it
 // empties). Adding or removing a renderable whose model does not resolve, or removing one of a model
 // without a group, is refused with the warnings below, naming `place`.
-void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera3D& camera);
+void PrepareModelGroups(std::map<std::string, RenderableCmpGroup>& groups, const Camera& camera);
 void PrepareModelGroupCasters(std::map<std::string, RenderableCmpGroup>& groups);
 void AddToModelGroup(std::map<std::string, RenderableCmpGroup>& groups,
                      const std::shared_ptr<RenderableCmp>& renderable, const char* place);

@@ -58,13 +58,14 @@ float LargestScale(const glm::vec3& scale)
 }
 } // namespace
 
-void RenderableCmpGroup::Prepare(const Camera3D& camera)
+void RenderableCmpGroup::Prepare(const Camera& camera)
 {
     mPools.Reset();
+    // Only a perspective camera has a frustum; the menus' flat camera shows all it is given.
+    const Camera3D* perspective = dynamic_cast<const Camera3D*>(&camera);
     const bool culling = (!ISingleton<Graphics>::hasInstance() ||
                           ISingleton<Graphics>::getInstance().getEnableFrustumCulling()) &&
-                         !camera.isOrtho();
-    const Frustum& frustum = camera.getFrustum();
+                         perspective != nullptr && !perspective->isOrtho();
     const glm::mat4 view = camera.getViewMtx();
     for (const std::shared_ptr<RenderableCmp>& renderable : mRenderables)
     {
@@ -82,8 +83,8 @@ void RenderableCmpGroup::Prepare(const Camera3D& camera)
             if (!outside)
             {
                 const Transform3D& world = owner->getWorldTransform();
-                outside = frustum.isSphereOutside(world.getTranlation(),
-                                                  data->mRange * LargestScale(world.getScale()));
+                outside = perspective->getFrustum().isSphereOutside(
+                    world.getTranlation(), data->mRange * LargestScale(world.getScale()));
             }
             if (outside)
             {

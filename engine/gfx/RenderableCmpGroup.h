@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+class Camera;
 class Camera3D;
 class LightCmp;
 class RenderableCmp;
@@ -60,9 +61,9 @@ private:
 
 // RenderableCmpGroup: the renderables a renderer draws together (one model for the instanced and static
 // renderers, everything for the deferred renderer) and their per-frame instance pools. Prepare culls the
-// visible renderables against the camera's frustum and hands each survivor a pool slot holding its
-// model-to-camera matrix, colour and emissive intensity; PrepareShadowCasters hands every visible caster
-// a slot with its world matrix. Invisible renderables point their slot at RenderableCmp::mDummyMatrix;
+// visible renderables against a perspective camera's frustum (any other camera, such as the menus' flat
+// one, culls nothing) and hands each survivor a pool slot holding its model-to-camera matrix, colour and
+// emissive intensity; PrepareShadowCasters hands every visible caster a slot with its world matrix. Invisible renderables point their slot at RenderableCmp::mDummyMatrix;
 // renderables culled by the frustum keep last frame's slot. Owned by its renderer; main thread only.
 class RenderableCmpGroup
 {
@@ -73,7 +74,7 @@ public:
     // Searches from the back; the last element takes the removed one's place. Absent: nothing happens.
     void Remove(const std::shared_ptr<RenderableCmp>& renderable);
 
-    void Prepare(const Camera3D& camera);
+    void Prepare(const Camera& camera);
     void PrepareShadowCasters();
     // Appends the world matrix of every visible caster within reach of one of the lights, each tested
     // with its own model's range; with a model given, only the renderables drawing that model.

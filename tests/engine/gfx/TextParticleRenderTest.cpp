@@ -18,16 +18,19 @@
 #include "core/Memory.h"
 #include "core/Messaging.h"
 #include "core/Utils.h"
+#include "gfx/Camera2D.h"
 #include "gfx/Camera3D.h"
 #include "gfx/Font.h"
 #include "gfx/FrameBuffers.h"
 #include "gfx/Graphics.h"
 #include "gfx/GraphicsEvents.h"
+#include "gfx/InstancedRenderer.h"
 #include "gfx/Layer.h"
 #include "gfx/ParticleAnimators.h"
 #include "gfx/ParticleRenderer.h"
 #include "gfx/ParticleSpawners.h"
 #include "gfx/ParticleSystemCmp.h"
+#include "gfx/RenderableCmp.h"
 #include "gfx/TextCmp.h"
 #include "gfx/TextRenderer.h"
 #include "gfx/Texture.h"
@@ -198,6 +201,26 @@ TEST_F(TextParticleRenderTest, WhiteTextOnTheMenuLayerLightsPixelsOnlyInsideItsB
         }
     // Four letters at about 40 pixels: a good share of the box lights up.
     EXPECT_GT(inside, 500);
+}
+
+TEST_F(TextParticleRenderTest, AnUnlitPictureOnTheFlatMenuCameraIsDrawn)
+{
+    // The menus' pictures: a white quad of the "Menu" layer, whose camera is a Camera2D, half the view
+    // across and inside its depth range.
+    std::shared_ptr<RenderableCmp> picture = Memory::MakeShared<RenderableCmp>();
+    picture->Load(
+        ParseJson(R"({"layer_name": "Menu", "renderer_name": "UnlitRenderer", "model_name": "spark"})"));
+    std::shared_ptr<Entity> entity = MakeEntity(glm::vec3(0.0f, 0.0f, -0.5f));
+    entity->AddComponent(picture);
+    std::shared_ptr<Camera2D> camera = std::dynamic_pointer_cast<Camera2D>(Layer("Menu")->getCamera());
+    ASSERT_TRUE(camera);
+    camera->setProjSize(glm::vec2(1.0f, 1.0f));
+    RunFrames(2);
+    ASSERT_EQ(Renderer<Gfx::InstancedRenderer>("Menu", "UnlitRenderer")->getRenderableCount(), 1u);
+    EXPECT_EQ(Renderer<Gfx::InstancedRenderer>("Menu", "UnlitRenderer")->getLastDrawSizes(),
+              std::vector<std::uint32_t>{1u});
+    EXPECT_GT(mGrabber->Light(scWidth / 2, scHeight / 2), 200);
+    EXPECT_LT(mGrabber->Light(4, 4), 40);
 }
 
 TEST_F(TextParticleRenderTest, EmptyAndInactiveTextsDrawNothingAndLongTextsDrawInChunks)

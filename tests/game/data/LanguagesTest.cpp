@@ -20,21 +20,35 @@ std::string DataFolder()
     return std::string(LARKSPUR_SOURCE_DIR) + "/data";
 }
 
+// Whether the archetype a space object names gives its button a "button_text" (a space's overrides cannot:
+// "button_text" is no property, so an override only renames the button).
+bool ArchetypeNamesButtonText(const Json::Value& object)
+{
+    if (!object.isObject() || !object["archetype"].isString())
+        return false;
+    const std::string path = DataFolder() + "/archetypes/" + object["archetype"].asString();
+    if (!std::filesystem::exists(path))
+        return false;
+    return Parser::ParseFile(path)["entity"]["cmps"]["MenuButtonCmp"]["button_text"].isString();
+}
+
 // The text keys a document shows through the language tables: menu titles (the menu id when there is no
-// "menu_name_text") and button texts (the button id when there is no "button_text").
-void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys)
+// "menu_name_text") and button texts (the button id when neither the object nor its archetype has a
+// "button_text").
+void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys, bool archetypeText = false)
 {
     if (value.isObject())
     {
-        const auto take = [&](const char* text, const char* fallback)
+        const auto take = [&](const char* text, const char* fallback, bool fallbackShown)
         {
             if (value[text].isString())
                 keys.insert(value[text].asString());
-            else if (value[fallback].isString())
+            else if (fallbackShown && value[fallback].isString())
                 keys.insert(value[fallback].asString());
         };
-        take("menu_name_text", "menu_id");
-        take("button_text", "button_id");
+        take("menu_name_text", "menu_id", true);
+        take("button_text", "button_id", !archetypeText);
+        archetypeText = archetypeText || ArchetypeNamesButtonText(value);
         // The texts of text components, in an archetype or as a space's property override.
         for (const char* text : {"TextCmp", "class TextCmp"})
             if (value[text].isObject() && value[text]["text"].isString())
@@ -42,7 +56,7 @@ void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys)
     }
     if (value.isObject() || value.isArray())
         for (const Json::Value& child : value)
-            CollectTextKeys(child, keys);
+            CollectTextKeys(child, keys, archetypeText);
 }
 } // namespace
 
