@@ -196,10 +196,13 @@ void PauseMenuCmp::OnButtonInteraction(const ButtonInteractionEvent& event)
         ShowMenu("Controls Menu");
     else if (event.isButton("Options"))
     {
+        // Without an options menu the pause menu stays: showing a menu nobody holds would close every
+        // menu and leave the player with no way back.
         if (!mbHasOptions)
             detail::LogWarning("PauseMenuCmp::OnButtonInteraction",
                                "No \"options_menu\" in \"options_menu_space\"; \"Options\" opens nothing.");
-        ShowMenu("Options Menu");
+        else
+            ShowMenu("Options Menu");
     }
     else if (event.isButton("Restart checkpoint"))
         Messaging::trigger_event(RestartLastCheckpointEvent());

@@ -43,7 +43,7 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     protagonist->getTransform().getTranlation() = exit->getTransform().getTranlation();
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
     const std::size_t logStart = engine.LogSinceStart().size();
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "minionlevel"; }, 200));
+    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "level1_mid_room"; }, 200));
     engine.RunFrames(2);
 
     std::shared_ptr<Entity> minion = engine.FindByName("Minion_feet");
@@ -88,7 +88,7 @@ TEST(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion
         GTEST_SKIP() << "needs a display: run under xvfb-run";
     EngineHarness::UseLevelRunSettings();
     EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 34);
-    engine.DuringNextFrame([&] { engine.app().setScene("MinionLevel.scene"); });
+    engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
     engine.RunFrames(3);
     const auto controller = [&](const char* name)
     { return engine.FindByName(name)->getComponent<PlayerControlCmp>(); };

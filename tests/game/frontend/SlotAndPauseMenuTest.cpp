@@ -197,7 +197,8 @@ TEST(SlotSelectionMenuNames, LabelKeysIgnoreCaseAndSlotIdsTakeBothSpellings)
     EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey("water_test.scene"), "(Level 5)");
     EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey("MainMenu.scene"), "(Completed)");
     EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey(""), "(Empty)");
-    EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey("minionlevel.scene"), "(Empty)");
+    EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey("somewhere_else.scene"), "(Empty)");
+    EXPECT_EQ(SlotSelectionMenuCmp::getLabelKey("Level1_Mid_Room.scene"), "(Level 2)"); // the minion level
     EXPECT_EQ(SlotSelectionMenuCmp::getSlotIndex("Slot1"), 0);
     EXPECT_EQ(SlotSelectionMenuCmp::getSlotIndex("Slot 3"), 2);
     EXPECT_EQ(SlotSelectionMenuCmp::getSlotIndex("Slot 4"), -1);
@@ -291,6 +292,20 @@ TEST_F(SlotAndPauseMenuTest, PauseIsIgnoredWhileTheControlsScreenIsOpenAndBackRe
     EXPECT_FALSE(controls->isActive());
     EXPECT_TRUE(Pause()->isActive());
     Press(SDLK_ESCAPE);
+    EXPECT_FALSE(Pause()->isPaused());
+    ExpectPaused(false);
+}
+
+TEST_F(SlotAndPauseMenuTest, OptionsWithoutAnOptionsMenuWarnsAndThePauseMenuStays)
+{
+    Start();
+    StartSlot1();
+    PauseAndPick("Options");
+    Settle();
+    EXPECT_NE(mEngine->LogSinceStart().find("\"Options\" opens nothing."), std::string::npos);
+    EXPECT_TRUE(Pause()->isActive());
+    EXPECT_TRUE(Pause()->isPaused());
+    Press(SDLK_ESCAPE); // the player is not stuck
     EXPECT_FALSE(Pause()->isPaused());
     ExpectPaused(false);
 }
