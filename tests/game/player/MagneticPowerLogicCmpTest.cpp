@@ -72,6 +72,19 @@ protected:
         ASSERT_TRUE(blockCmp);
     }
 
+    // Beside the block with the power, Q held until the block is attached (and a few frames more).
+    bool AttachTheBlock()
+    {
+        Place(glm::vec3(-24.0f, 0.5f, 0.0f));
+        setPower(PowerContainerCmp::MIGHT, 2);
+        engine->RunFrames(2);
+        Hold(SDLK_q);
+        if (!engine->RunUntil([&] { return blockCmp->isAttached(); }, 240))
+            return false;
+        engine->RunFrames(5);
+        return true;
+    }
+
     float MightGlow() const
     {
         return player->getChild("Might")->getComponent<RenderableCmp>()->getEmissIntensity();
@@ -215,12 +228,7 @@ TEST_F(MagneticPowerTest, AttractedObjectsThatLeaveTheListDuringTheEventsAllHear
 // measures it again.
 TEST_F(MagneticPowerTest, ABlockCarriedBehindAWalkingCharacterStaysAttached)
 {
-    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
-    setPower(PowerContainerCmp::MIGHT, 2);
-    engine->RunFrames(2);
-    Hold(SDLK_q);
-    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
-    engine->RunFrames(5);
+    ASSERT_TRUE(AttachTheBlock());
     // Facing +Z puts the block behind; "BACK" walks toward +Z under this camera.
     player->getTransform().setOrientation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     engine->RunFrames(1);
@@ -256,12 +264,7 @@ TEST_F(MagneticPowerTest, ABlockCarriedBehindAWalkingCharacterStaysAttached)
 // covered above.)
 TEST_F(MagneticPowerTest, AnObstacleOrTheBlocksDestructionStillEndsTheCarry)
 {
-    Place(glm::vec3(-24.0f, 0.5f, 0.0f));
-    setPower(PowerContainerCmp::MIGHT, 2);
-    engine->RunFrames(2);
-    Hold(SDLK_q);
-    ASSERT_TRUE(engine->RunUntil([&] { return blockCmp->isAttached(); }, 240));
-    engine->RunFrames(5);
+    ASSERT_TRUE(AttachTheBlock());
     // Facing +X the block lies beside the character and is carried; a pillar stands in the block's way
     // only, and "RIGHT" walks toward +X under this camera.
     player->getTransform().setOrientation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
