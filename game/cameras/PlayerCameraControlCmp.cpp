@@ -111,13 +111,8 @@ bool IsSeeThrough(const std::string& group, const std::string& characterGroup)
 void PlayerCameraControlCmp::Load(const Json::Value& value)
 {
     using JsonMembers::Read;
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, LOAD_PLACE))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(LOAD_PLACE, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     Read(value, "turning_power", turning_power, LOAD_PLACE);
     Read(value, "min_height", min_height, LOAD_PLACE);

@@ -24,6 +24,18 @@ const Json::Value* Member(const Json::Value& object, const char* key, bool (Json
 }
 } // namespace
 
+bool IsDocument(const Json::Value& value, const char* place)
+{
+    if (value.isNull())
+        return false;
+    if (!value.isObject())
+    {
+        detail::LogWarning(place, "the document must be an object; it is ignored.");
+        return false;
+    }
+    return true;
+}
+
 bool Read(const Json::Value& object, const char* key, float& target, const char* place)
 {
     const Json::Value* member = Member(object, key, &Json::Value::isNumeric, "a number", place);

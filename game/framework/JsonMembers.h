@@ -11,6 +11,10 @@
 
 namespace JsonMembers
 {
+// Whether a component's whole document is there to read: false for null (nothing to load) and, with one
+// warning, for anything but an object.
+bool IsDocument(const Json::Value& value, const char* place);
+
 // Each returns true when the field was read.
 bool Read(const Json::Value& object, const char* key, float& target, const char* place);
 bool Read(const Json::Value& object, const char* key, int& target, const char* place);

@@ -29,13 +29,8 @@ constexpr const char* PARTICLES_CHILD = "Teleport_particles";
 void TeleportCmp::Load(const Json::Value& value)
 {
     const char* place = "TeleportCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     JsonMembers::ReadName(value, "next_scene", next_scene, place);
     JsonMembers::Read(value, "time_before_load", time_before_load, place);
     JsonMembers::ReadObject(value, "volume_interpolator", volume_interpolator, place);

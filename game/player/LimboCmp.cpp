@@ -8,6 +8,7 @@
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
+#include "framework/JsonMembers.h"
 #include "gfx/CameraEvents.h"
 #include "platform/Input.h"
 #include "player/MinionPMCmp.h"
@@ -89,13 +90,8 @@ std::string ReadName(const Json::Value& record, const char* key)
 
 void LimboCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, "LimboCmp::Load"))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning("LimboCmp::Load", "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["GameLogicCmp"]);
 }
 

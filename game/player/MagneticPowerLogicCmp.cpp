@@ -37,13 +37,8 @@ MagneticPowerLogicCmp::MagneticPowerLogicCmp() : GameLogicCmp(Gameplay)
 void MagneticPowerLogicCmp::Load(const Json::Value& value)
 {
     const char* place = "MagneticPowerLogicCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "field_range", field_range, place);
     JsonMembers::Read(value, "orbit_range", orbit_range, place);

@@ -34,13 +34,8 @@ int AvailableSlots(const PowerContainerCmp& container)
 void MinionPMCmp::Load(const Json::Value& value)
 {
     const char* place = "MinionPMCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["GameLogicCmp"]);
     JsonMembers::Read(value, "max_num_powers", max_num_powers, place);
 }

@@ -120,13 +120,8 @@ void PlayerControlCmp::Load(const Json::Value& value)
     using JsonMembers::Read;
     using JsonMembers::ReadName;
     using JsonMembers::ReadObject;
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, LOAD_PLACE))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(LOAD_PLACE, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     Read(value, "final_emissive", mFinalEmissive, LOAD_PLACE);
     Read(value, "emissive_interp_time", mEmissiveInterpTime, LOAD_PLACE);

@@ -36,13 +36,8 @@ constexpr const char* LOAD_PLACE = "PlayerHealthCmp::Load";
 
 void PlayerHealthCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, LOAD_PLACE))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(LOAD_PLACE, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "max_health", max_health, LOAD_PLACE);
     JsonMembers::ReadObject(value, "restart_timer", restart_timer, LOAD_PLACE);

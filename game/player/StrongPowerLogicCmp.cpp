@@ -38,13 +38,8 @@ constexpr float HANDS_GLOW = 5.0f;
 void StrongPowerLogicCmp::Load(const Json::Value& value)
 {
     const char* place = "StrongPowerLogicCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "lift_distance", lift_distance, place);
     JsonMembers::ReadObject(value, "lift_timer", lift_timer, place);

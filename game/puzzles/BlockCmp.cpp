@@ -76,13 +76,8 @@ BlockCmp::BlockCmp()
 void BlockCmp::Load(const Json::Value& value)
 {
     const char* place = "BlockCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "mass_for_being_pushed", mass_for_being_pushed, place);
     JsonMembers::Read(value, "heavy", heavy, place);

@@ -35,13 +35,8 @@ void StopVoice(const std::weak_ptr<Voice>& voice)
 
 void DoorCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, LOAD_PLACE))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(LOAD_PLACE, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::ReadName(value, "particles", particles, LOAD_PLACE);
     JsonMembers::Read(value, "opened", opened, LOAD_PLACE);

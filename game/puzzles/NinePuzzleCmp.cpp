@@ -51,13 +51,8 @@ glm::vec3 NinePuzzleCubesJoinEvent::getCellPosition(int place) const
 void NinePuzzleCmp::Load(const Json::Value& value)
 {
     const char* place = "NinePuzzleCmp::Load";
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, place))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning(place, "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "cell_offset", cell_offset, place);
     JsonMembers::Read(value, "cubes_attract_interp_time", cubes_attract_interp_time, place);

@@ -83,13 +83,8 @@ void Arm(CoolDown& timer, float time)
 
 void ReactiveButtonCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, "ReactiveButtonCmp::Load"))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning("ReactiveButtonCmp::Load", "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::ReadObject(value, "deactivation_cooldown", deactivation_cooldown, "ReactiveButtonCmp::Load");
 }

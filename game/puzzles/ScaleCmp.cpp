@@ -14,13 +14,8 @@ PROPERTIES_END
 
 void ScaleCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, "ScaleCmp::Load"))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning("ScaleCmp::Load", "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::Read(value, "max_inclination_degrees", max_inclination_degrees, "ScaleCmp::Load");
 }

@@ -20,13 +20,8 @@ PROPERTIES_END
 
 void ScalePlatformCmp::Load(const Json::Value& value)
 {
-    if (value.isNull())
+    if (!JsonMembers::IsDocument(value, "ScalePlatformCmp::Load"))
         return;
-    if (!value.isObject())
-    {
-        detail::LogWarning("ScalePlatformCmp::Load", "the document must be an object; it is ignored.");
-        return;
-    }
     Component::Load(value["Component"]);
     JsonMembers::ReadObject(value, "cool_down", cool_down, "ScalePlatformCmp::Load");
 }
