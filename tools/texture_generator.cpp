@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ int Usage()
     std::cerr << "usage: texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out>\n"
                  "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE\n"
                  "          ripples foam lava\n"
-                 "          credits keyboard:R,G,B controller:R,G,B (menu pictures framed in R,G,B)\n";
+                 "          credits keyboard:R,G,B controller:R,G,B keys:eng|esp:R,G,B (menu pictures framed\n"
+                 "          in R,G,B; keys: the key legend in English or Spanish)\n";
     return 2;
 }
 
@@ -148,6 +150,73 @@ Colour Keyboard(float u, float v, const Colour& frame)
                                                    (u > 0.9f && u < 0.96f));
     if (arrowRow || (v > 0.54f && v < 0.66f && u > 0.82f && u < 0.88f))
         c = frame;
+    return c;
+}
+
+// A 5 x 7 font for the key legends: seven rows from the top, bit 4 the leftmost column; null for a
+// character it lacks (drawn as a space).
+const unsigned char* Glyph(char c)
+{
+    static const unsigned char letters[26][7] = {
+        {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},
+        {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E},
+        {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},
+        {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},
+        {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},
+        {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},
+        {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},
+        {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},
+        {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},
+        {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},
+        {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},
+        {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},
+        {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}};
+    static const unsigned char digits[10][7] = {
+        {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+        {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+        {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+        {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+        {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}};
+    static const unsigned char slash[7] = {0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x10};
+    if (c >= 'A' && c <= 'Z')
+        return letters[c - 'A'];
+    if (c >= '0' && c <= '9')
+        return digits[c - '0'];
+    return c == '/' ? slash : nullptr;
+}
+
+// The keys and what they do, as text on a panel: the heading in the frame's colour. The legend is laid
+// out on a grid of 256 x 128 font pixels whatever the image size, lines of 6 x 9 font pixels per
+// character.
+Colour Keys(float u, float v, const Colour& frame, bool english)
+{
+    static const char* const englishLines[] = {
+        "KEYS",           "W A S D  WALK",        "SHIFT    RUN",          "SPACE    PUSH A BLOCK",
+        "F        LIFT",  "Q        MAGNET",      "E        USE AN ALTAR", "TAB      SWAP PLAYERS",
+        "Z X V    GIVE A POWER", "C        CENTRE THE CAMERA", "ESC      PAUSE", "F5 / F6  BACK TO A CHECKPOINT"};
+    static const char* const spanishLines[] = {
+        "TECLAS",           "W A S D  ANDAR",          "SHIFT    CORRER",        "ESPACIO  EMPUJAR UN BLOQUE",
+        "F        LEVANTAR", "Q        IMAN",           "E        USAR UN ALTAR", "TAB      CAMBIAR DE PERSONAJE",
+        "Z X V    DAR UN PODER", "C        CENTRAR LA CAMARA", "ESC      PAUSA", "F5 / F6  VOLVER A UN PUNTO DE CONTROL"};
+    const char* const* lines = english ? englishLines : spanishLines;
+    constexpr int scLineCount = 12;
+    Colour c = Panel(u, v, frame);
+    const int fx = static_cast<int>(u * 256.0f) - 10;
+    const int fy = static_cast<int>(v * 128.0f) - 8;
+    if (fx < 0 || fy < 0)
+        return c;
+    const int line = fy / 9;
+    const int row = fy % 9;
+    const int column = fx / 6;
+    const int bit = fx % 6;
+    if (line >= scLineCount || row >= 7 || bit >= 5)
+        return c;
+    const char* text = lines[line];
+    if (column >= static_cast<int>(std::strlen(text)))
+        return c;
+    const unsigned char* glyph = Glyph(text[column]);
+    if (glyph && (glyph[row] & (0x10 >> bit)) != 0)
+        c = line == 0 ? frame : Colour{0.92f, 0.92f, 0.88f, 1.0f};
     return c;
 }
 
@@ -287,6 +356,13 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
         if (!ReadRgb(name.substr(keyboard ? 9 : 11), frame))
             return false;
         out = keyboard ? Keyboard(u, 1.0f - v, frame) : Controller(u, 1.0f - v, frame);
+    }
+    else if (name.rfind("keys:eng:", 0) == 0 || name.rfind("keys:esp:", 0) == 0)
+    {
+        Colour frame;
+        if (!ReadRgb(name.substr(9), frame))
+            return false;
+        out = Keys(u, 1.0f - v, frame, name.compare(5, 3, "eng") == 0);
     }
     else if (name.rfind("sky:", 0) == 0)
     {
