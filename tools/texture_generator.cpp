@@ -40,8 +40,9 @@ int Usage()
     std::cerr << "usage: texture_generator [--channels N] [--seed S] <pattern> <width> <height> <out>\n"
                  "patterns: error checker bricks normal height specular emissive noise flat:R,G,B sky:FACE\n"
                  "          ripples foam lava\n"
-                 "          credits keyboard:R,G,B controller:R,G,B keys:eng|esp:R,G,B (menu pictures framed\n"
-                 "          in R,G,B; keys: the key legend in English or Spanish)\n";
+                 "          credits keyboard:R,G,B controller:R,G,B keys:eng|esp:R,G,B\n"
+                 "          gamma:eng|esp:R,G,B (menu pictures framed in R,G,B; keys: the key legend,\n"
+                 "          gamma: the brightness calibration, in English or Spanish)\n";
     return 2;
 }
 
@@ -185,38 +186,86 @@ const unsigned char* Glyph(char c)
     return c == '/' ? slash : nullptr;
 }
 
-// The keys and what they do, as text on a panel: the heading in the frame's colour. The legend is laid
-// out on a grid of 256 x 128 font pixels whatever the image size, lines of 6 x 9 font pixels per
-// character.
-Colour Keys(float u, float v, const Colour& frame, bool english)
+// Lines of text on a grid of 256 x 128 font pixels whatever the image size, 6 x 9 font pixels per
+// character, from font pixel (10, top): whether (u, v) falls on a glyph's dot, and on which line.
+bool TextDot(float u, float v, const char* const* lines, int lineCount, int top, int& line)
 {
-    static const char* const englishLines[] = {
-        "KEYS",           "W A S D  WALK",        "SHIFT    RUN",          "SPACE    PUSH A BLOCK",
-        "F        LIFT",  "Q        MAGNET",      "E        USE AN ALTAR", "TAB      SWAP PLAYERS",
-        "Z X V    GIVE A POWER", "C        CENTRE THE CAMERA", "ESC      PAUSE", "F5 / F6  BACK TO A CHECKPOINT"};
-    static const char* const spanishLines[] = {
-        "TECLAS",           "W A S D  ANDAR",          "SHIFT    CORRER",        "ESPACIO  EMPUJAR UN BLOQUE",
-        "F        LEVANTAR", "Q        IMAN",           "E        USAR UN ALTAR", "TAB      CAMBIAR DE PERSONAJE",
-        "Z X V    DAR UN PODER", "C        CENTRAR LA CAMARA", "ESC      PAUSA", "F5 / F6  VOLVER A UN PUNTO DE CONTROL"};
-    const char* const* lines = english ? englishLines : spanishLines;
-    constexpr int scLineCount = 12;
-    Colour c = Panel(u, v, frame);
     const int fx = static_cast<int>(u * 256.0f) - 10;
-    const int fy = static_cast<int>(v * 128.0f) - 8;
+    const int fy = static_cast<int>(v * 128.0f) - top;
     if (fx < 0 || fy < 0)
-        return c;
-    const int line = fy / 9;
+        return false;
+    line = fy / 9;
     const int row = fy % 9;
     const int column = fx / 6;
     const int bit = fx % 6;
-    if (line >= scLineCount || row >= 7 || bit >= 5)
-        return c;
+    if (line >= lineCount || row >= 7 || bit >= 5)
+        return false;
     const char* text = lines[line];
     if (column >= static_cast<int>(std::strlen(text)))
-        return c;
+        return false;
     const unsigned char* glyph = Glyph(text[column]);
-    if (glyph && (glyph[row] & (0x10 >> bit)) != 0)
+    return glyph && (glyph[row] & (0x10 >> bit)) != 0;
+}
+
+// The keys and what they do, as text on a panel: the heading in the frame's colour.
+Colour Keys(float u, float v, const Colour& frame, bool english)
+{
+    static const char* const englishLines[] = {"KEYS",
+                                               "W A S D  WALK",
+                                               "SHIFT    RUN",
+                                               "SPACE    PUSH A BLOCK",
+                                               "F        LIFT",
+                                               "Q        MAGNET",
+                                               "E        USE AN ALTAR",
+                                               "TAB      SWAP PLAYERS",
+                                               "Z X V    GIVE A POWER",
+                                               "C        CENTRE THE CAMERA",
+                                               "ESC      PAUSE",
+                                               "F5 / F6  BACK TO A CHECKPOINT"};
+    static const char* const spanishLines[] = {"TECLAS",
+                                               "W A S D  ANDAR",
+                                               "SHIFT    CORRER",
+                                               "ESPACIO  EMPUJAR UN BLOQUE",
+                                               "F        LEVANTAR",
+                                               "Q        IMAN",
+                                               "E        USAR UN ALTAR",
+                                               "TAB      CAMBIAR DE PERSONAJE",
+                                               "Z X V    DAR UN PODER",
+                                               "C        CENTRAR LA CAMARA",
+                                               "ESC      PAUSA",
+                                               "F5 / F6  VOLVER A UN PUNTO DE CONTROL"};
+    Colour c = Panel(u, v, frame);
+    int line = 0;
+    if (TextDot(u, v, english ? englishLines : spanishLines, 12, 8, line))
         c = line == 0 ? frame : Colour{0.92f, 0.92f, 0.88f, 1.0f};
+    return c;
+}
+
+// The brightness calibration picture: the advice in English or Spanish, ten grey steps from black to
+// white, and below them a black field holding a symbol only a little lighter than black.
+Colour Gamma(float u, float v, const Colour& frame, bool english)
+{
+    static const char* const englishLines[] = {"BRIGHTNESS", "RAISE IT UNTIL THE SYMBOL",
+                                               "BELOW IS BARELY SEEN"};
+    static const char* const spanishLines[] = {"BRILLO", "SUBELO HASTA QUE EL SIMBOLO",
+                                               "DE ABAJO APENAS SE VEA"};
+    Colour c = Panel(u, v, frame);
+    int line = 0;
+    if (TextDot(u, v, english ? englishLines : spanishLines, 3, 8, line))
+        return line == 0 ? frame : Colour{0.92f, 0.92f, 0.88f, 1.0f};
+    if (v > 0.38f && v < 0.6f && u > 0.08f && u < 0.92f)
+    {
+        const float step = std::floor((u - 0.08f) / 0.84f * 10.0f) / 9.0f;
+        return Colour{step, step, step, 1.0f};
+    }
+    if (v > 0.66f && v < 0.9f && u > 0.3f && u < 0.7f)
+    {
+        const float dx = (u - 0.5f) * 2.2f;
+        const float dy = v - 0.78f;
+        const bool symbol = std::fabs(dx * dx + dy * dy - 0.006f) < 0.0025f;
+        const float level = symbol ? 0.06f : 0.0f;
+        return Colour{level, level, level, 1.0f};
+    }
     return c;
 }
 
@@ -363,6 +412,13 @@ bool Pattern(const std::string& name, float u, float v, int x, int y, std::uint3
         if (!ReadRgb(name.substr(9), frame))
             return false;
         out = Keys(u, 1.0f - v, frame, name.compare(5, 3, "eng") == 0);
+    }
+    else if (name.rfind("gamma:eng:", 0) == 0 || name.rfind("gamma:esp:", 0) == 0)
+    {
+        Colour frame;
+        if (!ReadRgb(name.substr(10), frame))
+            return false;
+        out = Gamma(u, 1.0f - v, frame, name.compare(6, 3, "eng") == 0);
     }
     else if (name.rfind("sky:", 0) == 0)
     {

@@ -109,6 +109,25 @@ void GraphicConfiguration::Load(const Json::Value& value)
     LoadKey(value, "volume_master", "integer", volume_master, ReadInt, Always<int>);
     LoadKey(value, "volume_effects", "integer", volume_effects, ReadInt, Always<int>);
     LoadKey(value, "volume_music", "integer", volume_music, ReadInt, Always<int>);
+
+    // Percentages: a value outside 0 to 100 is brought to the nearer end.
+    const struct
+    {
+        const char* key;
+        int& target;
+    } percentages[] = {{"gamma", gamma},
+                       {"volume_master", volume_master},
+                       {"volume_effects", volume_effects},
+                       {"volume_music", volume_music}};
+    for (const auto& percentage : percentages)
+    {
+        if (percentage.target >= 0 && percentage.target <= 100)
+            continue;
+        const int clamped = percentage.target < 0 ? 0 : 100;
+        detail::LogWarning("Gfx::GraphicConfiguration::Load", "\"", percentage.key, "\" holds ",
+                           percentage.target, ", outside 0 to 100; ", clamped, " is used.");
+        percentage.target = clamped;
+    }
 }
 
 Json::Value GraphicConfiguration::Save()

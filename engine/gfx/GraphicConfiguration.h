@@ -26,7 +26,8 @@ struct GraphicConfiguration : public IPersistable
     // Applies every key of the object that is present and not null; absent keys keep their value. A
     // value the JSON library cannot convert (a string for "v_sync", a negative "quality"), a
     // non-positive or non-finite scale or a non-positive resolution is ignored with a warning naming the
-    // key, so a hand-edited file never stops the game. Other keys are ignored.
+    // key, so a hand-edited file never stops the game. "gamma" and the volumes outside 0 to 100 are clamped
+    // with a warning naming the key. Other keys are ignored.
     void Load(const Json::Value& value) override;
     // All seventeen keys.
     Json::Value Save() override;

@@ -3,6 +3,7 @@
 #include <SDL_gamecontroller.h>
 #include <SDL_keycode.h>
 
+#include "core/Console.h"
 #include "core/LoadContext.h"
 #include "framework/GameRegistration.h"
 #include "frontend/MenuMultiOptionSideButtonCmp.h"
@@ -19,21 +20,48 @@ PROPERTY("button_id", mButtonId);
 PROPERTY("options", mOptions);
 PROPERTIES_END
 
+namespace
+{
+bool IsResolution(const Json::Value& member)
+{
+    return member.isArray() && member.size() == 2 && member[0].isInt() && member[1].isInt();
+}
+} // namespace
+
 void MenuMultiOptionButtonCmp::OptionData::LoadProperties(const Json::Value& object, bool)
 {
+    constexpr const char* place = "MenuMultiOptionButtonCmp::OptionData::LoadProperties";
     if (!object.isObject())
     {
-        detail::LogRefusedValue("MenuMultiOptionButtonCmp::OptionData::LoadProperties", "options",
-                                "must hold objects");
+        detail::LogRefusedValue(place, "options", "must hold objects");
+        usable = false;
         return;
     }
     value = object;
     const Json::Value& text = object["option_text"];
     if (text.isString())
         option_text = text.asString();
-    else if (!text.isNull())
-        detail::LogRefusedValue("MenuMultiOptionButtonCmp::OptionData::LoadProperties", "option_text",
-                                "must be a string");
+    const struct
+    {
+        const char* key;
+        bool (*fits)(const Json::Value&);
+        const char* why;
+    } members[] = {
+        {"option_text", [](const Json::Value& m) { return m.isString(); }, "must be a string"},
+        {"value", [](const Json::Value& m) { return m.isInt(); }, "must be an integer"},
+        {"enabled", [](const Json::Value& m) { return m.isBool(); }, "must be a bool"},
+        {"resolution", IsResolution, "must be two integers [width, height]"},
+    };
+    usable = true;
+    for (const auto& member : members)
+    {
+        const Json::Value& read = object[member.key];
+        if (read.isNull() || member.fits(read))
+            continue;
+        detail::LogWarning(place, "\"", member.key, "\" ", member.why, "; the option is skipped",
+                           detail::LoadPlace(member.key), ".");
+        usable = false;
+    }
 }
 
 void MenuMultiOptionButtonCmp::InternalInit()
@@ -134,6 +162,14 @@ const Json::Value& MenuMultiOptionButtonCmp::getCurrentOptionValue() const
     if (mCurrentOption < 0 || mCurrentOption >= static_cast<int>(mOptions.size()))
         return null;
     return mOptions[static_cast<std::size_t>(mCurrentOption)].value;
+}
+
+const Json::Value* MenuMultiOptionButtonCmp::getUsableCurrentOption() const
+{
+    if (mCurrentOption < 0 || mCurrentOption >= static_cast<int>(mOptions.size()))
+        return nullptr;
+    const OptionData& option = mOptions[static_cast<std::size_t>(mCurrentOption)];
+    return option.usable && option.value.isObject() ? &option.value : nullptr;
 }
 
 bool MenuMultiOptionButtonCmp::SelectWhere(const std::function<bool(const Json::Value&)>& match)

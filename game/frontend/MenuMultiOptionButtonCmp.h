@@ -36,12 +36,16 @@ public:
     {
         RTTI_DECLARE_TYPE;
 
-        // Keeps the object as `value` and reads "option_text" from it (a non-string is logged and ignored).
+        // Keeps the object as `value` and reads "option_text" from it. A member the menus read that has the
+        // wrong kind ("option_text" not a string, "value" not an integer, "enabled" not a bool,
+        // "resolution" not two integers) is logged once with its place and makes the option unusable: the
+        // menus skip a click on it.
         void LoadProperties(const Json::Value& value, bool flag = true) override;
         Json::Value SaveProperties() override { return value; }
 
         std::string option_text;
         Json::Value value;
+        bool usable = true;
     };
 
     MenuMultiOptionButtonCmp() = default;
@@ -66,6 +70,8 @@ public:
     void SetOption(int index);
     // The selected option's object; null without options.
     const Json::Value& getCurrentOptionValue() const;
+    // The selected option's object when it is usable (see OptionData); null otherwise.
+    const Json::Value* getUsableCurrentOption() const;
     // Selects, without a click, the first option whose member `name` is the string / int given, or whose
     // "enabled" is the bool given; nothing changes without a match. Returns whether one matched.
     bool SelectOptionByValue(const std::string& name, const std::string& value);

@@ -11,6 +11,7 @@
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
 #include "frontend/ControlsMenuCmp.h"
+#include "frontend/OptionsMenuCmp.h"
 #include "gfx/Camera.h"
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
@@ -38,7 +39,8 @@ constexpr const char* scWorldLayer = "World";
 bool TakeFirstMove(const std::shared_ptr<Entity>& camera)
 {
     static std::vector<std::weak_ptr<Entity>> moved;
-    moved.erase(std::remove_if(moved.begin(), moved.end(), [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
+    moved.erase(std::remove_if(moved.begin(), moved.end(),
+                               [](const std::weak_ptr<Entity>& e) { return e.expired(); }),
                 moved.end());
     for (const std::weak_ptr<Entity>& entry : moved)
         if (entry.lock() == camera)
@@ -106,24 +108,25 @@ void PauseMenuCmp::LogicInit()
     std::shared_ptr<Scene> scene = space ? space->getScene() : nullptr;
     std::shared_ptr<Space> controlsSpace = scene ? scene->getSpace("controls_menu_space") : nullptr;
     std::shared_ptr<Entity> controls = controlsSpace ? controlsSpace->getObject("controls_menu") : nullptr;
-    if (std::shared_ptr<ControlsMenuCmp> menu = controls ? controls->getComponent<ControlsMenuCmp>() : nullptr)
+    if (std::shared_ptr<ControlsMenuCmp> menu =
+            controls ? controls->getComponent<ControlsMenuCmp>() : nullptr)
     {
         menu->setFromMainMenu(false);
         menu->SetMenuActive(false);
     }
     else
         detail::LogWarning(place, "No \"controls_menu\" with a ControlsMenuCmp in \"controls_menu_space\".");
-    // The options menu joins once it exists; until then "Options" warns when it is clicked.
-    mbHasOptions = false;
-    if (scene)
-        for (const std::shared_ptr<Space>& optionsSpace : scene->getSpaces())
-            if (optionsSpace && optionsSpace->getName() == "options_menu_space")
-                if (std::shared_ptr<Entity> options = optionsSpace->getObject("options_menu"))
-                    if (std::shared_ptr<MenuCmp> menu = options->getComponent<MenuCmp>())
-                    {
-                        menu->SetMenuActive(false);
-                        mbHasOptions = true;
-                    }
+    std::shared_ptr<Space> optionsSpace = scene ? scene->getSpace("options_menu_space") : nullptr;
+    std::shared_ptr<Entity> options = optionsSpace ? optionsSpace->getObject("options_menu") : nullptr;
+    std::shared_ptr<OptionsMenuCmp> optionsMenu = options ? options->getComponent<OptionsMenuCmp>() : nullptr;
+    mbHasOptions = optionsMenu != nullptr;
+    if (optionsMenu)
+    {
+        optionsMenu->setFromMainMenu(false);
+        optionsMenu->SetMenuActive(false);
+    }
+    else
+        detail::LogWarning(place, "No \"options_menu\" with an OptionsMenuCmp in \"options_menu_space\".");
 
     ShowMenu("Pause Menu");
     SetMenuActive(false);
@@ -197,11 +200,8 @@ void PauseMenuCmp::OnButtonInteraction(const ButtonInteractionEvent& event)
     else if (event.isButton("Options"))
     {
         // Without an options menu the pause menu stays: showing a menu nobody holds would close every
-        // menu and leave the player with no way back.
-        if (!mbHasOptions)
-            detail::LogWarning("PauseMenuCmp::OnButtonInteraction",
-                               "No \"options_menu\" in \"options_menu_space\"; \"Options\" opens nothing.");
-        else
+        // menu and leave the player with no way back (warned at LogicInit).
+        if (mbHasOptions)
             ShowMenu("Options Menu");
     }
     else if (event.isButton("Restart checkpoint"))

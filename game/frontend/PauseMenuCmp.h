@@ -76,7 +76,7 @@ private:
     void ChangePause(bool paused, bool withSound);
 
     bool mbPaused = false;
-    bool mbHasOptions = false; // an options menu is in the scene
+    bool mbHasOptions = false; // the scene has its options menu
     static inline bool sbPauseOnFocusLoss = true;
 };
 

@@ -155,6 +155,43 @@ TEST_F(GraphicConfigurationTest, AValueThatCannotBeUsedKeepsItsDefaultWithAWarni
     EXPECT_EQ(config.window_mode, 1);
 }
 
+TEST_F(GraphicConfigurationTest, PercentagesOutsideZeroToHundredAreClampedWithOneWarningEach)
+{
+    struct Case
+    {
+        const char* key;
+        int value;
+        int expected;
+        int GraphicConfiguration::*field;
+    } cases[] = {
+        {"gamma", 150, 100, &GraphicConfiguration::gamma},
+        {"gamma", -5, 0, &GraphicConfiguration::gamma},
+        {"volume_master", 101, 100, &GraphicConfiguration::volume_master},
+        {"volume_effects", -1, 0, &GraphicConfiguration::volume_effects},
+        {"volume_music", 1000, 100, &GraphicConfiguration::volume_music},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        TempHome::WriteFile(ConfigPath(), "{\"" + std::string(c.key) + "\": " + std::to_string(c.value) +
+                                              ", \"v_sync\": false}");
+        ConsoleCapture log;
+        const GraphicConfiguration config = Gfx::LoadGfxConfig();
+        const std::string text = log.Take();
+        EXPECT_EQ(config.*c.field, c.expected);
+        EXPECT_FALSE(config.v_sync);
+        EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
+        EXPECT_NE(text.find("\"" + std::string(c.key) + "\""), std::string::npos) << text;
+    }
+    // The ends themselves are kept without a word.
+    TempHome::WriteFile(ConfigPath(), R"({"gamma": 0, "volume_master": 100})");
+    ConsoleCapture log;
+    const GraphicConfiguration config = Gfx::LoadGfxConfig();
+    EXPECT_EQ(CountOf(log.Take(), "WARNING"), 0);
+    EXPECT_EQ(config.gamma, 0);
+    EXPECT_EQ(config.volume_master, 100);
+}
+
 TEST_F(GraphicConfigurationTest, ASavedConfigurationLoadsBackEqual)
 {
     GraphicConfiguration config;

@@ -33,25 +33,26 @@ bool ArchetypeNamesButtonText(const Json::Value& object)
 }
 
 // The text keys a document shows through the language tables: menu titles (the menu id when there is no
-// "menu_name_text") and button texts (the button id when neither the object nor its archetype has a
-// "button_text").
+// "menu_name_text"), option texts and button texts (the button id when neither the object nor its archetype
+// has a "button_text").
 void CollectTextKeys(const Json::Value& value, std::set<std::string>& keys, bool archetypeText = false)
 {
     if (value.isObject())
     {
         const auto take = [&](const char* text, const char* fallback, bool fallbackShown)
         {
-            if (value[text].isString())
+            if (value[text].isString() && !value[text].asString().empty())
                 keys.insert(value[text].asString());
             else if (fallbackShown && value[fallback].isString())
                 keys.insert(value[fallback].asString());
         };
         take("menu_name_text", "menu_id", true);
         take("button_text", "button_id", !archetypeText);
+        take("option_text", "option_text", false);
         archetypeText = archetypeText || ArchetypeNamesButtonText(value);
         // The texts of text components, in an archetype or as a space's property override.
         for (const char* text : {"TextCmp", "class TextCmp"})
-            if (value[text].isObject() && value[text]["text"].isString())
+            if (value[text].isObject() && value[text]["text"].isString() && !value[text]["text"].asString().empty())
                 keys.insert(value[text]["text"].asString());
     }
     if (value.isObject() || value.isArray())

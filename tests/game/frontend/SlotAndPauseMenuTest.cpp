@@ -302,7 +302,7 @@ TEST_F(SlotAndPauseMenuTest, OptionsWithoutAnOptionsMenuWarnsAndThePauseMenuStay
     StartSlot1();
     PauseAndPick("Options");
     Settle();
-    EXPECT_NE(mEngine->LogSinceStart().find("\"Options\" opens nothing."), std::string::npos);
+    EXPECT_NE(mEngine->LogSinceStart().find("No \"options_menu\" with an OptionsMenuCmp"), std::string::npos);
     EXPECT_TRUE(Pause()->isActive());
     EXPECT_TRUE(Pause()->isPaused());
     Press(SDLK_ESCAPE); // the player is not stuck
