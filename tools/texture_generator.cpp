@@ -122,8 +122,8 @@ bool ReadRgb(const std::string& text, Colour& out)
     int r = 0, g = 0, b = 0;
     if (std::sscanf(text.c_str(), "%d,%d,%d", &r, &g, &b) != 3)
         return false;
-    out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
-                 1.0f};
+    out = Colour{static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f,
+                 static_cast<float>(b) / 255.0f, 1.0f};
     return true;
 }
 
@@ -147,8 +147,8 @@ Colour Keyboard(float u, float v, const Colour& frame)
     }
     if (v > 0.68f && v < 0.8f && u > 0.2f && u < 0.58f)
         c = cap;
-    const bool arrowRow = v > 0.68f && v < 0.8f && ((u > 0.74f && u < 0.8f) || (u > 0.82f && u < 0.88f) ||
-                                                   (u > 0.9f && u < 0.96f));
+    const bool arrowRow = v > 0.68f && v < 0.8f &&
+                          ((u > 0.74f && u < 0.8f) || (u > 0.82f && u < 0.88f) || (u > 0.9f && u < 0.96f));
     if (arrowRow || (v > 0.54f && v < 0.66f && u > 0.82f && u < 0.88f))
         c = frame;
     return c;
@@ -186,12 +186,13 @@ const unsigned char* Glyph(char c)
     return c == '/' ? slash : nullptr;
 }
 
-// Lines of text on a grid of 256 x 128 font pixels whatever the image size, 6 x 9 font pixels per
-// character, from font pixel (10, top): whether (u, v) falls on a glyph's dot, and on which line.
-bool TextDot(float u, float v, const char* const* lines, int lineCount, int top, int& line)
+// Lines of text on a grid of `grid` x `grid` / 2 font pixels whatever the image size, 6 x 9 font pixels
+// per character, from font pixel (10, top): whether (u, v) falls on a glyph's dot, and on which line.
+bool TextDot(float u, float v, const char* const* lines, int lineCount, int top, int& line,
+             float grid = 256.0f)
 {
-    const int fx = static_cast<int>(u * 256.0f) - 10;
-    const int fy = static_cast<int>(v * 128.0f) - top;
+    const int fx = static_cast<int>(u * grid) - 10;
+    const int fy = static_cast<int>(v * grid * 0.5f) - top;
     if (fx < 0 || fy < 0)
         return false;
     line = fy / 9;
@@ -251,7 +252,7 @@ Colour Gamma(float u, float v, const Colour& frame, bool english)
                                                "DE ABAJO APENAS SE VEA"};
     Colour c = Panel(u, v, frame);
     int line = 0;
-    if (TextDot(u, v, english ? englishLines : spanishLines, 3, 8, line))
+    if (TextDot(u, v, english ? englishLines : spanishLines, 3, 5, line, 180.0f))
         return line == 0 ? frame : Colour{0.92f, 0.92f, 0.88f, 1.0f};
     if (v > 0.38f && v < 0.6f && u > 0.08f && u < 0.92f)
     {
