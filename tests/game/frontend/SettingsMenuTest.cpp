@@ -4,6 +4,7 @@
 // volumes reaching the voice groups, the presets, the display confirmation and its revert, the brightness
 // gamma, and what the configuration file holds after each click.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -27,7 +28,9 @@
 #include "gfx/TextCmp.h"
 #include "platform/FRC.h"
 #include "platform/Window.h"
+#include "sound/FmodAPI.h"
 #include "sound/SoundSystem.h"
+#include "sound/audio/System.h"
 #include "sound/VoiceGroup.h"
 #include "support/EngineHarness.h"
 #include "support/JsonText.h"
@@ -357,6 +360,54 @@ TEST_F(SettingsMenuTest, VolumesReachTheVoiceGroupsAndEveryClickWritesTheFile)
     EXPECT_EQ(Selected("sound_menu", "Music"), "0");
 }
 
+// What the mixer sends to the output: the music group ("level") and another group, each playing the same
+// beep alone, at the volumes the sound menu sets.
+TEST_F(SettingsMenuTest, MusicAndMasterVolumesAreHeardInTheMix)
+{
+    Start("main.scene");
+    engine->MixAudioPerFrame();
+    SoundSystem& sound = ISingleton<SoundSystem>::getInstance();
+    auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(sound.getAPI());
+    ASSERT_TRUE(api);
+    std::vector<float> mix;
+    api->getAudioSystem()->setCaptureBuffer(&mix);
+    std::shared_ptr<Sound> beep = api->LoadSound(std::string(LARKSPUR_DEMO_SOUNDS_DIR) + "/beep.wav", 0x22);
+    ASSERT_TRUE(beep);
+
+    // The loudness of the beep played alone in the group, over its first frames.
+    const auto heard = [&](const char* group)
+    {
+        engine->RunUntil([&] { return sound.getUsedVoiceNum() == 0; }, 200); // the menu's click sound ends
+        mix.clear();
+        std::shared_ptr<Voice> voice = sound.Play(beep, group);
+        engine->RunFrames(6);
+        if (voice)
+            voice->StopPlayback();
+        engine->RunFrames(1);
+        double sum = 0.0;
+        const std::size_t frames = std::min<std::size_t>(mix.size(), 5 * 768 * 2);
+        for (std::size_t i = 0; i < frames; ++i)
+            sum += static_cast<double>(mix[i]) * mix[i];
+        return frames ? std::sqrt(sum / static_cast<double>(frames)) : 0.0;
+    };
+
+    Pick("sound_menu", "Master", "100");
+    const double music = heard("level");
+    const double effects = heard("effects");
+    ASSERT_GT(music, 0.01);
+    ASSERT_GT(effects, 0.01);
+
+    Pick("sound_menu", "Music", "0");
+    EXPECT_LT(heard("level"), music * 0.01);
+    EXPECT_NEAR(heard("effects"), effects, effects * 0.05);
+
+    Pick("sound_menu", "Music", "100");
+    Pick("sound_menu", "Master", "50");
+    EXPECT_NEAR(heard("level"), music * 0.5, music * 0.05);
+    EXPECT_NEAR(heard("effects"), effects * 0.5, effects * 0.05);
+    api->getAudioSystem()->setCaptureBuffer(nullptr);
+}
+
 TEST_F(SettingsMenuTest, PresetsAndSingleSettingsChangeTheLiveConfigurationAndTheFile)
 {
     Start("main.scene");
@@ -402,6 +453,49 @@ TEST_F(SettingsMenuTest, PresetsAndSingleSettingsChangeTheLiveConfigurationAndTh
     fs::remove(Gfx::getGfxConfigPath());
     Click(menu, "Back");
     EXPECT_FALSE(fs::exists(Gfx::getGfxConfigPath()));
+}
+
+// The lit room of the render tests (its shadows, lights and bright spots) under the settings menus.
+TEST_F(SettingsMenuTest, ALowFrameDiffersFromAnUltraOne)
+{
+    const std::string room = TempDataFolder::TestData("gfx_scenes/lit_room");
+    folder->CopyFiles(room,
+                      {"lit_room.spaces", "floor.arche", "crate.arche", "statue.arche", "sign.arche",
+                       "sprite.arche", "red_light.arche", "spot_light.arche", "sun.arche"},
+                      "lit");
+    Json::Value materials = Parser::ParseFile(*folder / "materials.json");
+    const Json::Value roomMaterials = Parser::ParseFile(room + "/materials.json");
+    for (const char* list : {"materials", "models"})
+        for (const Json::Value& entry : roomMaterials[list])
+            materials[list].append(entry);
+    std::ofstream(*folder / "materials.json") << materials.toStyledString();
+    Start("lit.scene");
+    Layer("Menu")->setVisible(false); // the option texts differ, the world is what is compared
+    Graphics().isSkyboxEnabled() = false;
+    SceneCamera()->setTargetPos(glm::vec3(0.0f));
+    engine->RunFrames(90); // the scene transition's fade-in
+
+    WholeFrameReader reader(scScreenWidth, scScreenHeight);
+    const auto frameAt = [&](const char* preset)
+    {
+        Pick("graphics_menu", "Graphics Quality", preset);
+        engine->RunFrames(3);
+        return reader.rgba;
+    };
+    const std::vector<std::uint8_t> low = frameAt("Low");
+    const std::vector<std::uint8_t> ultra = frameAt("Ultra");
+    ASSERT_EQ(low.size(), ultra.size());
+    ASSERT_FALSE(low.empty());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 3 < low.size(); i += 4)
+    {
+        const int change = std::abs(low[i] - ultra[i]) + std::abs(low[i + 1] - ultra[i + 1]) +
+                           std::abs(low[i + 2] - ultra[i + 2]);
+        differing += change > 24 ? 1 : 0;
+    }
+    EXPECT_GT(differing, low.size() / 4 / 50) << "of " << low.size() / 4 << " pixels";
+    EXPECT_TRUE(reader.NoGlErrors());
+    EXPECT_EQ(frameAt("Low"), low); // the same settings draw the same frame
 }
 
 TEST_F(SettingsMenuTest, BrightnessSetsTheGammaOfBothLayersAndShowsThePictureOnlyWhileOpen)
