@@ -612,6 +612,23 @@ TEST_F(SettingsMenuTest, AnUnwritableFileIsReportedAndTheLiveChangeStays)
     fs::remove_all(Gfx::getGfxConfigPath());
 }
 
+TEST_F(SettingsMenuTest, ADamagedConfigurationFileIsWarnedAndTheMenusShowWhatIsLive)
+{
+    EngineHarness::UseLevelRunSettings(
+        ParseJson(R"({ "gamma": 150, "volume_music": -20, "shadow_quality": "high", "bloom_enabled": "yes" })"));
+    Start("main.scene");
+    const std::string log = engine->LogSinceStart();
+    for (const char* key : {"\"gamma\"", "\"volume_music\"", "\"shadow_quality\"", "\"bloom_enabled\""})
+        EXPECT_NE(log.find(std::string("WARNING Gfx::GraphicConfiguration::Load: ") + key), std::string::npos)
+            << key;
+    EXPECT_EQ(Live().gamma, 100);
+    EXPECT_EQ(Live().volume_music, 0);
+    EXPECT_EQ(Selected("brightness_menu", "Brightness"), "100");
+    EXPECT_EQ(Selected("sound_menu", "Music"), "0");
+    EXPECT_EQ(Selected("graphics_menu", "Shadow Quality"), "Medium"); // the default level 1
+    EXPECT_FLOAT_EQ(World()->getColorCorrection().gamma, 2.95f);
+}
+
 // Options whose data has the wrong kind: warned once with their place when loaded, skipped when clicked.
 TEST_F(SettingsMenuTest, OptionsOfTheWrongKindAreWarnedAndSkipped)
 {
