@@ -32,6 +32,7 @@
 #include "sound/SoundSystem.h"
 #include "sound/audio/System.h"
 #include "sound/VoiceGroup.h"
+#include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
 #include "support/JsonText.h"
 #include "support/RenderSceneTest.h"
@@ -614,8 +615,8 @@ TEST_F(SettingsMenuTest, AnUnwritableFileIsReportedAndTheLiveChangeStays)
 
 TEST_F(SettingsMenuTest, ADamagedConfigurationFileIsWarnedAndTheMenusShowWhatIsLive)
 {
-    EngineHarness::UseLevelRunSettings(
-        ParseJson(R"({ "gamma": 150, "volume_music": -20, "shadow_quality": "high", "bloom_enabled": "yes" })"));
+    EngineHarness::UseLevelRunSettings(ParseJson(
+        R"({ "gamma": 150, "volume_music": -20, "shadow_quality": "high", "bloom_enabled": "yes" })"));
     Start("main.scene");
     const std::string log = engine->LogSinceStart();
     for (const char* key : {"\"gamma\"", "\"volume_music\"", "\"shadow_quality\"", "\"bloom_enabled\""})
@@ -751,4 +752,32 @@ TEST_F(DisplayWindowTest, AppliedSizeIsCentredKeptOnYesAndRestoredOnNo)
     EXPECT_EQ(Live().resolution, glm::ivec2(1366, 768));
     EXPECT_TRUE(FileHoldsLive());
     EXPECT_EQ(Selected("display_menu", "Resolution"), "1366x768");
+}
+
+TEST(DisplayConfirmationLoadTest, ConfirmationTimeBesideTheMenuKeysMustBeAPositiveNumber)
+{
+    EngineHarness::StartModules();
+    const struct
+    {
+        const char* document;
+        float time;
+        int warnings;
+    } cases[] = {
+        {R"({"MenuCmp": {"menu_id": "Display Confirmation"}, "confirmation_time": 3})", 3.0f, 0},
+        {R"({"MenuCmp": {"menu_id": "Display Confirmation"}})", 10.0f, 0},
+        {R"({"MenuCmp": {"menu_id": "Display Confirmation", "confirmation_time": 3}})", 10.0f, 0},
+        {R"({"confirmation_time": "soon"})", 10.0f, 1},
+        {R"({"confirmation_time": 0})", 10.0f, 1},
+        {R"({"confirmation_time": -2.5})", 10.0f, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.document);
+        DisplayConfirmationMenuCmp menu;
+        ConsoleCapture log;
+        menu.Load(ParseJson(c.document));
+        EXPECT_FLOAT_EQ(menu.getConfirmationTime(), c.time);
+        EXPECT_FLOAT_EQ(menu.getRemainingTime(), c.time);
+        EXPECT_EQ(CountOf(log.Take(), "WARNING DisplayConfirmationMenuCmp::Load"), c.warnings);
+    }
 }
