@@ -754,6 +754,22 @@ TEST_F(DisplayWindowTest, AppliedSizeIsCentredKeptOnYesAndRestoredOnNo)
     EXPECT_EQ(Selected("display_menu", "Resolution"), "1366x768");
 }
 
+TEST_F(DisplayWindowTest, FullWindowedTakesTheDesktopSize)
+{
+    Pick("display_menu", "Window Mode", "Full windowed");
+    EXPECT_EQ(Menu<DisplayMenuCmp>("display_menu")->getPendingConfig().resolution, glm::ivec2(1920, 1080));
+    Click("display_menu", "Apply");
+    engine->RunFrames(2);
+    EXPECT_EQ(TheWindow().getWindowMode(), Window::FULLSCREEN_DESKTOP);
+    EXPECT_EQ(TheWindow().getWindowSize(), glm::ivec2(1920, 1080));
+    EXPECT_EQ(Live().window_mode, 2);
+    Click("display_confirmation_menu", "No");
+    engine->RunFrames(2);
+    EXPECT_EQ(TheWindow().getWindowMode(), Window::WINDOWED);
+    EXPECT_EQ(TheWindow().getWindowSize(), glm::ivec2(1280, 720));
+    EXPECT_TRUE(FileHoldsLive());
+}
+
 TEST(DisplayConfirmationLoadTest, ConfirmationTimeBesideTheMenuKeysMustBeAPositiveNumber)
 {
     EngineHarness::StartModules();
