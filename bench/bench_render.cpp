@@ -32,6 +32,7 @@
 #include "platform/GLFunctions.h"
 #include "platform/Window.h"
 #include "support/EngineHarness.h"
+#include "StageCounters.h"
 #include "world/ResourceWrapper.h"
 
 namespace
@@ -360,6 +361,25 @@ void BM_Engine(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The engine's frame with the per-stage GPU times on: each stage's milliseconds a frame as a counter.
+void BM_EngineStages(benchmark::State& state)
+{
+    Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
+    if (!room)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
+    times.setOn(true);
+    for (auto _ : state)
+    {
+        room->engine->RunFrames(1);
+        glFinish();
+    }
+    ReportStageTimes(state, times);
+}
+
 void BM_Minimal(benchmark::State& state)
 {
     Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
@@ -390,6 +410,8 @@ BENCHMARK(BM_Engine)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_Minimal)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Engine)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Minimal)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineStages)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineStages)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -272,6 +272,8 @@ void Graphics::RenderScene()
     Messaging::trigger_event(PreSwapBuffersEvent());
     if (SDL_Window* window = ISingleton<Window>::getInstance().getWindow())
         SDL_GL_SwapWindow(window);
+    if (mStageTimes.isOn())
+        mStageTimes.Collect();
     Messaging::trigger_event(PostRenderEvent());
     ClearStateFlags();
 }

@@ -14,6 +14,7 @@
 #include "gfx/FrameBuffers.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
+#include "gfx/StageTimes.h"
 #include "gfx/Texture.h"
 #include "world/ResourceWrapper.h"
 #include "gfx/GraphicConfiguration.h"
@@ -118,6 +119,8 @@ public:
     // the light buffer also times layer "World"'s lighting scale) and re-creates the dynamic shadow
     // buffers at the configured shadow resolution; without a GL context nothing is made.
     FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
+    // Per-stage GPU times, off unless switched on (StageTimes.h).
+    StageTimes& getStageTimes() { return mStageTimes; }
     void ResizeFrameBuffers(unsigned width, unsigned height);
     // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
     void ResizeFrameBuffersToWindow();
@@ -240,6 +243,7 @@ private:
     bool CheckLayerCamera(Layer& layer);
 
     FrameBuffers mFrameBuffers;
+    StageTimes mStageTimes;
     unsigned mDrawCalls = 0;
     unsigned mShadowDrawCalls = 0;
     unsigned mCulledShadowSides = 0;

@@ -180,18 +180,7 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
         return mStages.RenderStage("Unlit rendering", in);
 
     in.Bind();
-    if (mpGraphics->getLightCullingEnabled())
-    {
-        Cull(mPointLights, mCulledPointLights, *camera);
-        Cull(mSpotLights, mCulledSpotLights, *camera);
-        Cull(mDirectionalLights, mCulledDirectionalLights, *camera);
-    }
-    else
-    {
-        Uncull(mPointLights, mCulledPointLights);
-        Uncull(mSpotLights, mCulledSpotLights);
-        Uncull(mDirectionalLights, mCulledDirectionalLights);
-    }
+    CullLights(*camera);
 
     mShadowSystem.getCascadeLayerCounter() = 0;
     const int nP = int(mPointLights.size());
@@ -205,11 +194,20 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     mPassIndex = 0;
     do
     {
-        mShadowSystem.RenderPointShadows(unsigned(nP - rP));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Point shadows");
+            mShadowSystem.RenderPointShadows(unsigned(nP - rP));
+        }
         SetPointUniforms(unsigned(nP - rP));
-        mShadowSystem.RenderDirectionalShadows(unsigned(nD - rD));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Directional shadows");
+            mShadowSystem.RenderDirectionalShadows(unsigned(nD - rD));
+        }
         SetDirectionalUniforms(unsigned(nD - rD));
-        mShadowSystem.RenderSpotShadows(unsigned(nS - rS));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Spot shadows");
+            mShadowSystem.RenderSpotShadows(unsigned(nS - rS));
+        }
         SetSpotUniforms(unsigned(nS - rS));
         BindAttachments(in, 5);
         rP -= int(scPointLightsPerPass);
@@ -221,12 +219,34 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     return mStages.RenderStage("Merge lighting", *lit);
 }
 
+void LightingSystem::CullLights(const Camera3D& camera)
+{
+    const ScopedStageTime time(&mpGraphics->getStageTimes(), "Light culling");
+    if (mpGraphics->getLightCullingEnabled())
+    {
+        Cull(mPointLights, mCulledPointLights, camera);
+        Cull(mSpotLights, mCulledSpotLights, camera);
+        Cull(mDirectionalLights, mCulledDirectionalLights, camera);
+    }
+    else
+    {
+        Uncull(mPointLights, mCulledPointLights);
+        Uncull(mSpotLights, mCulledSpotLights);
+        Uncull(mDirectionalLights, mCulledDirectionalLights);
+    }
+}
+
 void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera)
 {
     // This frame's ambient occlusion first: its passes use their own program, buffers and states.
     if (!mSSAO.hasLiveCamera())
         mSSAO.setCamera(camera);
-    FrameBuffer& occlusion = mSSAO.Render(in);
+    FrameBuffer* occlusionBuffer = nullptr;
+    {
+        const ScopedStageTime time(&mpGraphics->getStageTimes(), "Ambient occlusion");
+        occlusionBuffer = &mSSAO.Render(in);
+    }
+    FrameBuffer& occlusion = *occlusionBuffer;
 
     OGLProgram& program = *getLightingProgram();
     program.Use();

@@ -118,6 +118,8 @@ private:
     template <typename T> void Cull(LightList<T>& drawn, LightList<T>& culled, const Camera3D& camera);
     // With light culling off: every active light is drawn, every inactive one is culled.
     template <typename T> void Uncull(LightList<T>& drawn, LightList<T>& culled);
+    // Frustum and occlusion culling (or un-culling, with culling off) of the three light lists.
+    void CullLights(const Camera3D& camera);
     void SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera);
     void BindGBuffer(FrameBuffer& in);
     void SelectLightingMode();
