@@ -247,6 +247,7 @@ void Graphics::RenderScene()
         FrameBuffer::setBoundFrameBuffer(0);
         mFrameBuffers.mWindowBuffer.Clear();
     }
+    ++mFrameNumber;
     ClearOptimizationStats();
     UpdateGraphicsConfig();
     if (!canDraw)

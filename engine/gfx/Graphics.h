@@ -121,6 +121,8 @@ public:
     FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
     // Per-stage GPU times, off unless switched on (StageTimes.h).
     StageTimes& getStageTimes() { return mStageTimes; }
+    // Frames rendered (RenderScene calls) since start-up.
+    unsigned long getFrameNumber() const { return mFrameNumber; }
     void ResizeFrameBuffers(unsigned width, unsigned height);
     // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
     void ResizeFrameBuffersToWindow();
@@ -244,6 +246,7 @@ private:
 
     FrameBuffers mFrameBuffers;
     StageTimes mStageTimes;
+    unsigned long mFrameNumber = 0;
     unsigned mDrawCalls = 0;
     unsigned mShadowDrawCalls = 0;
     unsigned mCulledShadowSides = 0;
