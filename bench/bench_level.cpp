@@ -6,6 +6,7 @@
 //
 // Run: LP_NUM_THREADS=8 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" ./bench_level
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,19 +15,20 @@
 #include <benchmark/benchmark.h>
 
 #include "StageCounters.h"
-#include "app/Application.h"
 #include "core/Utils.h"
 #include "frontend/PauseMenuCmp.h"
 #include "gfx/Graphics.h"
 #include "platform/GLFunctions.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 
 namespace
 {
 
 struct Level
 {
+    std::unique_ptr<TempDataFolder> folder;
     std::unique_ptr<EngineHarness> engine;
     int width = 0;
     int height = 0;
@@ -51,10 +53,12 @@ Level* LevelAt(int width, int height)
     auto level = std::make_unique<Level>();
     level->width = width;
     level->height = height;
-    level->engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
-    EngineHarness& engine = *level->engine;
-    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-    engine.RunFrames(30);
+    // The game's data starting on the level (through the intro the level would keep the intro's black tone).
+    level->folder = std::make_unique<TempDataFolder>("bench-level");
+    level->folder->Copy(TempDataFolder::GameData(""), "", std::filesystem::copy_options::recursive);
+    std::ofstream(*level->folder / "Application.json") << R"({ "first_scene": "Nexus.scene" })";
+    level->engine = std::make_unique<EngineHarness>(level->folder->path(), 17);
+    level->engine->RunFrames(30);
     ScriptedInput::KeyDown(SDLK_w);
     gLevel = std::move(level);
     return gLevel.get();

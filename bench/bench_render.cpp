@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,18 +23,23 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/Scene.h"
+#include "core/Memory.h"
 #include "core/Utils.h"
 #include "gfx/Camera3D.h"
 #include "gfx/Graphics.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/Texture.h"
+#include "gfx/lighting/PointLightCmp.h"
 #include "platform/FRC.h"
 #include "platform/GLFunctions.h"
 #include "platform/Window.h"
 #include "support/EngineHarness.h"
 #include "StageCounters.h"
+#include "world/Entity.h"
 #include "world/ResourceWrapper.h"
+#include "world/Space.h"
 
 namespace
 {
@@ -380,6 +386,45 @@ void BM_EngineStages(benchmark::State& state)
     ReportStageTimes(state, times);
 }
 
+// The room with 57 more point lights over the floor, 60 lights in all: four lighting passes, the last
+// three of point lights only. Per-stage times on.
+void BM_EngineManyLights(benchmark::State& state)
+{
+    Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
+    if (!room)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    std::vector<std::shared_ptr<Entity>> lamps;
+    const std::shared_ptr<Space> space = room->engine->getScene()->getSpace("room");
+    for (int i = 0; i < 57; ++i)
+    {
+        std::shared_ptr<Entity> lamp = space->InstantiateArchetype(
+            "root.arche", glm::vec3(-9.0f + float(i % 19), 1.0f, -4.0f + float(i / 19) * 3.0f));
+        auto light = Memory::MakeShared<PointLightCmp>();
+        Json::Value document;
+        document["layer_name"] = "World";
+        document["diffuse_color"].append(0.2);
+        document["attenuation"]["max_distance"] = 2.0;
+        light->Load(document);
+        lamp->AddComponent(light);
+        lamps.push_back(lamp);
+    }
+    room->engine->RunFrames(2);
+    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
+    times.setOn(true);
+    for (auto _ : state)
+    {
+        room->engine->RunFrames(1);
+        glFinish();
+    }
+    ReportStageTimes(state, times);
+    for (const std::shared_ptr<Entity>& lamp : lamps)
+        lamp->Destroy();
+    room->engine->RunFrames(1);
+}
+
 void BM_Minimal(benchmark::State& state)
 {
     Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
@@ -412,6 +457,7 @@ BENCHMARK(BM_Engine)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_Minimal)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineStages)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineStages)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineManyLights)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
