@@ -1,7 +1,7 @@
 #pragma once
-// Per-stage GPU times of the engine's frames as benchmark counters: switch the graphics system's stage
-// times on before the timed loop and call ReportStageTimes after it; each stage path ("World/Light
-// rendering/Lighting pass") becomes a counter of milliseconds per frame.
+// Per-stage GPU times of the engine's frames as benchmark counters: RunWithStageTimes switches the
+// graphics system's stage times on, runs the timed loop of `frame` calls and reports each stage path
+// ("World/Light rendering/Lighting pass") as a counter of milliseconds per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -16,4 +16,13 @@ inline void ReportStageTimes(benchmark::State& state, Gfx::StageTimes& times)
         return;
     for (const Gfx::StageTimes::Total& total : totals)
         state.counters[total.path] = benchmark::Counter(total.milliseconds / double(frames));
+}
+
+template <typename Frame> void RunWithStageTimes(benchmark::State& state, Frame frame)
+{
+    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
+    times.setOn(true);
+    for (auto _ : state)
+        frame();
+    ReportStageTimes(state, times);
 }

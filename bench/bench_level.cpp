@@ -95,11 +95,7 @@ void BM_FirstLevelStages(benchmark::State& state)
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
-    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
-    times.setOn(true);
-    for (auto _ : state)
-        PlayFrame(*level);
-    ReportStageTimes(state, times);
+    RunWithStageTimes(state, [level] { PlayFrame(*level); });
 }
 
 BENCHMARK(BM_FirstLevel)->Args({640, 360})->MinTime(20.0)->Unit(benchmark::kMillisecond)->UseRealTime();

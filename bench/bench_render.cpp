@@ -351,6 +351,13 @@ private:
     GLuint mDepth = 0;
 };
 
+// One application frame, ended by glFinish.
+void FinishedFrame(Room& room)
+{
+    room.engine->RunFrames(1);
+    glFinish();
+}
+
 void BM_Engine(benchmark::State& state)
 {
     Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
@@ -360,10 +367,7 @@ void BM_Engine(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-    {
-        room->engine->RunFrames(1);
-        glFinish();
-    }
+        FinishedFrame(*room);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -376,14 +380,7 @@ void BM_EngineStages(benchmark::State& state)
         state.SkipWithError("needs a display: run under xvfb-run");
         return;
     }
-    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
-    times.setOn(true);
-    for (auto _ : state)
-    {
-        room->engine->RunFrames(1);
-        glFinish();
-    }
-    ReportStageTimes(state, times);
+    RunWithStageTimes(state, [room] { FinishedFrame(*room); });
 }
 
 // The room with 57 more point lights over the floor, 60 lights in all: four lighting passes, the last
@@ -412,14 +409,7 @@ void BM_EngineManyLights(benchmark::State& state)
         lamps.push_back(lamp);
     }
     room->engine->RunFrames(2);
-    Gfx::StageTimes& times = ISingleton<Gfx::Graphics>::getInstance().getStageTimes();
-    times.setOn(true);
-    for (auto _ : state)
-    {
-        room->engine->RunFrames(1);
-        glFinish();
-    }
-    ReportStageTimes(state, times);
+    RunWithStageTimes(state, [room] { FinishedFrame(*room); });
     for (const std::shared_ptr<Entity>& lamp : lamps)
         lamp->Destroy();
     room->engine->RunFrames(1);
