@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,17 +23,23 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/Scene.h"
+#include "core/Memory.h"
 #include "core/Utils.h"
 #include "gfx/Camera3D.h"
 #include "gfx/Graphics.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/Texture.h"
+#include "gfx/lighting/PointLightCmp.h"
 #include "platform/FRC.h"
 #include "platform/GLFunctions.h"
 #include "platform/Window.h"
 #include "support/EngineHarness.h"
+#include "StageCounters.h"
+#include "world/Entity.h"
 #include "world/ResourceWrapper.h"
+#include "world/Space.h"
 
 namespace
 {
@@ -344,6 +351,13 @@ private:
     GLuint mDepth = 0;
 };
 
+// One application frame, ended by glFinish.
+void FinishedFrame(Room& room)
+{
+    room.engine->RunFrames(1);
+    glFinish();
+}
+
 void BM_Engine(benchmark::State& state)
 {
     Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
@@ -353,11 +367,52 @@ void BM_Engine(benchmark::State& state)
         return;
     }
     for (auto _ : state)
-    {
-        room->engine->RunFrames(1);
-        glFinish();
-    }
+        FinishedFrame(*room);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The engine's frame with the per-stage GPU times on: each stage's milliseconds a frame as a counter.
+void BM_EngineStages(benchmark::State& state)
+{
+    Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
+    if (!room)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    RunWithStageTimes(state, [room] { FinishedFrame(*room); });
+}
+
+// The room with 57 more point lights over the floor, 60 lights in all: four lighting passes, the last
+// three of point lights only. Per-stage times on.
+void BM_EngineManyLights(benchmark::State& state)
+{
+    Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
+    if (!room)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    std::vector<std::shared_ptr<Entity>> lamps;
+    const std::shared_ptr<Space> space = room->engine->getScene()->getSpace("room");
+    for (int i = 0; i < 57; ++i)
+    {
+        std::shared_ptr<Entity> lamp = space->InstantiateArchetype(
+            "root.arche", glm::vec3(-9.0f + float(i % 19), 1.0f, -4.0f + float(i / 19) * 3.0f));
+        auto light = Memory::MakeShared<PointLightCmp>();
+        Json::Value document;
+        document["layer_name"] = "World";
+        document["diffuse_color"].append(0.2);
+        document["attenuation"]["max_distance"] = 2.0;
+        light->Load(document);
+        lamp->AddComponent(light);
+        lamps.push_back(lamp);
+    }
+    room->engine->RunFrames(2);
+    RunWithStageTimes(state, [room] { FinishedFrame(*room); });
+    for (const std::shared_ptr<Entity>& lamp : lamps)
+        lamp->Destroy();
+    room->engine->RunFrames(1);
 }
 
 void BM_Minimal(benchmark::State& state)
@@ -390,6 +445,9 @@ BENCHMARK(BM_Engine)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_Minimal)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Engine)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Minimal)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineStages)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineStages)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineManyLights)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

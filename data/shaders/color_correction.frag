@@ -1,6 +1,9 @@
 #version 430 core
 // Exposure, Hable's filmic curve (A to F, white point W), tint and gamma; with enable 0 the colour passes.
-layout(binding = 0) uniform sampler2D image;
+// Source() reads the image's pixel: color_correction_sample.frag samples it at the pixel's place (an
+// image of any size); color_correction_fetch.frag ("color_correction_same_size.prog") reads the texel
+// under the pixel of an image of the target's size: the same value, without the bilinear filtering that
+// a software rasteriser pays for.
 
 uniform int enable;
 uniform float exposure;
@@ -14,9 +17,9 @@ uniform float E;
 uniform float F;
 uniform float W;
 
-in vec2 tex_coord;
-
 layout(location = 0) out vec4 colour;
+
+vec4 Source();
 
 vec3 Filmic(vec3 x)
 {
@@ -25,7 +28,7 @@ vec3 Filmic(vec3 x)
 
 void main()
 {
-    vec4 source = texture(image, tex_coord);
+    vec4 source = Source();
     if (enable == 0)
     {
         colour = source;

@@ -55,6 +55,7 @@ void FrameBuffer::BindName(GLuint name)
 void FrameBuffer::Create(int width, int height)
 {
     mSize = glm::ivec2(width, height);
+    mpContentOwner = nullptr;
     glGenFramebuffers(1, &mHandle);
 }
 

@@ -78,6 +78,11 @@ public:
     // Bytes per texel of an internal format: RGBA16F 8; DEPTH_COMPONENT, RGB and DEPTH24_STENCIL8 4; else 1.
     static unsigned BytesPerTexel(GLenum internalFormat);
 
+    // The object whose drawing the buffer keeps, for users that keep their maps from frame to frame (the
+    // shadow systems): a newly created buffer has none.
+    const void* getContentOwner() const { return mpContentOwner; }
+    void setContentOwner(const void* owner) { mpContentOwner = owner; }
+
 protected:
     static constexpr GLuint scUnknownBinding = 0xFFFFFFFFu;
     static void BindName(GLuint name);
@@ -94,6 +99,7 @@ private:
     static glm::ivec2 sViewport;
 
     GLuint mHandle = 0;
+    const void* mpContentOwner = nullptr;
     GLuint mRenderBuffer = 0;
     std::uint32_t mCountedBytes = 0;
     int mMemoryKind = 0;

@@ -247,6 +247,7 @@ void Graphics::RenderScene()
         FrameBuffer::setBoundFrameBuffer(0);
         mFrameBuffers.mWindowBuffer.Clear();
     }
+    ++mFrameNumber;
     ClearOptimizationStats();
     UpdateGraphicsConfig();
     if (!canDraw)
@@ -272,6 +273,8 @@ void Graphics::RenderScene()
     Messaging::trigger_event(PreSwapBuffersEvent());
     if (SDL_Window* window = ISingleton<Window>::getInstance().getWindow())
         SDL_GL_SwapWindow(window);
+    if (mStageTimes.isOn())
+        mStageTimes.Collect();
     Messaging::trigger_event(PostRenderEvent());
     ClearStateFlags();
 }

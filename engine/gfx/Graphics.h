@@ -14,6 +14,7 @@
 #include "gfx/FrameBuffers.h"
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
+#include "gfx/StageTimes.h"
 #include "gfx/Texture.h"
 #include "world/ResourceWrapper.h"
 #include "gfx/GraphicConfiguration.h"
@@ -118,6 +119,10 @@ public:
     // the light buffer also times layer "World"'s lighting scale) and re-creates the dynamic shadow
     // buffers at the configured shadow resolution; without a GL context nothing is made.
     FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
+    // Per-stage GPU times, off unless switched on (StageTimes.h).
+    StageTimes& getStageTimes() { return mStageTimes; }
+    // Frames rendered (RenderScene calls) since start-up.
+    unsigned long getFrameNumber() const { return mFrameNumber; }
     void ResizeFrameBuffers(unsigned width, unsigned height);
     // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
     void ResizeFrameBuffersToWindow();
@@ -240,6 +245,8 @@ private:
     bool CheckLayerCamera(Layer& layer);
 
     FrameBuffers mFrameBuffers;
+    StageTimes mStageTimes;
+    unsigned long mFrameNumber = 0;
     unsigned mDrawCalls = 0;
     unsigned mShadowDrawCalls = 0;
     unsigned mCulledShadowSides = 0;

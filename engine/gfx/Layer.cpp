@@ -17,6 +17,7 @@
 #include "gfx/LavaRenderer.h"
 #include "gfx/LiquidRenderer.h"
 #include "gfx/ParticleRenderer.h"
+#include "gfx/StageTimes.h"
 #include "gfx/StaticRenderer.h"
 #include "gfx/TextRenderer.h"
 #include "world/Entity.h"
@@ -160,8 +161,10 @@ void Layer::Initialize()
 
 void Layer::Render()
 {
-    if (mpGraphics)
-        mStages.Render(mpGraphics->getFrameBuffers().mGBuffer);
+    if (!mpGraphics)
+        return;
+    const ScopedStageTime time(&mpGraphics->getStageTimes(), mName.c_str());
+    mStages.Render(mpGraphics->getFrameBuffers().mGBuffer);
 }
 
 FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
@@ -291,6 +294,7 @@ FrameBuffer& Layer::RenderPostProcessing(FrameBuffer& in)
     if (isMenu)
         mColorCorrection.getEnable() = false;
     FrameBuffer& window = mpGraphics->getFrameBuffers().mWindowBuffer;
+    const ScopedStageTime time(&mpGraphics->getStageTimes(), "Colour correction");
     mColorCorrection.Render(post, window, isMenu);
     return window;
 }

@@ -2,6 +2,7 @@
 
 #include "gfx/FrameBuffer.h"
 #include "gfx/Graphics.h"
+#include "gfx/StageTimes.h"
 
 namespace Gfx
 {
@@ -37,6 +38,11 @@ const Gfx::RenderStage* RenderStages::getNamedStage(const std::string& name) con
     return found == mNamedStages.end() ? nullptr : &found->second;
 }
 
+StageTimes* RenderStages::Times() const
+{
+    return mpGraphics ? &mpGraphics->getStageTimes() : nullptr;
+}
+
 void RenderStages::ApplyStates(const Gfx::RenderStage& stage)
 {
     if (!mpGraphics)
@@ -55,6 +61,7 @@ FrameBuffer& RenderStages::Render(FrameBuffer& in)
     {
         ApplyStates(mStages[i]);
         const Callback callback = mStages[i].callback;
+        const ScopedStageTime time(Times(), mStages[i].name.c_str());
         current = &callback(*current);
     }
     return *current;
@@ -66,6 +73,7 @@ FrameBuffer& RenderStages::RenderStage(const std::string& name, FrameBuffer& in)
     if (found == mNamedStages.end())
         return in;
     ApplyStates(found->second);
+    const ScopedStageTime time(Times(), found->second.name.c_str());
     return found->second.callback(in);
 }
 

@@ -10,6 +10,7 @@ namespace Gfx
 
 class FrameBuffer;
 class Graphics;
+class StageTimes;
 
 // RenderStage: one pass of a layer or an effect: a callback from the incoming frame buffer to the
 // outgoing one, and the depth-test, wireframe, blending and culling states it runs with.
@@ -77,6 +78,7 @@ public:
 
 private:
     void ApplyStates(const Gfx::RenderStage& stage);
+    StageTimes* Times() const;
 
     std::vector<Gfx::RenderStage> mStages;
     std::unordered_map<std::string, Gfx::RenderStage> mNamedStages;

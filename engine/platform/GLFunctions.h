@@ -46,6 +46,7 @@
     X(PFNGLCLEARDEPTHPROC, glClearDepth)                                                                     \
     X(PFNGLCLEARSTENCILPROC, glClearStencil)                                                                 \
     X(PFNGLCLEARBUFFERFVPROC, glClearBufferfv)                                                               \
+    X(PFNGLCLEARTEXSUBIMAGEPROC, glClearTexSubImage) /* 4.4: null on a 4.3 driver */                         \
     X(PFNGLCLEARBUFFERIVPROC, glClearBufferiv)                                                               \
     X(PFNGLCLEARBUFFERUIVPROC, glClearBufferuiv)                                                             \
     X(PFNGLCLEARBUFFERFIPROC, glClearBufferfi)                                                               \
@@ -290,6 +291,7 @@ bool HasCurrentGLContext();
 #define glClearDepth larkspur_glClearDepth
 #define glClearStencil larkspur_glClearStencil
 #define glClearBufferfv larkspur_glClearBufferfv
+#define glClearTexSubImage larkspur_glClearTexSubImage
 #define glClearBufferiv larkspur_glClearBufferiv
 #define glClearBufferuiv larkspur_glClearBufferuiv
 #define glClearBufferfi larkspur_glClearBufferfi

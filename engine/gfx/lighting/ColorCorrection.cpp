@@ -15,6 +15,7 @@ namespace Gfx
 void ColorCorrection::Initialize()
 {
     mProgram = ResourceWrapper<OGLProgram>("color_correction.prog", true);
+    mSameSizeProgram = ResourceWrapper<OGLProgram>("color_correction_same_size.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", true);
     mMvMatrix = FullScreenQuadMatrix();
 }
@@ -29,7 +30,10 @@ void ColorCorrection::Render(FrameBuffer& in, FrameBuffer& out, bool blend)
         graphics->EnableBlending(blend, Graphics::ALPHA);
     }
 
+    // An image of the target's size is read texel for texel (the same values as sampled at the centres).
     OGLProgram* program = mProgram.get();
+    if (OGLProgram* sameSize = mSameSizeProgram.get(); sameSize && in.getSize() == out.getSize())
+        program = sameSize;
     if (program)
     {
         program->Use();

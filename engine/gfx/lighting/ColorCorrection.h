@@ -14,7 +14,8 @@ class FrameBuffer;
 
 // ColorCorrection: the last pass of every layer. Reads the layer's post-processed colour (first colour
 // attachment of `in`, unit 0) and writes it exposed, filmic tone-mapped (Hable's curve, A to F and W),
-// tinted by `tone` and gamma-corrected into `out` ("color_correction.prog"), replacing what `out` holds
+// tinted by `tone` and gamma-corrected into `out` ("color_correction.prog"; for an `in` of `out`'s size
+// "color_correction_same_size.prog", which reads texels instead of sampling), replacing what `out` holds
 // or alpha-blending over it. Each layer owns one (Layer::getColorCorrection): the layer set-up calls
 // Initialize, the layer's post chain calls Render once a frame. The game writes `gamma` from its
 // brightness setting and fades `tone` to black and back in scene transitions. With `enable` false the
@@ -22,7 +23,7 @@ class FrameBuffer;
 class ColorCorrection
 {
 public:
-    // Assigns "color_correction.prog" and "Quad" and stores the full-screen quad matrix.
+    // Assigns the two programs and "Quad" and stores the full-screen quad matrix.
     void Initialize();
     // One full-screen pass from in to out: depth test off, back-face culling, blending as asked; out is
     // bound and its viewport set but never cleared; the polygon mode is left as it is.
@@ -47,6 +48,7 @@ public:
 
 private:
     ResourceWrapper<OGLProgram> mProgram;
+    ResourceWrapper<OGLProgram> mSameSizeProgram;
     ResourceWrapper<Mesh> mQuad;
     glm::mat4 mMvMatrix{1.0f};
 };

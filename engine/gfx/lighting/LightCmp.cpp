@@ -125,5 +125,5 @@ bool LightCmp::isHiddenFromCamera(const Frustum& frustum) const
     if (!graphics.CheckLayerExistance("World"))
         return false;
     Transform3D transform(position, glm::vec3(2.0f * d), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    return !graphics.getLayer("World")->getOcclusionQuery().AnySamplesPassed(transform);
+    return !graphics.getLayer("World")->getOcclusionQuery().WasVisible(this, transform);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/glm.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -180,18 +181,7 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
         return mStages.RenderStage("Unlit rendering", in);
 
     in.Bind();
-    if (mpGraphics->getLightCullingEnabled())
-    {
-        Cull(mPointLights, mCulledPointLights, *camera);
-        Cull(mSpotLights, mCulledSpotLights, *camera);
-        Cull(mDirectionalLights, mCulledDirectionalLights, *camera);
-    }
-    else
-    {
-        Uncull(mPointLights, mCulledPointLights);
-        Uncull(mSpotLights, mCulledSpotLights);
-        Uncull(mDirectionalLights, mCulledDirectionalLights);
-    }
+    CullLights(*camera);
 
     mShadowSystem.getCascadeLayerCounter() = 0;
     const int nP = int(mPointLights.size());
@@ -205,13 +195,23 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     mPassIndex = 0;
     do
     {
-        mShadowSystem.RenderPointShadows(unsigned(nP - rP));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Point shadows");
+            mShadowSystem.RenderPointShadows(unsigned(nP - rP));
+        }
         SetPointUniforms(unsigned(nP - rP));
-        mShadowSystem.RenderDirectionalShadows(unsigned(nD - rD));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Directional shadows");
+            mShadowSystem.RenderDirectionalShadows(unsigned(nD - rD));
+        }
         SetDirectionalUniforms(unsigned(nD - rD));
-        mShadowSystem.RenderSpotShadows(unsigned(nS - rS));
+        {
+            const ScopedStageTime time(&mpGraphics->getStageTimes(), "Spot shadows");
+            mShadowSystem.RenderSpotShadows(unsigned(nS - rS));
+        }
         SetSpotUniforms(unsigned(nS - rS));
         BindAttachments(in, 5);
+        ChoosePassArea(unsigned(nP - rP), rD <= 0 && rS <= 0, *camera);
         rP -= int(scPointLightsPerPass);
         rD -= 1;
         rS -= 1;
@@ -221,12 +221,71 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     return mStages.RenderStage("Merge lighting", *lit);
 }
 
+void LightingSystem::CullLights(const Camera3D& camera)
+{
+    const ScopedStageTime time(&mpGraphics->getStageTimes(), "Light culling");
+    if (mpGraphics->getLightCullingEnabled())
+    {
+        Cull(mPointLights, mCulledPointLights, camera);
+        Cull(mSpotLights, mCulledSpotLights, camera);
+        Cull(mDirectionalLights, mCulledDirectionalLights, camera);
+    }
+    else
+    {
+        Uncull(mPointLights, mCulledPointLights);
+        Uncull(mSpotLights, mCulledSpotLights);
+        Uncull(mDirectionalLights, mCulledDirectionalLights);
+    }
+}
+
+void LightingSystem::ChoosePassArea(unsigned start, bool pointsOnly, const Camera3D& camera)
+{
+    // Only a pass that adds (not the first, which writes the whole buffer) and lights nothing but point
+    // lights is confined: outside the reach of its lights it adds exactly nothing.
+    mbPassScissored = false;
+    if (mPassIndex == 0 || !pointsOnly)
+        return;
+    const glm::ivec2 size = mpGraphics->getFrameBuffers().mLightBuffer.getSize();
+    const glm::mat4 viewProjection = camera.getProjMtx() * camera.getViewMtx();
+    glm::vec2 low(1.0f), high(-1.0f);
+    const unsigned end = std::min<unsigned>(start + scPointLightsPerPass, unsigned(mPointLights.size()));
+    for (unsigned i = start; i < end; ++i)
+    {
+        const PointLightCmp& light = *mPointLights[i];
+        // The box around the sphere the program lights (a hair larger against rounding).
+        const float reach = 1.01f * std::sqrt(std::max(light.attenuation.max_distance_sq, 0.0f));
+        const glm::vec3 centre = light.getPosition();
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const glm::vec3 offset((corner & 1) ? reach : -reach, (corner & 2) ? reach : -reach,
+                                   (corner & 4) ? reach : -reach);
+            const glm::vec4 clip = viewProjection * glm::vec4(centre + offset, 1.0f);
+            if (!(clip.w > 1e-4f))
+                return; // the reach crosses the camera plane: the whole buffer
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            low = glm::min(low, ndc);
+            high = glm::max(high, ndc);
+        }
+    }
+    mbPassScissored = true;
+    // To pixels of the light buffer, two pixels wider on each side for the G-buffer texel each one reads.
+    const glm::vec2 scale = glm::vec2(size) * 0.5f;
+    const glm::ivec2 from = glm::clamp(glm::ivec2(glm::floor((low + 1.0f) * scale)) - 2, glm::ivec2(0), size);
+    const glm::ivec2 to = glm::clamp(glm::ivec2(glm::ceil((high + 1.0f) * scale)) + 2, glm::ivec2(0), size);
+    mPassArea = glm::ivec4(from, to);
+}
+
 void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera)
 {
     // This frame's ambient occlusion first: its passes use their own program, buffers and states.
     if (!mSSAO.hasLiveCamera())
         mSSAO.setCamera(camera);
-    FrameBuffer& occlusion = mSSAO.Render(in);
+    FrameBuffer* occlusionBuffer = nullptr;
+    {
+        const ScopedStageTime time(&mpGraphics->getStageTimes(), "Ambient occlusion");
+        occlusionBuffer = &mSSAO.Render(in);
+    }
+    FrameBuffer& occlusion = *occlusionBuffer;
 
     OGLProgram& program = *getLightingProgram();
     program.Use();
@@ -300,7 +359,18 @@ FrameBuffer& LightingSystem::RenderLightingPass(FrameBuffer&)
     mpGraphics->EnableBlending(mPassIndex > 0, Graphics::ADDITIVE);
     getLightingProgram()->Use();
     SelectLightingMode();
-    DrawFullScreenQuad(mQuad.get(), mpGraphics);
+    if (!mbPassScissored)
+    {
+        DrawFullScreenQuad(mQuad.get(), mpGraphics);
+        return light;
+    }
+    if (mPassArea.z > mPassArea.x && mPassArea.w > mPassArea.y)
+    {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(mPassArea.x, mPassArea.y, mPassArea.z - mPassArea.x, mPassArea.w - mPassArea.y);
+        DrawFullScreenQuad(mQuad.get(), mpGraphics);
+        glDisable(GL_SCISSOR_TEST);
+    }
     return light;
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "gfx/Mesh.h"
 #include "gfx/OGLProgram.h"
 #include "gfx/RenderStages.h"
@@ -118,7 +120,12 @@ private:
     template <typename T> void Cull(LightList<T>& drawn, LightList<T>& culled, const Camera3D& camera);
     // With light culling off: every active light is drawn, every inactive one is culled.
     template <typename T> void Uncull(LightList<T>& drawn, LightList<T>& culled);
+    // Frustum and occlusion culling (or un-culling, with culling off) of the three light lists.
+    void CullLights(const Camera3D& camera);
     void SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>& camera);
+    // The part of the light buffer the coming pass draws: the whole buffer, or for an adding pass of point
+    // lights only, the screen rectangle their reach covers (mPassArea, x0 y0 x1 y1 in pixels).
+    void ChoosePassArea(unsigned start, bool pointsOnly, const Camera3D& camera);
     void BindGBuffer(FrameBuffer& in);
     void SelectLightingMode();
     FrameBuffer& RenderUnlit(FrameBuffer& in);
@@ -152,6 +159,8 @@ private:
     std::vector<PassCounts> mLastPasses;
     // The lighting pass being drawn in this frame (0 for the first).
     unsigned mPassIndex = 0;
+    bool mbPassScissored = false;
+    glm::ivec4 mPassArea{0};
 };
 
 } // namespace Gfx

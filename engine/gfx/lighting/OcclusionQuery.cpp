@@ -14,6 +14,9 @@ OcclusionQuery::~OcclusionQuery()
 {
     if (mQuery != 0)
         glDeleteQueries(1, &mQuery);
+    for (const KeyedTest& test : mKeyedTests)
+        if (test.query != 0)
+            glDeleteQueries(1, &test.query);
 }
 
 void OcclusionQuery::Initialize(const std::weak_ptr<Layer>& layer)
@@ -25,15 +28,15 @@ void OcclusionQuery::Initialize(const std::weak_ptr<Layer>& layer)
         glGenQueries(1, &mQuery);
 }
 
-bool OcclusionQuery::AnySamplesPassed(const Transform3D& transform)
+bool OcclusionQuery::Issue(const Transform3D& transform, GLuint query)
 {
     OGLProgram* program = mProgram.get();
     const Mesh* cube = mMesh.get();
     const std::shared_ptr<Layer> layer = mLayer.lock();
     const std::shared_ptr<Camera> camera = layer ? layer->FindCamera() : nullptr;
-    if (program == nullptr || cube == nullptr || mQuery == 0 || !camera ||
+    if (program == nullptr || cube == nullptr || query == 0 || !camera ||
         !ISingleton<Graphics>::hasInstance())
-        return true;
+        return false;
     Graphics& graphics = ISingleton<Graphics>::getInstance();
 
     program->Use();
@@ -43,7 +46,7 @@ bool OcclusionQuery::AnySamplesPassed(const Transform3D& transform)
         graphics.EnableDepthTesting(true);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
-    glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, mQuery);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, query);
 
     const glm::mat4 projection = camera->getProjMtx();
     const glm::mat4 view = camera->getViewMtx();
@@ -59,11 +62,63 @@ bool OcclusionQuery::AnySamplesPassed(const Transform3D& transform)
     graphics.CountDrawCall();
 
     glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
-    GLuint result = 0;
-    glGetQueryObjectuiv(mQuery, GL_QUERY_RESULT, &result);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
+    return true;
+}
+
+bool OcclusionQuery::AnySamplesPassed(const Transform3D& transform)
+{
+    if (!Issue(transform, mQuery))
+        return true;
+    GLuint result = 0;
+    glGetQueryObjectuiv(mQuery, GL_QUERY_RESULT, &result);
     return result == GL_TRUE;
+}
+
+OcclusionQuery::KeyedTest& OcclusionQuery::TestFor(const void* key, unsigned long frame)
+{
+    for (KeyedTest& test : mKeyedTests)
+        if (test.key == key)
+            return test;
+    // A test no key issued for two frames belongs to a light that is gone or out of view: reuse it.
+    for (KeyedTest& test : mKeyedTests)
+        if (!test.issued || test.frame + 2 < frame)
+        {
+            test.key = key;
+            test.issued = false;
+            return test;
+        }
+    KeyedTest test;
+    test.key = key;
+    if (glGenQueries != nullptr)
+        glGenQueries(1, &test.query);
+    mKeyedTests.push_back(test);
+    return mKeyedTests.back();
+}
+
+bool OcclusionQuery::WasVisible(const void* key, const Transform3D& transform)
+{
+    const unsigned long frame =
+        ISingleton<Graphics>::hasInstance() ? ISingleton<Graphics>::getInstance().getFrameNumber() : 0;
+    const std::shared_ptr<Layer> layer = mLayer.lock();
+    const void* camera = layer ? layer->FindCamera().get() : nullptr;
+    KeyedTest& test = TestFor(key, frame);
+    const bool sameCamera = test.issued && test.camera == camera;
+    if (sameCamera && test.frame == frame)
+        return test.answer;
+    bool answer = true;
+    if (sameCamera && test.frame + 1 == frame)
+    {
+        GLuint result = 0;
+        glGetQueryObjectuiv(test.query, GL_QUERY_RESULT, &result);
+        answer = result == GL_TRUE;
+    }
+    test.issued = Issue(transform, test.query);
+    test.camera = camera;
+    test.frame = frame;
+    test.answer = answer;
+    return answer;
 }
 
 } // namespace Gfx

@@ -42,6 +42,16 @@ float GuardedFar(float nearPlane, float farPlane)
     return std::fabs(nearPlane - farPlane) < 0.0001f ? nearPlane + 0.01f : farPlane;
 }
 
+// FNV-1a over bytes, continued from `digest`.
+constexpr std::uint64_t scDigestSeed = 14695981039346656037ull;
+std::uint64_t Digest(std::uint64_t digest, const void* data, std::size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        digest = (digest ^ bytes[i]) * 1099511628211ull;
+    return digest;
+}
+
 bool Finite(const glm::mat4& m)
 {
     for (int c = 0; c < 4; ++c)
@@ -78,15 +88,15 @@ ShadowSystem::ShadowPass::ShadowPass()
 void ShadowSystem::ShadowPass::Render(const ResourceWrapper<OGLProgram>& program,
                                       const std::vector<std::weak_ptr<LightCmp>>& lights)
 {
-    mProgram = program;
-    mLastBatches.clear();
-    if (mRenderers.empty())
-        return;
-    OGLProgram* shader = mProgram.get();
-    if (shader == nullptr)
-        return;
-    const GLint location = shader->getUniformLocation("model_mtx");
-    Graphics* graphics = getGraphics();
+    Gather(lights);
+    Draw(program);
+}
+
+std::uint64_t ShadowSystem::ShadowPass::Gather(const std::vector<std::weak_ptr<LightCmp>>& lights)
+{
+    mMatrixBuffer.clear();
+    mRuns.clear();
+    std::uint64_t digest = scDigestSeed;
     for (const std::shared_ptr<IRenderer>& renderer : mRenderers)
         for (RenderableCmpGroup* group : renderer->getRenderableGroups())
         {
@@ -102,9 +112,10 @@ void ShadowSystem::ShadowPass::Render(const ResourceWrapper<OGLProgram>& program
             }
             for (const ModelData* model : mModels)
             {
-                mMatrixBuffer.clear();
+                const std::size_t begin = mMatrixBuffer.size();
                 group->getShadowMatrices(mMatrixBuffer, lights, model);
-                if (mMatrixBuffer.empty())
+                const std::size_t count = mMatrixBuffer.size() - begin;
+                if (count == 0)
                     continue;
                 Model* drawn = nullptr;
                 for (const std::shared_ptr<RenderableCmp>& renderable : group->getRenderables())
@@ -113,17 +124,34 @@ void ShadowSystem::ShadowPass::Render(const ResourceWrapper<OGLProgram>& program
                         drawn = &renderable->getModel();
                         break;
                     }
-                for (std::size_t offset = 0; offset < mMatrixBuffer.size(); offset += scBatchSize)
-                {
-                    const std::size_t count = std::min(scBatchSize, mMatrixBuffer.size() - offset);
-                    glUniformMatrix4fv(location, GLsizei(count), GL_FALSE,
-                                       glm::value_ptr(mMatrixBuffer[offset]));
-                    drawn->Draw(GLsizei(count), false, false);
-                    mLastBatches.push_back(std::uint32_t(count));
-                    if (graphics)
-                        graphics->CountShadowDrawCalls(unsigned(model->mMeshes.size()));
-                }
+                mRuns.push_back({drawn, begin, count});
+                digest = Digest(digest, &model, sizeof(model));
+                digest = Digest(digest, &count, sizeof(count));
+                digest = Digest(digest, glm::value_ptr(mMatrixBuffer[begin]), count * sizeof(glm::mat4));
             }
+        }
+    return digest;
+}
+
+void ShadowSystem::ShadowPass::Draw(const ResourceWrapper<OGLProgram>& program)
+{
+    mProgram = program;
+    mLastBatches.clear();
+    OGLProgram* shader = mProgram.get();
+    if (shader == nullptr || mRuns.empty())
+        return;
+    const GLint location = shader->getUniformLocation("model_mtx");
+    Graphics* graphics = getGraphics();
+    for (const Run& run : mRuns)
+        for (std::size_t offset = 0; offset < run.count; offset += scBatchSize)
+        {
+            const std::size_t count = std::min(scBatchSize, run.count - offset);
+            glUniformMatrix4fv(location, GLsizei(count), GL_FALSE,
+                               glm::value_ptr(mMatrixBuffer[run.begin + offset]));
+            run.model->Draw(GLsizei(count), false, false);
+            mLastBatches.push_back(std::uint32_t(count));
+            if (graphics)
+                graphics->CountShadowDrawCalls(unsigned(run.model->getData().get()->mMeshes.size()));
         }
 }
 
@@ -266,6 +294,37 @@ void ShadowSystem::ClearUploads()
     mLightList.clear();
 }
 
+void ShadowSystem::ClaimBuffer(FrameBuffer& buffer, MapRecord* records, std::size_t count)
+{
+    if (buffer.getContentOwner() == this)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        records[i] = MapRecord();
+    buffer.setContentOwner(this);
+}
+
+std::uint64_t ShadowSystem::MapDigest(const LightCmp& light, const std::vector<glm::mat4>& matrices)
+{
+    std::uint64_t digest = scDigestSeed;
+    digest = Digest(digest, glm::value_ptr(matrices.front()), matrices.size() * sizeof(glm::mat4));
+    digest = Digest(digest, mShadowFlags.data(), mShadowFlags.size() * sizeof(std::uint32_t));
+    const std::uint64_t dynamic = mDynamicCasters.Gather(mLightList);
+    digest = Digest(digest, &dynamic, sizeof(dynamic));
+    if (!light.is_static)
+    {
+        const std::uint64_t casters = mStaticCasters.Gather(mLightList);
+        digest = Digest(digest, &casters, sizeof(casters));
+    }
+    return digest;
+}
+
+void ShadowSystem::DrawGathered(const ResourceWrapper<OGLProgram>& program, const LightCmp& light)
+{
+    mDynamicCasters.Draw(program);
+    if (!light.is_static)
+        mStaticCasters.Draw(program);
+}
+
 void ShadowSystem::RenderPointShadows(unsigned first)
 {
     if (!isOn())
@@ -279,15 +338,51 @@ void ShadowSystem::RenderPointShadows(unsigned first)
     OGLProgram* program = mCubeProgram.get();
     if (n <= 0 || program == nullptr)
         return;
-    program->Use();
-    SetPassStates();
-    BindAndClear(graphics->getFrameBuffers().mDynamicPointShadows);
+    FrameBuffer& buffer = graphics->getFrameBuffers().mDynamicPointShadows;
+    ClaimBuffer(buffer, mPointRecords.data(), mPointRecords.size());
+    // Cubes are cleared one by one where the driver can (OpenGL 4.4), so that a cube whose light and
+    // casters did not move keeps its map; otherwise the whole array is cleared and every cube drawn.
+    const bool perCube = glClearTexSubImage != nullptr;
+    bool started = false;
+    const auto start = [&]
+    {
+        if (started)
+            return;
+        started = true;
+        program->Use();
+        SetPassStates();
+        buffer.Bind();
+        buffer.SetViewport();
+    };
+    if (!perCube)
+    {
+        for (MapRecord& record : mPointRecords)
+            record = MapRecord();
+        start();
+        buffer.Clear();
+    }
+    const auto clearCube = [&](int k)
+    {
+        if (!perCube)
+            return;
+        const float far = 1.0f;
+        const glm::ivec2 size = buffer.getSize();
+        glClearTexSubImage(buffer.getDepthTexture().getHandle(), 0, 0, 0, 6 * k, size.x, size.y, 6,
+                           GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    };
     for (int k = 0; k < n; ++k)
     {
         const std::shared_ptr<PointLightCmp>& light = lights[first + unsigned(k)];
         const Shadows& shadows = light->getShadows();
+        MapRecord& record = mPointRecords[std::size_t(k)];
         if (!shadows.enable_shadows)
+        {
+            // The slot stays reserved and its cube cleared.
+            if (!record.valid || record.light != nullptr)
+                clearCube(k);
+            record = MapRecord{nullptr, 0, true};
             continue;
+        }
         mLightList.push_back(light);
         const glm::vec3 p = light->getPosition();
         const float f = light->getAttenuation().getMaxDistance();
@@ -299,10 +394,15 @@ void ShadowSystem::RenderPointShadows(unsigned first)
         mShadowFlags.push_back(1u);
         for (int face = 0; face < 6; ++face)
             mShadowFlags.push_back(faces[face] && !shadows.culled_faces[face] ? 1u : 0u);
-        SetPassUniforms(*program, 6 * k, mPointMatrices);
-        mDynamicCasters.Render(mCubeProgram, mLightList);
-        if (!light->is_static)
-            mStaticCasters.Render(mCubeProgram, mLightList);
+        const std::uint64_t digest = MapDigest(*light, mPointMatrices);
+        if (!(record.valid && record.light == light.get() && record.digest == digest))
+        {
+            start();
+            clearCube(k);
+            SetPassUniforms(*program, 6 * k, mPointMatrices);
+            DrawGathered(mCubeProgram, *light);
+            record = MapRecord{light.get(), digest, true};
+        }
         mPointMatrices.clear();
         ClearUploads();
     }
@@ -321,11 +421,15 @@ void ShadowSystem::RenderDirectionalShadows(unsigned index)
         return;
     const std::shared_ptr<DirectionLightCmp>& light = lighting->getDirectionalLights()[index];
     mDirectionalMatrices.clear();
-    BindAndClear(graphics->getFrameBuffers().mDynamicDirectionalShadows);
+    FrameBuffer& buffer = graphics->getFrameBuffers().mDynamicDirectionalShadows;
+    ClaimBuffer(buffer, &mDirectionalRecord, 1);
     glm::mat4 matrix;
     if (!DirectionalMatrix(*light, matrix, "Gfx::ShadowSystem::RenderDirectionalShadows"))
     {
         mbDirectionalShadow = false;
+        if (!mDirectionalRecord.valid || mDirectionalRecord.light != nullptr)
+            BindAndClear(buffer);
+        mDirectionalRecord = MapRecord{nullptr, 0, true};
         return;
     }
     if (!light->Cascaded)
@@ -335,13 +439,20 @@ void ShadowSystem::RenderDirectionalShadows(unsigned index)
     mFarPlanes.push_back(light->getAttenuation().getMaxDistance());
     mShadowFlags.push_back(light->getShadows().enable_shadows ? 1u : 0u);
     mLightList.push_back(light);
-    program->Use();
-    SetPassUniforms(*program, 0, mDirectionalMatrices);
-    if (!light->Cascaded)
+    // A cascaded sun leaves this map cleared: its record holds no light.
+    const LightCmp* drawn = light->Cascaded ? nullptr : light.get();
+    const std::uint64_t digest = drawn ? MapDigest(*light, mDirectionalMatrices) : 0;
+    if (!(mDirectionalRecord.valid && mDirectionalRecord.light == drawn &&
+          mDirectionalRecord.digest == digest))
     {
-        mDynamicCasters.Render(mPlainProgram, mLightList);
-        if (!light->is_static)
-            mStaticCasters.Render(mPlainProgram, mLightList);
+        BindAndClear(buffer);
+        if (drawn)
+        {
+            program->Use();
+            SetPassUniforms(*program, 0, mDirectionalMatrices);
+            DrawGathered(mPlainProgram, *light);
+        }
+        mDirectionalRecord = MapRecord{drawn, digest, true};
     }
     ClearUploads();
 }
@@ -356,14 +467,19 @@ void ShadowSystem::RenderSpotShadows(unsigned index)
     if (!lighting || !graphics || program == nullptr || index >= lighting->getSpotLights().size())
         return;
     SetPassStates();
-    program->Use();
     mSpotMatrices.clear();
-    BindAndClear(graphics->getFrameBuffers().mDynamicSpotShadows);
+    FrameBuffer& buffer = graphics->getFrameBuffers().mDynamicSpotShadows;
+    ClaimBuffer(buffer, &mSpotRecord, 1);
     const std::shared_ptr<SpotLightCmp>& light = lighting->getSpotLights()[index];
     glm::mat4 matrix;
     mbSpotShadow = SpotMatrix(*light, matrix, "Gfx::ShadowSystem::RenderSpotShadows");
     if (!mbSpotShadow)
+    {
+        if (!mSpotRecord.valid || mSpotRecord.light != nullptr)
+            BindAndClear(buffer);
+        mSpotRecord = MapRecord{nullptr, 0, true};
         return;
+    }
     const Shadows& shadows = light->getShadows();
     mSpotMatrices.push_back(matrix);
     mLightPositions.push_back(light->getPosition());
@@ -372,10 +488,15 @@ void ShadowSystem::RenderSpotShadows(unsigned index)
                       shadows.right, shadows.left})
         mShadowFlags.push_back(flag ? 1u : 0u);
     mLightList.push_back(light);
-    SetPassUniforms(*program, 0, mSpotMatrices);
-    mDynamicCasters.Render(mPlainProgram, mLightList);
-    if (!light->is_static)
-        mStaticCasters.Render(mPlainProgram, mLightList);
+    const std::uint64_t digest = MapDigest(*light, mSpotMatrices);
+    if (!(mSpotRecord.valid && mSpotRecord.light == light.get() && mSpotRecord.digest == digest))
+    {
+        program->Use();
+        BindAndClear(buffer);
+        SetPassUniforms(*program, 0, mSpotMatrices);
+        DrawGathered(mPlainProgram, *light);
+        mSpotRecord = MapRecord{light.get(), digest, true};
+    }
     ClearUploads();
 }
 
@@ -391,13 +512,19 @@ void ShadowSystem::RenderCascadedShadows(unsigned index)
     const std::shared_ptr<DirectionLightCmp>& light = lighting->getDirectionalLights()[index];
     if (!light->Cascaded)
         return;
-    BindAndClear(graphics->getFrameBuffers().mCascadeShadows);
+    FrameBuffer& buffer = graphics->getFrameBuffers().mCascadeShadows;
+    ClaimBuffer(buffer, &mCascadeRecord, 1);
     mCascadeMatrices.clear();
     mCascadeSplitDistances.clear();
     mCascadeLayerCounter = 0;
     mbDirectionalShadow = ComputeCascadeMatrices(*light);
     if (!mbDirectionalShadow)
+    {
+        if (!mCascadeRecord.valid || mCascadeRecord.light != nullptr)
+            BindAndClear(buffer);
+        mCascadeRecord = MapRecord{nullptr, 0, true};
         return;
+    }
     light->cascade_layer = std::int32_t(mCascadeLayerCounter);
     for (int c = 0; c < 3; ++c)
     {
@@ -406,11 +533,16 @@ void ShadowSystem::RenderCascadedShadows(unsigned index)
     }
     mFarPlanes = mCascadeSplitDistances;
     mLightList.push_back(light);
-    program->Use();
-    SetPassUniforms(*program, 0, mCascadeMatrices);
-    mDynamicCasters.Render(mPlainProgram, mLightList);
-    if (!light->is_static)
-        mStaticCasters.Render(mPlainProgram, mLightList);
+    // The cascades follow the camera: they are kept only while neither it nor a caster moves.
+    const std::uint64_t digest = MapDigest(*light, mCascadeMatrices);
+    if (!(mCascadeRecord.valid && mCascadeRecord.light == light.get() && mCascadeRecord.digest == digest))
+    {
+        BindAndClear(buffer);
+        program->Use();
+        SetPassUniforms(*program, 0, mCascadeMatrices);
+        DrawGathered(mPlainProgram, *light);
+        mCascadeRecord = MapRecord{light.get(), digest, true};
+    }
     mCascadeLayerCounter += 3;
     ClearUploads();
 }

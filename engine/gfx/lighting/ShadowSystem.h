@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -22,6 +23,7 @@ class FrameBuffer;
 class IRenderer;
 class Layer;
 class LightingSystem;
+class Model;
 class ModelData;
 
 // The componentwise maximum of the points followed by their minimum; empty for no points.
@@ -44,7 +46,8 @@ public:
     // the given lights, the casters within their reach, instanced, depth only, at most 150 matrices a
     // draw ("model_mtx"); the program must be current with its light uniforms set. Every renderable is
     // range-tested and drawn with its own model, so a group of mixed models (the deferred renderer's)
-    // draws one run per model.
+    // draws one run per model. Gather chooses the casters and returns a digest of what Draw would draw
+    // (models and matrices), so that a map whose casters did not move need not be drawn again.
     class ShadowPass
     {
     public:
@@ -53,6 +56,8 @@ public:
         ShadowPass();
         void Render(const ResourceWrapper<OGLProgram>& program,
                     const std::vector<std::weak_ptr<LightCmp>>& lights);
+        std::uint64_t Gather(const std::vector<std::weak_ptr<LightCmp>>& lights);
+        void Draw(const ResourceWrapper<OGLProgram>& program);
 
         std::vector<std::shared_ptr<IRenderer>>& getRenderers() { return mRenderers; }
         const ResourceWrapper<OGLProgram>& getProgram() const { return mProgram; }
@@ -65,6 +70,14 @@ public:
         std::vector<glm::mat4> mMatrixBuffer;
         ResourceWrapper<OGLProgram> mProgram;
         std::vector<const ModelData*> mModels;
+        // One run of gathered matrices per model: the model drawn and its range of the matrix buffer.
+        struct Run
+        {
+            Model* model;
+            std::size_t begin;
+            std::size_t count;
+        };
+        std::vector<Run> mRuns;
         std::vector<std::uint32_t> mLastBatches;
     };
 
@@ -143,6 +156,25 @@ protected:
     bool mbDirectionalShadow = false;
     bool mbSpotShadow = false;
     std::vector<std::pair<const LightCmp*, const char*>> mWarned;
+
+    // What a shadow map (or one cube of the point array) holds: drawn for that light, with that digest of
+    // its matrices, flags and casters. A map whose record matches is kept instead of drawn again.
+    struct MapRecord
+    {
+        const LightCmp* light = nullptr;
+        std::uint64_t digest = 0;
+        bool valid = false;
+    };
+    // Forgets the records of a buffer that another system drew into or that was re-created since.
+    void ClaimBuffer(FrameBuffer& buffer, MapRecord* records, std::size_t count);
+    // The digest of a light's map: its matrices and flags, then the casters that Gather chooses.
+    std::uint64_t MapDigest(const LightCmp& light, const std::vector<glm::mat4>& matrices);
+    // Draws what MapDigest gathered: the dynamic casters, and the static ones for a light that moves.
+    void DrawGathered(const ResourceWrapper<OGLProgram>& program, const LightCmp& light);
+    std::array<MapRecord, 15> mPointRecords;
+    MapRecord mDirectionalRecord;
+    MapRecord mSpotRecord;
+    MapRecord mCascadeRecord;
 };
 
 } // namespace Gfx

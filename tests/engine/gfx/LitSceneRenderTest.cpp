@@ -230,6 +230,36 @@ TEST_F(LitSceneRenderTest, SixteenPointLightsMakeTwoLightingPassesAndSendEveryAt
     EXPECT_FLOAT_EQ(block[1], last->getAttenuation().getMaxDistanceSq());
 }
 
+TEST_F(LitSceneRenderTest, ASecondPassOfPointLightsLightsEverythingItsLightsReach)
+{
+    // 15 faint lights along the back fill the first pass with the red one; the bright light under test and
+    // the last faint one make the second pass, which only draws the screen area their reach covers.
+    for (int i = 0; i < 15; ++i)
+        AddPointLight("lamp" + std::to_string(i), glm::vec3(-7.0f + float(i), 1.0f, -4.0f), 1.0f);
+    RunFrames(1);
+    for (const glm::vec3 at : {glm::vec3(5.0f, 1.0f, 3.0f), glm::vec3(-9.0f, 1.0f, 5.0f)})
+    {
+        SCOPED_TRACE(testing::Message() << "light at " << at.x << ", " << at.z);
+        const std::shared_ptr<PointLightCmp> light = AddPointLight("tested", at, 3.0f);
+        light->diffuse_intensity = 4.0f;
+        const glm::vec3 floor(at.x, 0.0f, at.z);
+        const glm::vec3 edge(at.x + 2.5f, 0.0f, at.z);
+        const glm::vec3 away(0.0f, 0.0f, 6.0f);
+        const std::vector<Pixel> lit = RunFrames(2, {floor, edge, away});
+        ASSERT_EQ(Lighting().getLastPasses().size(), 2u);
+        ASSERT_EQ(Lighting().getPointLights().back(), light) << "the light is drawn in the second pass";
+        light->setActive(false);
+        const std::vector<Pixel> dark = RunFrames(2, {floor, edge, away});
+        ASSERT_EQ(lit.size(), 3u);
+        ASSERT_EQ(dark.size(), 3u);
+        EXPECT_GT(lit[0].sum(), dark[0].sum() + 60) << "under the light";
+        EXPECT_GT(lit[1].sum(), dark[1].sum()) << "near the edge of its reach";
+        EXPECT_EQ(lit[2].sum(), dark[2].sum()) << "out of its reach";
+        light->getOwner()->Destroy();
+        RunFrames(1);
+    }
+}
+
 TEST_F(LitSceneRenderTest, HiddenLightsAreCulledAndComeBackWithCullingOff)
 {
     // A wall in front of the back of the room, and a small light behind it.

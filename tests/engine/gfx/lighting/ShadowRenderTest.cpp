@@ -393,3 +393,47 @@ TEST_F(ShadowRenderTest, SixteenShadowedPointLightsRenderWithoutAnOpenGLError)
 }
 
 } // namespace
+
+namespace
+{
+
+// A map is drawn again only when its light or a caster within its reach moved; otherwise the frame keeps
+// last frame's map, which still darkens the floor where it should.
+TEST_F(ShadowRenderTest, ALampsMapIsRedrawnOnlyWhenItOrACasterInReachMoves)
+{
+    for (const char* lightName : {"lamp", "spot"})
+    {
+        SCOPED_TRACE(lightName);
+        Solo(lightName);
+        const ShadowCase& c = lightName == std::string("lamp") ? scCases[0] : scCases[1];
+        const std::shared_ptr<Entity> block = mEngine->FindByName(std::string(lightName) + "_block");
+        const std::shared_ptr<Entity> light = mEngine->FindByName(lightName);
+        const std::shared_ptr<Entity> far = mEngine->FindByName("far_block");
+        const glm::vec3 blockAt = block->getTransform().getTranlation();
+        RunFrames(2);
+        const std::vector<Pixel> kept = RunFrames(1, {c.shadowed, c.open});
+        EXPECT_EQ(Graphics().getShadowDrawCallCount(), 0u) << "nothing moved";
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_LT(kept[0].sum() + 100, kept[1].sum()) << "the kept map still casts the shadow";
+
+        far->getTransform().getTranlation() += glm::vec3(1.0f, 0.0f, 0.0f);
+        RunFrames(1);
+        EXPECT_EQ(Graphics().getShadowDrawCallCount(), 0u) << "a caster out of reach moved";
+
+        block->getTransform().getTranlation() = blockAt + glm::vec3(0.0f, 0.0f, 8.0f);
+        const std::vector<Pixel> moved = RunFrames(1, {c.shadowed, c.open});
+        EXPECT_GT(Graphics().getShadowDrawCallCount(), 0u) << "the light's block moved";
+        ASSERT_EQ(moved.size(), 2u);
+        EXPECT_NEAR(moved[0].sum(), moved[1].sum(), 12) << "its shadow went with it";
+
+        block->getTransform().getTranlation() = blockAt;
+        RunFrames(1);
+        light->getTransform().getTranlation() += glm::vec3(0.0f, 0.5f, 0.0f);
+        RunFrames(1);
+        EXPECT_GT(Graphics().getShadowDrawCallCount(), 0u) << "the light moved";
+        light->getTransform().getTranlation() -= glm::vec3(0.0f, 0.5f, 0.0f);
+        RunFrames(1);
+    }
+}
+
+} // namespace
