@@ -12,6 +12,7 @@
 #include "core/Messaging.h"
 #include "feedback/LevelMusicCmp.h"
 #include "framework/GameEvents.h"
+#include "hazards/TeleportCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/CheckpointCmp.h"
 #include "sound/SoundEmitterCmp.h"
@@ -86,12 +87,14 @@ TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBrid
     ASSERT_TRUE(engine.RunUntil([&] { return level.Scene() == "nexus_with_water"; }, 200));
     engine.RunFrames(3);
     EXPECT_EQ(level.Music(), "music_water");
-    EXPECT_FLOAT_EQ(level.Level(), -4.4f);
+    EXPECT_FLOAT_EQ(level.Level(), -4.0f);
     std::shared_ptr<AstralMovementCmp> moon = level.Find("moon")->getComponent<AstralMovementCmp>();
     ASSERT_TRUE(moon);
     EXPECT_EQ(moon->getLevels().size(), 4u) << "three altars and the water's own level";
     EXPECT_FLOAT_EQ(moon->current_angle, 20.0f);
     EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "ocean"));
+    EXPECT_TRUE(level.Find("basin_way_out")->getComponent<TeleportCmp>())
+        << "a pad on the basin floor takes a player who fell in back to the shore";
 
     // On the high altar, INTERACT: the water rises with its rumble, the moon travels, the platforms follow.
     const glm::vec3 altar = level.AltarAt(-0.1f)->getOwner()->getTransform().getTranlation();
