@@ -5,6 +5,7 @@
 
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "core/TypeSerializer.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
@@ -249,13 +250,8 @@ void WaterMovementCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
-    const glm::vec3& position = owner->getTransform().getTranlation();
-    Json::Value triple(Json::arrayValue);
-    triple.append(position.x);
-    triple.append(position.y);
-    triple.append(position.z);
     Json::Value entry(Json::objectValue);
-    entry["position"] = std::move(triple);
+    TypeSerializer::Save(entry["position"], owner->getTransform().getTranlation());
     event.setEntityData(CHECKPOINT_CATEGORY, *owner, std::move(entry));
 }
 
