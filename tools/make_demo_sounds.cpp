@@ -103,6 +103,19 @@ float Sine(double frequency, double t)
     return static_cast<float>(std::sin(2.0 * kPi * frequency * t));
 }
 
+// Four one-second bars of a plucked arpeggio over a low drone: on the root, a step up, a little higher, the
+// root.
+float MusicLoop(double t, double root, double step)
+{
+    const int bar = static_cast<int>(t) % 4;
+    const double chord = root * (bar == 1 ? step : (bar == 2 ? step * 1.125 : 1.0));
+    const double noteTime = std::fmod(t, 0.25);
+    const int note = static_cast<int>(std::fmod(t, 1.0) / 0.25);
+    const double ratios[4] = {1.0, 1.25, 1.5, 2.0};
+    const float pluck = static_cast<float>(std::exp(-6.0 * noteTime));
+    return 0.25f * Sine(chord * ratios[note], t) * pluck + 0.12f * Sine(root / 2.0, t);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -195,6 +208,58 @@ int main(int argc, char** argv)
         {"orb_aura.ogg", ogg, 22050, 1, 1.0,
          [](double t, int) { return 0.25f * Sine(110.0, t) * (0.7f + 0.3f * Sine(2.0, t)); },
          R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [15, 0]], "volume": 0.7 })"},
+        // The water level: the sea's slow surf and the wind, both looping under the whole level, and the
+        // deep rumble of the water rising or falling, looping while the level moves (faded by its volume).
+        {"ocean.ogg", ogg, 22050, 1, 4.0,
+         [](double t, int)
+         {
+             const float surf = 0.5f + 0.5f * static_cast<float>(std::sin(2.0 * kPi * t / 4.0));
+             return 0.25f * Noise() * (0.3f + 0.7f * surf) + 0.1f * Sine(70.0, t);
+         },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.5 })"},
+        {"wind.ogg", ogg, 22050, 1, 3.0,
+         [](double t, int) { return 0.12f * Noise() * (0.6f + 0.4f * Sine(1.0 / 3.0, t)); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.35 })"},
+        {"water_level_change.ogg", ogg, 22050, 1, 2.0,
+         [](double t, int) { return 0.3f * Noise() * (0.7f + 0.3f * Sine(3.0, t)) + 0.35f * Sine(45.0, t); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.9 })"},
+        // The fireballs, the spawners that shoot them and the magnetic ball's explosion (cried by wailers).
+        {"fireball_impact_deadly.ogg", ogg, 22050, 1, 0.5,
+         [](double t, int) { return 0.7f * Noise() * static_cast<float>(std::exp(-7.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 1 })"},
+        {"fireball_impact_damager.ogg", ogg, 22050, 1, 0.35,
+         [](double t, int) { return 0.5f * Noise() * static_cast<float>(std::exp(-10.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"fireball_explosion_magnetic.ogg", ogg, 22050, 1, 0.8,
+         [](double t, int)
+         { return static_cast<float>(std::exp(-5.0 * t)) * (0.6f * Noise() + 0.3f * Sine(60.0, t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [40, 0]], "volume": 1 })"},
+        {"shoot_magnetic.wav", wav, 22050, 1, 0.3,
+         [](double t, int)
+         { return 0.5f * Sine(300.0 + 900.0 * t, t) * static_cast<float>(std::exp(-6.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"shoot_damager.wav", wav, 22050, 1, 0.25,
+         [](double t, int)
+         { return 0.5f * Sine(500.0 - 800.0 * t, t) * static_cast<float>(std::exp(-8.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"shoot_deadly.wav", wav, 22050, 1, 0.3,
+         [](double t, int)
+         { return static_cast<float>(std::exp(-8.0 * t)) * (0.4f * Sine(180.0, t) + 0.3f * Noise()); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 1 })"},
+        // The level music (the "level" voice group): one short loop per scene, each its own chord
+        // sequence, so a scene change is heard.
+        {"music_title.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 196.0, 1.5); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        {"music_menu.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 220.0, 1.25); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        {"music_nexus.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 262.0, 1.5); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        {"music_minion.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 247.0, 1.2); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        {"music_water.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 175.0, 1.335); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        {"music_caverns.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 147.0, 1.5); },
+         R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

@@ -18,17 +18,13 @@ void WailerCmp::Cry(const std::string& alias)
         return;
     }
     mVoice = emitter->Play(alias, false);
-    mbCried = true;
 }
 
 void WailerCmp::Update(float)
 {
-    if (!mbCried)
-        return;
     std::shared_ptr<Voice> voice = mVoice.lock();
     if (voice && !voice->isFinished())
         return;
-    mbCried = false;
     if (std::shared_ptr<Entity> owner = getOwner())
         owner->Destroy();
 }

@@ -11,8 +11,9 @@ class Voice;
 
 // WailerCmp: a throw-away sound source. Game code instantiates "wailer.arche" where a sound belongs and calls
 // Cry with an alias of the wailer's SoundEmitterCmp; the sound plays once and the wailer entity destroys
-// itself in the first update after the voice has ended (or after a cry that could not play, so a bad alias
-// leaves nothing behind). A wailer that was never made to cry stays. Sound bucket (7). Main thread only.
+// itself in the first update after the voice has ended. A wailer that never cried, or whose cry gave no
+// voice (a bad alias, no emitter), goes at its first update, so nothing is left behind. Sound bucket (7),
+// which keeps running while the game is paused. Main thread only.
 class WailerCmp : public SoundLogicCmp
 {
 public:
@@ -30,10 +31,8 @@ public:
     // Plays the alias once on the owner's emitter and keeps the voice; without an emitter it warns.
     void Cry(const std::string& alias);
 
-    bool hasCried() const { return mbCried; }
     std::shared_ptr<Voice> getVoice() const { return mVoice.lock(); }
 
 private:
-    bool mbCried = false;
     std::weak_ptr<Voice> mVoice;
 };

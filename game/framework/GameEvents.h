@@ -1,9 +1,10 @@
 #pragma once
-// The game's level-flow events: scene changes, level completion, checkpoint restarts and reverts.
+// The game's level-flow events: scene changes, level completion, checkpoint restarts and reverts, and the
+// request to fade a sound out.
 //
-// All are sent at once with Messaging::trigger_event and delivered by exact class: a handler of
-// ChangeLevelEvent does not receive LevelCompletedEvent. The front end's scene transition and data
-// manager act on them.
+// All but FadeOutEvent are sent at once with Messaging::trigger_event and delivered by exact class: a
+// handler of ChangeLevelEvent does not receive LevelCompletedEvent. The front end's scene transition and
+// data manager act on them.
 
 #include <string>
 
@@ -46,4 +47,16 @@ class RevertLastCheckpointEvent : public Messaging::Event
 {
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
+};
+
+// Asks the one entity it is delivered to (Entity::HandleEvent) to fade its sound out to silence over
+// `duration` seconds; a negative duration keeps the receiver's previous fade time. The level music and
+// the water's sea sound answer it.
+class FadeOutEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    explicit FadeOutEvent(float duration_) : duration(duration_) {}
+    float duration;
 };

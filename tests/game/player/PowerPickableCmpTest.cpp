@@ -49,7 +49,7 @@ TEST_F(PowerPickableCmpTest, TheOrbUnlocksTheStrongPowerAndTheWailerCriesAndGoes
         Find("strong_orb")->getChild("collectible_animated")->getComponent<RenderableCmp>()->isVisible());
     std::shared_ptr<Entity> wailer = Wailer();
     ASSERT_TRUE(wailer);
-    EXPECT_TRUE(wailer->getComponent<WailerCmp>()->hasCried());
+    EXPECT_TRUE(wailer->getComponent<WailerCmp>()->getVoice()) << "the wailer cries \"pick_power\"";
     std::weak_ptr<Entity> gone = wailer;
     wailer.reset();
     EXPECT_TRUE(engine->RunUntil([&] { return gone.expired(); }, 200)) << "the wailer destroys itself";

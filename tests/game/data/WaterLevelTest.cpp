@@ -1,0 +1,137 @@
+// The third demo level ("Nexus_with_water.scene"): the minion level's exit leads into it; its high altar
+// raises the water until the floating platforms lie flush with both shores, the moon rides up its arc, the
+// far shore's checkpoint keeps the water high through a restart, and every scene has its own music.
+
+#include <memory>
+#include <string>
+
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "core/Messaging.h"
+#include "feedback/LevelMusicCmp.h"
+#include "framework/GameEvents.h"
+#include "hazards/TeleportCmp.h"
+#include "physics/RigidBodyCmp.h"
+#include "puzzles/CheckpointCmp.h"
+#include "sound/SoundEmitterCmp.h"
+#include "sound/Voice.h"
+#include "support/EmitterVoices.h"
+#include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
+#include "water/AstralMovementCmp.h"
+#include "water/WaterAltarCmp.h"
+#include "water/WaterMovementCmp.h"
+#include "world/Entity.h"
+
+namespace
+{
+class WaterLevel
+{
+public:
+    explicit WaterLevel(EngineHarness& engine) : mEngine(engine) {}
+
+    std::string Scene() const { return mEngine.getScene() ? mEngine.getScene()->getName() : std::string(); }
+    std::shared_ptr<Entity> Find(const char* name) const
+    {
+        std::shared_ptr<Entity> entity = mEngine.FindByName(name);
+        EXPECT_TRUE(entity) << name;
+        return entity;
+    }
+    void Place(const glm::vec3& position, unsigned frames) const
+    {
+        std::shared_ptr<Entity> player = Find("Dirozurad_feet");
+        player->getTransform().getTranlation() = position;
+        player->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        mEngine.RunFrames(frames);
+    }
+    float Level() const { return Find("water")->getTransform().getTranlation().y; }
+    std::shared_ptr<WaterAltarCmp> AltarAt(float level) const
+    {
+        for (const std::shared_ptr<Entity>& entity : mEngine.AllEntities())
+            if (std::shared_ptr<WaterAltarCmp> altar = entity->getComponent<WaterAltarCmp>())
+                if (altar->water_level == level)
+                    return altar;
+        ADD_FAILURE() << "no altar at " << level;
+        return nullptr;
+    }
+    std::string Music() const
+    {
+        std::shared_ptr<Entity> music = Find("level_music");
+        std::shared_ptr<Voice> voice = music->getComponent<LevelMusicCmp>()->getVoice();
+        for (const auto& [alias, entry] : music->getComponent<SoundEmitterCmp>()->getSounds())
+            if (voice && entry.lastVoice.lock() == voice)
+                return alias;
+        return std::string();
+    }
+
+private:
+    EngineHarness& mEngine;
+};
+} // namespace
+
+TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBridgesTheBasin)
+{
+    EngineHarness::StartModules();
+    if (!EngineHarness::HasDisplay())
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    EngineHarness::UseLevelRunSettings();
+    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
+    WaterLevel level(engine);
+    engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
+    engine.RunFrames(3);
+    EXPECT_EQ(level.Music(), "music_minion");
+    level.Place(level.Find("minion_level_exit")->getTransform().getTranlation(), 1);
+    const std::size_t logStart = engine.LogSinceStart().size();
+    ASSERT_TRUE(engine.RunUntil([&] { return level.Scene() == "nexus_with_water"; }, 200));
+    engine.RunFrames(3);
+    EXPECT_EQ(level.Music(), "music_water");
+    EXPECT_FLOAT_EQ(level.Level(), -4.0f);
+    std::shared_ptr<AstralMovementCmp> moon = level.Find("moon")->getComponent<AstralMovementCmp>();
+    ASSERT_TRUE(moon);
+    EXPECT_EQ(moon->getLevels().size(), 4u) << "three altars and the water's own level";
+    EXPECT_FLOAT_EQ(moon->current_angle, 20.0f);
+    EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "ocean"));
+    EXPECT_TRUE(level.Find("basin_way_out")->getComponent<TeleportCmp>())
+        << "a pad on the basin floor takes a player who fell in back to the shore";
+
+    // On the high altar, INTERACT: the water rises with its rumble, the moon travels, the platforms follow.
+    const glm::vec3 altar = level.AltarAt(-0.1f)->getOwner()->getTransform().getTranlation();
+    level.Place(glm::vec3(altar.x, 0.5f, altar.z), 4);
+    ScriptedInput::KeyDown(SDLK_e);
+    engine.RunFrames(1);
+    ScriptedInput::KeyUp(SDLK_e);
+    EXPECT_TRUE(level.AltarAt(-0.1f)->isBusy());
+    EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "water_level_change"));
+    ASSERT_TRUE(engine.RunUntil([&] { return !level.AltarAt(-0.1f)->isBusy(); }, 200));
+    engine.RunFrames(2);
+    EXPECT_FLOAT_EQ(level.Level(), -0.1f);
+    EXPECT_FLOAT_EQ(moon->current_angle, 160.0f);
+    for (const char* name : {"float_platform_0", "float_platform_1", "float_platform_2"})
+    {
+        std::shared_ptr<Entity> deck = level.Find(name)->getChild("float_deck");
+        const float top =
+            deck->getWorldTransform().getTranlation().y + 0.5f * deck->getWorldTransform().getScale().y;
+        EXPECT_NEAR(top, 0.0f, 1e-4f) << name << " is flush with the shores";
+    }
+
+    // Across on the platforms to the far shore's checkpoint; a restart finds the water still high.
+    for (float z : {-2.7f, -8.0f, -13.3f})
+        level.Place(glm::vec3(0.0f, 0.6f, z), 6);
+    std::shared_ptr<Entity> checkpoint = level.Find("far_shore_checkpoint");
+    checkpoint->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
+    const glm::vec3 at = checkpoint->getWorldTransform().getTranlation();
+    level.Place(glm::vec3(at.x, 0.6f, at.z), 4);
+    std::weak_ptr<Entity> old = level.Find("water");
+    checkpoint.reset();
+    moon.reset();
+    Messaging::trigger_event(RestartLastCheckpointEvent());
+    ASSERT_TRUE(engine.RunUntil([&] { return old.expired() && engine.FindByName("water"); }, 120));
+    engine.RunFrames(5);
+    EXPECT_FLOAT_EQ(level.Level(), -0.1f);
+
+    engine.Stop();
+    const std::string log = engine.LogSinceStart().substr(logStart);
+    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
