@@ -92,7 +92,8 @@ std::shared_ptr<Entity> MoveContactsCmp::Carried(const std::shared_ptr<Entity>& 
 void MoveContactsCmp::OnCollisionStarted(const CollisionStartedEvent& event)
 {
     std::shared_ptr<Entity> entity = Carried(event.getOtherEntity());
-    if (!entity || entity->getParent())
+    // The hierarchy's own root moves itself: carrying it too would feed its motion back.
+    if (!entity || entity->getParent() || entity == getRootEntity())
         return;
     for (const std::weak_ptr<Entity>& contact : contacts)
         if (contact.lock() == entity)

@@ -17,7 +17,9 @@ struct CollisionStartedEvent;
 // this entity (the root of its hierarchy), whoever moves it. Each update compares the root's translation
 // with the one of the last move and, once some coordinate has changed by 0.0001 or more, adds the change to
 // every root entity in contact (slow motion adds up until then). A contact of a pressure button's
-// "reactive_button_collider" counts as one of the button itself; entities with a parent are never carried.
+// "reactive_button_collider" counts as one of the button itself; entities with a parent, and the root
+// itself, are never carried. Level data keeps the collider off bodies that something else already carries
+// (a moving platform's riders), with its collision group.
 // No settings, nothing saved. Updated in the gameplay bucket; main thread only.
 class MoveContactsCmp : public GameLogicCmp
 {

@@ -65,6 +65,10 @@ constexpr float NO_PATH_SUM = 999999.0f;
 constexpr float SETTLE_TIME = 0.001f;
 // The most of a finished segment's overrun handed to the next one (the longest frame step).
 constexpr float MAX_CARRY_OVER = 1.0f / 30.0f;
+// A rider's grace after its contact ended: the longest contact flicker of a body resting on top.
+constexpr float RIDE_GRACE = 0.15f;
+constexpr float IN_CONTACT = 0.0f;
+constexpr float LET_GO = -1.0f;
 
 bool IsNearZero(const glm::vec3& d)
 {
@@ -401,14 +405,25 @@ void MovingPlatformCmp::MoveAndCarry(float dt)
     const glm::vec3 before = Translation();
     const float remaining = interpolator.key_frame.time - interpolator.elapsed;
     interpolator.Update(dt);
-    mCarryOver = interpolator.finished && !interpolator.active ? std::clamp(dt - remaining, 0.0f, MAX_CARRY_OVER)
-                                                               : 0.0f;
+    // The interpolator writes the translation behind the entity's back: let it know, so that its world
+    // transform (and the collider that follows it) is recomputed.
+    if (std::shared_ptr<Entity> owner = getOwner())
+        owner->getTransform();
+    mCarryOver = interpolator.finished && !interpolator.active
+                     ? std::clamp(dt - remaining, 0.0f, MAX_CARRY_OVER)
+                     : 0.0f;
     const glm::vec3 d = Translation() - before;
-    if (d == glm::vec3(0.0f))
-        return;
-    for (const std::weak_ptr<Entity>& rider : carried)
-        if (std::shared_ptr<Entity> entity = rider.lock())
-            entity->getTransform().getTranlation() += d;
+    if (d != glm::vec3(0.0f))
+        for (const Rider& rider : carried)
+            if (std::shared_ptr<Entity> entity = rider.entity.lock())
+                entity->getTransform().getTranlation() += d;
+    // Riders whose contact ended are let go once their grace is over.
+    for (Rider& rider : carried)
+        if (rider.grace > 0.0f)
+            rider.grace = rider.grace > dt ? rider.grace - dt : LET_GO;
+    carried.erase(
+        std::remove_if(carried.begin(), carried.end(), [](const Rider& r) { return r.grace == LET_GO; }),
+        carried.end());
 }
 
 glm::vec3& MovingPlatformCmp::Translation() const
@@ -425,31 +440,19 @@ bool MovingPlatformCmp::StandsOn(int index) const
 
 void MovingPlatformCmp::OnCollisionStarted(const CollisionStartedEvent& event)
 {
-    std::shared_ptr<Entity> other = event.getOtherEntity();
-    if (!do_objects_stick || !other || event.isOtherGhost())
-        return;
-    // Only whole bodies ride: moving a part would tear it from its parent.
-    if (other->getParent())
-        return;
-    const glm::vec3& n = event.getNormal();
-    if (!(n.x > n.y && n.z > n.y && n.y < 0.1f))
-        return;
-    for (const std::weak_ptr<Entity>& rider : carried)
-        if (rider.lock() == other)
-            return;
-    carried.push_back(other);
+    TakeRider(event);
 }
 
 void MovingPlatformCmp::OnCollisionPersisted(const CollisionPersistedEvent& event)
 {
     std::shared_ptr<Entity> other = event.getOtherEntity();
-    if (!other || !other->getTags().hasTag("Block"))
+    if (!other)
         return;
-    // A block resting on top is the physics' to hold: lifting it would end the contact and drop the ride.
-    for (const std::weak_ptr<Entity>& rider : carried)
-        if (rider.lock() == other)
-            return;
-    other->getTransform().getTranlation() -= 0.5f * event.getPenetration() * event.getNormal();
+    if (TakeRider(event))
+        return;
+    // A rider is the physics' to hold up: lifting it would end the contact and drop the ride.
+    if (other->getTags().hasTag("Block") && !FindRider(*other))
+        other->getTransform().getTranlation() -= 0.5f * event.getPenetration() * event.getNormal();
 }
 
 void MovingPlatformCmp::OnCollisionEnded(const CollisionEndedEvent& event)
@@ -457,10 +460,40 @@ void MovingPlatformCmp::OnCollisionEnded(const CollisionEndedEvent& event)
     std::shared_ptr<Entity> other = event.getOtherEntity();
     if (!other)
         return;
-    carried.erase(std::remove_if(carried.begin(), carried.end(),
-                                 [&other](const std::weak_ptr<Entity>& rider)
-                                 { return rider.lock() == other; }),
-                  carried.end());
+    // A body resting on a moving platform loses and regains its contact now and then; it rides on for a
+    // moment so that such a flicker does not leave it behind. An idle platform lets go at once.
+    if (Rider* rider = FindRider(*other))
+        rider->grace = isActive() ? RIDE_GRACE : LET_GO;
+    carried.erase(
+        std::remove_if(carried.begin(), carried.end(), [](const Rider& r) { return r.grace == LET_GO; }),
+        carried.end());
+}
+
+bool MovingPlatformCmp::TakeRider(const CollisionEvent& event)
+{
+    std::shared_ptr<Entity> other = event.getOtherEntity();
+    if (!do_objects_stick || !other || event.isOtherGhost())
+        return false;
+    // Only whole bodies ride: moving a part would tear it from its parent.
+    if (other->getParent())
+        return false;
+    // The normal points from the other body to the platform: down for a body on top.
+    const glm::vec3& n = event.getNormal();
+    if (!(n.x > n.y && n.z > n.y && n.y < 0.1f))
+        return false;
+    if (Rider* rider = FindRider(*other))
+        rider->grace = IN_CONTACT;
+    else
+        carried.push_back(Rider{other, IN_CONTACT});
+    return true;
+}
+
+MovingPlatformCmp::Rider* MovingPlatformCmp::FindRider(const Entity& entity)
+{
+    for (Rider& rider : carried)
+        if (rider.entity.lock().get() == &entity)
+            return &rider;
+    return nullptr;
 }
 
 // ------------------------------------------------------------------------------------------- checkpoints

@@ -18,6 +18,7 @@ class CheckpointTakenEvent;
 class Entity;
 class ReactiveButtonStateChangeEvent;
 struct CollisionEndedEvent;
+struct CollisionEvent;
 struct CollisionPersistedEvent;
 struct CollisionStartedEvent;
 
@@ -56,8 +57,10 @@ public:
 // switches itself off. The next start resumes an interrupted segment in its time scaled by the distance
 // left.
 //
-// Bodies that land on top ride along ("do_objects_stick"); a "Block" that keeps overlapping it is pushed
-// out by half the penetration a frame. Progress goes into checkpoints under "moving_platform_data".
+// Bodies that land on top ride along ("do_objects_stick"), for a moment after their contact ends too, so
+// that a resting body whose contact flickers is not left behind; a "Block" that keeps overlapping it
+// without riding is pushed out by half the penetration a frame. Progress goes into checkpoints under
+// "moving_platform_data".
 //
 // Every setting is a registered property set by the archetype instance's overrides under
 // "class MovingPlatformCmp"; the component's own document reads nothing. Data the motion rules cannot
@@ -132,6 +135,16 @@ private:
     bool mUsable = false;
     // The overrun of the segment that ended last frame, handed to the next one so that arrivals keep time.
     float mCarryOver = 0.0f;
-    std::vector<std::weak_ptr<Entity>> carried;
+    // A body riding on top; grace counts down after its contact ended (0 while in contact).
+    struct Rider
+    {
+        std::weak_ptr<Entity> entity;
+        float grace = 0.0f;
+    };
+    // Takes the other body of a contact from above as a rider (again); false when it is no rider.
+    bool TakeRider(const CollisionEvent& event);
+    Rider* FindRider(const Entity& entity);
+
+    std::vector<Rider> carried;
     Interpolator<glm::vec3> interpolator{true};
 };

@@ -56,6 +56,8 @@ TEST_F(MoveContactsCmpTest, ButtonOnTheColliderFollowsTheRoot)
 TEST_F(MoveContactsCmpTest, OnlyRootsAreCarriedOnceEach)
 {
     std::shared_ptr<Entity> feet = Find("feet");
+    Contact<CollisionStartedEvent>(carrier, root);
+    EXPECT_EQ(cmp->getContactCount(), 0u) << "its own root is not carried";
     Contact<CollisionStartedEvent>(carrier, feet->getChild("body"));
     EXPECT_EQ(cmp->getContactCount(), 0u) << "a part is never carried";
     Contact<CollisionStartedEvent>(carrier, feet);

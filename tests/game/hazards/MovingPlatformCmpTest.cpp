@@ -82,6 +82,15 @@ TEST_F(MovingPlatformCmpTest, OpenPathTurnsAtItsEndsInEachSegmentsTime)
     EXPECT_TRUE(cmp->isActive());
 }
 
+TEST_F(MovingPlatformCmpTest, WorldTransformAndColliderFollowThePlatform)
+{
+    Signal(open, true);
+    RunSeconds(1.0f);
+    // Read through the const interface, which recomputes only what was marked as moved.
+    const Entity& platform = *open;
+    EXPECT_NEAR(platform.getWorldTransform().getTranlation().x, -38.0f, ONE_FRAME);
+}
+
 TEST_F(MovingPlatformCmpTest, CircularPathClosesTheRingWithTheLastTime)
 {
     std::shared_ptr<Entity> ring = Find("circular_platform");
@@ -269,7 +278,11 @@ TEST_F(MovingPlatformCmpTest, RidersOnTopMoveWithItAndOverlappingBlocksArePushed
     Signal(open, true);
     RunSeconds(1.0f);
     EXPECT_NEAR(feet->getTransform().getTranlation().x - feetBefore.x, X() - NODE_X[0], 1e-4f);
+    // A contact that ends on a running platform lets go after a short grace (a resting body's contact
+    // flickers).
     Contact<CollisionEndedEvent>(open, feet);
+    EXPECT_EQ(cmp->getCarriedCount(), 1u);
+    RunSeconds(0.2f);
     EXPECT_EQ(cmp->getCarriedCount(), 0u);
 
     std::shared_ptr<Entity> crate = Find("side_crate");
