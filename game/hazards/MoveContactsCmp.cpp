@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Console.h"
+#include "framework/GameMath.h"
 #include "framework/GameRegistration.h"
 #include "physics/CollisionEvents.h"
 #include "world/Entity.h"
@@ -13,12 +14,6 @@ GAME_CREATOR(MoveContactsCmp);
 namespace
 {
 constexpr const char* BUTTON_COLLIDER = "reactive_button_collider";
-
-bool IsNearZero(const glm::vec3& d)
-{
-    auto near = [](float v) { return v > -0.0001f && v < 0.0001f; };
-    return near(d.x) && near(d.y) && near(d.z);
-}
 } // namespace
 
 void MoveContactsCmp::InternalInit()
@@ -43,7 +38,7 @@ void MoveContactsCmp::Update(float)
         return;
     const glm::vec3 position = root->getTransform().getTranlation();
     const glm::vec3 d = position - last_position;
-    if (IsNearZero(d))
+    if (Math::IsNearlyZero(d))
         return;
     MoveContacts(d);
     last_position = position;

@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "framework/CheckpointRecords.h"
+#include "framework/GameMath.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
@@ -69,12 +70,6 @@ constexpr float MAX_CARRY_OVER = 1.0f / 30.0f;
 constexpr float RIDE_GRACE = 0.15f;
 constexpr float IN_CONTACT = 0.0f;
 constexpr float LET_GO = -1.0f;
-
-bool IsNearZero(const glm::vec3& d)
-{
-    auto near = [](float v) { return v > -0.0001f && v < 0.0001f; };
-    return near(d.x) && near(d.y) && near(d.z);
-}
 
 std::string NameOf(const std::shared_ptr<Entity>& entity)
 {
@@ -433,7 +428,7 @@ glm::vec3& MovingPlatformCmp::Translation() const
 
 bool MovingPlatformCmp::StandsOn(int index) const
 {
-    return IsNearZero(nodes[index].position - Translation());
+    return Math::IsNearlyZero(nodes[index].position - Translation());
 }
 
 // ------------------------------------------------------------------------------------------ contacts
