@@ -308,3 +308,27 @@ TEST_F(MovingPlatformCmpTest, CrateLandingOnTopRidesAndOneAtTheSideStays)
     EXPECT_NEAR(Position("side_crate").z - side.z, 0.0f, 0.3f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MovingPlatformCmpTest, OverridesOfTheWrongTypeAreSkippedWithOneWarningEachAndTheRestLoads)
+{
+    for (const char* key : {"nodes", "is_circular", "time_between_nodes_to_right"})
+    {
+        const std::string text = std::string("the override \"") + key +
+                                 "\" of class MovingPlatformCmp has the wrong JSON type; it is ignored";
+        EXPECT_EQ(LogCount(text), 1u) << key;
+        EXPECT_EQ(LogCount(std::string("hazards.spaces\", entity \"bad_platform\", key \"") + key + "\")."),
+                  1u)
+            << "names the document, the entity and the key";
+    }
+    auto bad = Find("bad_platform")->getComponent<MovingPlatformCmp>();
+    EXPECT_TRUE(bad->nodes.empty());
+    EXPECT_FALSE(bad->is_circular);
+    EXPECT_TRUE(bad->stops_at_the_end) << "the rest loads";
+    EXPECT_EQ(bad->time_between_nodes_to_left.size(), 1u);
+    Signal(Find("bad_platform"), true);
+    RunSeconds(0.2f);
+    EXPECT_EQ(Position("bad_platform"), glm::vec3(60.0f, 2.0f, 60.0f)) << "stays where its data put it";
+}
+} // namespace
