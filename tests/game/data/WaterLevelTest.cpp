@@ -82,7 +82,7 @@ TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBrid
     engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
     engine.RunFrames(3);
     EXPECT_EQ(level.Music(), "music_minion");
-    level.Place(level.Find("minion_level_exit")->getTransform().getTranlation(), 1);
+    level.Place(level.Find("level_exit")->getTransform().getTranlation(), 1);
     const std::size_t logStart = engine.LogSinceStart().size();
     ASSERT_TRUE(engine.RunUntil([&] { return level.Scene() == "nexus_with_water"; }, 200));
     engine.RunFrames(3);
