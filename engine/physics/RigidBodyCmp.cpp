@@ -204,6 +204,9 @@ void RigidBodyCmp::Update(float gravity, float dt, float drag)
         return;
     ComputeAcceleration(ComputeNetForce());
     ComputeVelocity(resting ? 0.0f : gravity, dt, drag);
+    // What it rests on holds it: a downward push (a character's snap to the ground) does not move it.
+    if (resting && mVelocity.y < 0.0f)
+        mVelocity.y = 0.0f;
     UpdatePosition(dt);
 }
 

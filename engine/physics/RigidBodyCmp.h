@@ -73,8 +73,9 @@ public:
 
     // One integration step with the scene's gravity g, the time step dt and the drag d (the velocity
     // kept after one second). A body that rested on something in the last collision update and does not
-    // move up is not pulled down by gravity in this step: it would only sink and be pushed back, and a
-    // stack would never come to rest.
+    // move up is not pulled down by gravity in this step, and no force moves it down into its support
+    // either: it would only sink and be pushed back (a stack would never come to rest, and a push of a few
+    // hundred units would sink it through a thin box).
     void Update(float gravity, float dt, float drag);
 
     // Set by the collision update when the body rests on a resolving contact (its normal, towards this

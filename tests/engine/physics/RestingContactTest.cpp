@@ -1,5 +1,6 @@
 // Resting contacts: crates standing on the floor and on each other settle instead of bouncing or sinking,
-// at the frame steps the game runs at, while fast impacts still bounce.
+// at the frame steps the game runs at, while fast impacts still bounce; a character-like walker pushed down
+// by its snap to the ground stays on top of what it stands on and walks across onto a thin box.
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,39 @@ protected:
 
 class CrateStackTest : public RestingContactTest, public ::testing::WithParamInterface<StackCase>
 {
+};
+
+// A walker built like the game's protagonist: a sphere of radius 0.5 with a rigid body (gravity, no
+// bounce), a ghost box above its feet, and the character's snap to the ground: whenever a contact under the
+// sphere or the box ends (normal y above 0.9), a downward force of 1200 pulls the walker down.
+class WalkerTest : public RestingContactTest, public ::testing::WithParamInterface<StackCase>
+{
+protected:
+    void MakeWalker(const glm::vec3& at)
+    {
+        walker = Named("walker");
+        Position(walker) = at;
+        std::shared_ptr<Entity> torso = Named("torso");
+        torso->getTransform().getTranlation() = glm::vec3(0.0f, 0.2f, 0.0f);
+        torso->getTransform().getScale() = glm::vec3(1.3f);
+        walker->AddChild(torso);
+        EntityTestAccess::InternalInit(*walker);
+        AttachCollider(walker, Memory::MakeShared<SphereColliderCmp>(), {DYNAMIC});
+        AttachCollider(torso, Memory::MakeShared<BoxColliderCmp>(), {DYNAMIC, "Default", true});
+        body = AddBody(walker, 1.0f);
+        body->setAffectedByGravity(true);
+        body->getMaterial().setRestitution(0.0f);
+        for (const std::shared_ptr<Entity>& part : {walker, torso})
+            part->getEventHandler().register_handler(this, &WalkerTest::OnEnded);
+    }
+    void OnEnded(const CollisionEndedEvent& event)
+    {
+        if (event.getNormal().y > 0.9f)
+            body->ApplyForce(glm::vec3(0.0f, -1200.0f, 0.0f));
+    }
+
+    std::shared_ptr<Entity> walker;
+    std::shared_ptr<RigidBodyCmp> body;
 };
 } // namespace
 
@@ -99,6 +133,59 @@ TEST_F(RestingContactTest, FastImpactStillBounces)
     // Restitution 0.5 of the impact speed (drag and one step of gravity aside).
     EXPECT_GT(body->getVelocity().y, -0.4f * fastest);
 }
+
+TEST_P(WalkerTest, WalksFromABoxOntoAThinBoxAtTheSameHeight)
+{
+    const float dt = GetParam().dt;
+    // Both tops at y = 0, a gap of 0.1 between them; the thin box moves as the water's platforms do.
+    std::shared_ptr<Entity> shore =
+        MakeBox("shore", glm::vec3(0.0f, -0.5f, 4.0f), glm::vec3(4.0f, 1.0f, 8.0f), {STATIC});
+    std::shared_ptr<Entity> deck =
+        MakeBox("deck", glm::vec3(0.0f, -0.25f, -2.6f), glm::vec3(4.0f, 0.5f, 5.0f), {MOVABLE_STATIC});
+    MakeWalker(glm::vec3(0.0f, 0.5f, 2.0f));
+
+    float lowest = 0.5f;
+    int frame = 0;
+    for (; frame < 300 && Position(walker).z > -3.0f; ++frame)
+    {
+        body->setVelocity(glm::vec3(0.0f, body->getVelocity().y, -2.5f));
+        Frame(dt);
+        // Over the gap the sphere may dip between the two edges.
+        if (std::fabs(Position(walker).z + 0.05f) > 0.5f)
+            lowest = std::min(lowest, Position(walker).y);
+    }
+    ASSERT_LT(frame, 300) << "stuck at " << Position(walker);
+    EXPECT_GT(lowest, 0.49f) << "sank into the ground while walking";
+    body->setVelocity(glm::vec3(0.0f));
+    for (int rest = 0; rest < 30; ++rest)
+        Frame(dt);
+    EXPECT_NEAR(Position(walker).y, 0.5f, 0.01f) << "stands on the thin box";
+}
+
+TEST_P(WalkerTest, ARestingBodyPushedDownDoesNotSinkIntoAThinBox)
+{
+    const float dt = GetParam().dt;
+    std::shared_ptr<Entity> deck =
+        MakeBox("deck", glm::vec3(0.0f, -0.1f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f), {MOVABLE_STATIC});
+    MakeWalker(glm::vec3(0.0f, 0.5f, 0.0f));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(dt);
+    ASSERT_NEAR(Position(walker).y, 0.5f, 0.01f);
+
+    // Two contacts ending at once: twice the snap.
+    body->ApplyForce(glm::vec3(0.0f, -2400.0f, 0.0f));
+    Frame(dt);
+    EXPECT_GT(Position(walker).y, 0.49f);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(dt);
+    EXPECT_NEAR(Position(walker).y, 0.5f, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameSteps, WalkerTest,
+                         ::testing::Values(StackCase{"Sixtieth", 1.0f / 60.0f},
+                                           StackCase{"Thirtieth", 1.0f / 30.0f}),
+                         [](const ::testing::TestParamInfo<StackCase>& info)
+                         { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(FrameSteps, CrateStackTest,
                          ::testing::Values(StackCase{"Sixtieth", 1.0f / 60.0f},

@@ -1,7 +1,9 @@
 // The third demo level ("Nexus_with_water.scene"): the minion level's exit leads into it; its high altar
 // raises the water until the floating platforms lie flush with both shores, the moon rides up its arc, the
-// far shore's checkpoint keeps the water high through a restart, and every scene has its own music.
+// far shore's checkpoint keeps the water high through a restart, and every scene has its own music. The
+// protagonist walks from the near shore across the platforms to the far shore.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -115,6 +117,25 @@ TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBrid
             deck->getWorldTransform().getTranlation().y + 0.5f * deck->getWorldTransform().getScale().y;
         EXPECT_NEAR(top, 0.0f, 1e-4f) << name << " is flush with the shores";
     }
+
+    // From the near shore the protagonist walks (forward held) across the platforms onto the far shore,
+    // never sinking below their tops.
+    level.Place(glm::vec3(0.0f, 0.5f, 2.0f), 4);
+    std::shared_ptr<Entity> feet = level.Find("Dirozurad_feet");
+    float lowest = feet->getTransform().getTranlation().y;
+    ScriptedInput::KeyDown(SDLK_w);
+    const bool crossed = engine.RunUntil(
+        [&]
+        {
+            const glm::vec3& at = feet->getTransform().getTranlation();
+            lowest = std::min(lowest, at.y);
+            return at.z < -17.0f;
+        },
+        300);
+    ScriptedInput::KeyUp(SDLK_w);
+    EXPECT_TRUE(crossed) << "stopped at " << feet->getTransform().getTranlation();
+    EXPECT_GT(lowest, 0.0f) << "sank into the platforms or the water";
+    feet.reset();
 
     // Across on the platforms to the far shore's checkpoint; a restart finds the water still high.
     for (float z : {-2.7f, -8.0f, -13.3f})
