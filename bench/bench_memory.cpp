@@ -124,9 +124,22 @@ void BM_MallocFreeComponent(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
-#define SIZES Arg(16)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Arg(1000)->Arg(1024)
-BENCHMARK(BM_PoolAllocateFree)->SIZES;
-BENCHMARK(BM_MallocFree)->SIZES;
+// Ours and malloc side by side at each size, so that both see the same load: the size classes up to
+// 1000 bytes, then the heap road (1 KB, 2 KB, 4 KB, 64 KB).
+#define SIDE_BY_SIDE(size)                                                                                   \
+    BENCHMARK(BM_PoolAllocateFree)->Arg(size);                                                               \
+    BENCHMARK(BM_MallocFree)->Arg(size)
+SIDE_BY_SIDE(16);
+SIDE_BY_SIDE(32);
+SIDE_BY_SIDE(64);
+SIDE_BY_SIDE(128);
+SIDE_BY_SIDE(256);
+SIDE_BY_SIDE(512);
+SIDE_BY_SIDE(1000);
+SIDE_BY_SIDE(1024);
+SIDE_BY_SIDE(2048);
+SIDE_BY_SIDE(4096);
+SIDE_BY_SIDE(65536);
 BENCHMARK(BM_TypePoolShared);
 BENCHMARK(BM_MakeSharedHeap);
 BENCHMARK(BM_TypePoolRaw);

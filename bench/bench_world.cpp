@@ -97,13 +97,13 @@ const char* const kArchetype = R"({"entity": {
     "cmps": {"BenchMoverCmp": {"speed": 1.0}, "BenchHealthCmp": {"health": 3}, "BenchLabelCmp": {"text": "x"}}
 }})";
 
-// One space entry: 10,000 instances, each renamed, given a file identifier and a position, and with
+// One space entry: `count` instances, each renamed, given a file identifier and a position, and with
 // two of its three components overridden.
-std::string MakeSpaceText()
+std::string MakeSpaceText(int count)
 {
     std::ostringstream text;
     text << "{\"name\": \"bench\", \"archetype\": \"bench_root.arche\", \"objects\": [\n";
-    for (int i = 0; i < kEntities; ++i)
+    for (int i = 0; i < count; ++i)
     {
         text << (i ? ",\n" : "") << "{\"archetype\": \"bench_object.arche\", \"properties\": {"
              << "\"class Entity\": {\"name\": \"object_" << i << "\", \"id\": " << i
@@ -134,7 +134,7 @@ struct World
 
         AddArchetype("bench_object.arche", kArchetype);
         AddArchetype("bench_root.arche", R"({"entity": {"name": "root"}})");
-        spaceText = MakeSpaceText();
+        spaceText = MakeSpaceText(kEntities);
     }
 
     static void AddArchetype(const char* name, const char* document)
@@ -195,6 +195,56 @@ void BM_LoadSpace10000(benchmark::State& state)
     state.counters["entities"] = kEntities;
 }
 BENCHMARK(BM_LoadSpace10000)->Unit(benchmark::kMillisecond);
+
+// Writes through a buffer larger than the processor's caches, so what follows starts cold.
+void EvictCaches()
+{
+    static std::vector<char> buffer(64u << 20);
+    for (std::size_t i = 0; i < buffer.size(); i += 64)
+        buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+// Tear-down of a loaded space of n entities: every object queued, then the destruction pass (destruction
+// events, components unregistered, entities taken out of the root and the entity system) and the
+// space's release. The time should grow linearly with n. Second argument 0: right after the load, so a
+// small space is still in the caches (a 10k space fits, a 20k one no longer does); 1: with cold caches,
+// as when a scene ends long after it was loaded.
+void BM_DestroySpace(benchmark::State& state)
+{
+    TheWorld();
+    const int count = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
+    Json::Value document;
+    Json::Reader().parse(MakeSpaceText(count), document);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::shared_ptr<Space> space = Memory::MakeShared<Space>();
+        Space::IdentifierMap identifiers;
+        SpaceTestAccess::Load(*space, document, identifiers);
+        if (space->getRoot()->getChildNum() != static_cast<std::size_t>(count))
+            state.SkipWithError("the space did not load every entity");
+        SpaceTestAccess::InternalInit(*space); // components registered, as in a running scene
+        identifiers.clear();
+        if (cold)
+            EvictCaches();
+        state.ResumeTiming();
+
+        space->DestroyAllObjects();
+        SpaceTestAccess::ClearDestroyedEntities(*space);
+        space.reset();
+    }
+    state.counters["entities"] = count;
+}
+BENCHMARK(BM_DestroySpace)
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({40000, 0})
+    ->Args({10000, 1})
+    ->Args({20000, 1})
+    ->Args({40000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GameLogicFrame10000(benchmark::State& state)
 {

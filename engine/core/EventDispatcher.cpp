@@ -22,27 +22,6 @@ const bool sbDispatcherSetupRegistered = ::detail::Setup::AddModuleFunctions(
 
 } // namespace
 
-void trigger_event(Event& event)
-{
-    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
-    {
-        dispatcher->deliver(event);
-    }
-}
-
-void trigger_event(Event&& event)
-{
-    trigger_event(static_cast<Event&>(event));
-}
-
-void trigger_event(const Event& event)
-{
-    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
-    {
-        dispatcher->deliver(event);
-    }
-}
-
 void push_event(std::shared_ptr<Event> event)
 {
     if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
@@ -61,19 +40,102 @@ void dispatch_all_queued_events()
     }
 }
 
-void EventDispatcher::deliver(Event& event)
+std::uint64_t EventDispatcher::sGeneration = 1;
+
+namespace
 {
-    deliver(event, &event);
+
+// The walk over the flat calls while nothing changes; returns where it stopped: the end, or the call
+// after the one during which a handler changed something, with whether that call's handler was
+// listening when its turn came. Internal to this file, so the delivery path makes no call through the
+// library's symbol table.
+std::size_t MakeCalls(const EventDispatcher::ListenerList& list, const Event& event, Event* writable,
+                      bool& listening)
+{
+    const EventDispatcher::Call* calls = list.calls.data();
+    const std::size_t count = list.calls.size();
+    const std::uint64_t generation = EventDispatcher::sGeneration;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const EventDispatcher::Call& call = calls[i];
+        if (call.firstOfEntry)
+        {
+            listening = call.handler->is_listening();
+        }
+        if (!listening)
+        {
+            continue;
+        }
+        if (writable != nullptr)
+        {
+            call.function->call(*writable);
+        }
+        else
+        {
+            call.function->call(event);
+        }
+        if (EventDispatcher::sGeneration != generation)
+        {
+            return i + 1;
+        }
+    }
+    return count;
 }
 
-void EventDispatcher::deliver(const Event& event)
+} // namespace
+
+void EventDispatcher::deliver_checked_calls(ListenerList& list, std::size_t first, bool listening,
+                                            const Event& event, Event* writable)
 {
-    deliver(event, nullptr);
+    // A call is made only when its handler is still in the list and its function still registered
+    // (removed ones, and listeners that died, get no further calls). `main` keeps its positions during
+    // the delivery, and a function is recognised by its serial, never by its address.
+    const std::size_t count = list.calls.size();
+    for (std::size_t i = first; i < count; ++i)
+    {
+        const Call& call = list.calls[i];
+        if (list.main[call.entry].handler != call.handler)
+        {
+            continue;
+        }
+        if (call.firstOfEntry)
+        {
+            listening = call.handler->is_listening();
+        }
+        if (!listening)
+        {
+            continue;
+        }
+        HandlerFunction* function = nullptr;
+        for (const HandlerFunctionPtr& candidate : call.slot->functions)
+        {
+            if (candidate != nullptr && candidate->mSerial == call.serial)
+            {
+                function = candidate.get();
+                break;
+            }
+        }
+        if (function == nullptr)
+        {
+            continue;
+        }
+        if (writable != nullptr)
+        {
+            function->call(*writable);
+        }
+        else
+        {
+            function->call(event);
+        }
+    }
 }
 
 void EventDispatcher::deliver(const Event& event, Event* writable)
 {
-    ListenerList* found = find_list(typeid(event));
+    // The list of the event's type, through the cache of recent types (see find_list), inline here.
+    const std::type_info& type = typeid(event);
+    RecentType& recent = mRecent[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kRecentTypes];
+    ListenerList* found = recent.type == &type ? recent.list : find_list(type);
     if (found == nullptr)
     {
         return;
@@ -83,6 +145,7 @@ void EventDispatcher::deliver(const Event& event, Event* writable)
     {
         list.main.insert(list.main.end(), list.pending.begin(), list.pending.end());
         list.pending.clear();
+        touch();
     }
 
     // Restores the counter even when a handler function throws; holes close when the outermost
@@ -100,6 +163,74 @@ void EventDispatcher::deliver(const Event& event, Event* writable)
         }
     } scope(list);
 
+    if (list.callsGeneration != sGeneration)
+    {
+        if (list.dispatching != 1)
+        {
+            // An outer delivery of this type is walking the flat calls: they stay as they are.
+            deliver_by_entries(list, event, writable);
+            return;
+        }
+        rebuild_calls(list);
+    }
+    // Nothing rebuilds the calls while this type is being delivered. Functions and handlers added
+    // meanwhile are not in the calls, so this delivery does not reach them.
+    bool listening = false;
+    const std::size_t stopped = MakeCalls(list, event, writable, listening);
+    if (stopped != list.calls.size())
+    {
+        deliver_checked_calls(list, stopped, listening, event, writable);
+    }
+}
+
+EventDispatcher::ListenerList* EventDispatcher::find_list(const std::type_info& type)
+{
+    RecentType& recent = mRecent[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kRecentTypes];
+    if (recent.type != &type)
+    {
+        auto found = mLists.find(std::type_index(type));
+        recent.type = &type;
+        recent.list = found == mLists.end() ? nullptr : &found->second;
+    }
+    return recent.list;
+}
+
+void trigger_event(Event& event)
+{
+    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
+    {
+        dispatcher->deliver(event, &event);
+    }
+}
+
+void trigger_event(Event&& event)
+{
+    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
+    {
+        dispatcher->deliver(event, &event);
+    }
+}
+
+void trigger_event(const Event& event)
+{
+    if (EventDispatcher* dispatcher = EventDispatcher::mpInstance.get())
+    {
+        dispatcher->deliver(event, nullptr);
+    }
+}
+
+void EventDispatcher::deliver(Event& event)
+{
+    deliver(event, &event);
+}
+
+void EventDispatcher::deliver(const Event& event)
+{
+    deliver(event, nullptr);
+}
+
+void EventDispatcher::deliver_by_entries(ListenerList& list, const Event& event, Event* writable)
+{
     // Handlers joining from here on wait in the pending vector; removed ones leave holes.
     const std::size_t count = list.main.size();
     for (std::size_t i = 0; i < count; ++i)
@@ -110,6 +241,30 @@ void EventDispatcher::deliver(const Event& event, Event* writable)
             entry.handler->deliver(*entry.slot, event, writable);
         }
     }
+}
+
+void EventDispatcher::rebuild_calls(ListenerList& list)
+{
+    list.calls.clear();
+    for (std::size_t i = 0; i < list.main.size(); ++i)
+    {
+        const Entry& entry = list.main[i];
+        if (entry.handler == nullptr)
+        {
+            continue;
+        }
+        bool first = true;
+        for (const HandlerFunctionPtr& function : entry.slot->functions)
+        {
+            if (function != nullptr)
+            {
+                list.calls.push_back(Call{function.get(), entry.handler, entry.slot, function->mSerial,
+                                          static_cast<std::uint32_t>(i), first});
+                first = false;
+            }
+        }
+    }
+    list.callsGeneration = sGeneration;
 }
 
 void EventDispatcher::push(std::shared_ptr<Event> event)
@@ -129,7 +284,7 @@ void EventDispatcher::dispatch_all()
         // Taken off the queue before delivery, so a flush started from a handler cannot free it.
         std::shared_ptr<Event> event = std::move(mQueue.front());
         mQueue.pop_front();
-        deliver(*event);
+        deliver(*event, event.get());
     }
 }
 
@@ -162,18 +317,6 @@ void EventDispatcher::name_event_type(const RTTI& record)
     mEventTypes.emplace(record.getTypeIndex(), &record);
 }
 
-EventDispatcher::ListenerList* EventDispatcher::find_list(const std::type_info& type)
-{
-    RecentType& recent = mRecent[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % kRecentTypes];
-    if (recent.type != &type)
-    {
-        auto found = mLists.find(std::type_index(type));
-        recent.type = &type;
-        recent.list = found == mLists.end() ? nullptr : &found->second;
-    }
-    return recent.list;
-}
-
 void EventDispatcher::add_handler(std::type_index type, EventHandler* handler, detail::HandlerSlot* slot)
 {
     auto [where, created] = mLists.try_emplace(type);
@@ -183,6 +326,7 @@ void EventDispatcher::add_handler(std::type_index type, EventHandler* handler, d
     }
     ListenerList& list = where->second;
     (list.is_dispatching() ? list.pending : list.main).push_back(Entry{handler, slot});
+    touch();
 }
 
 void EventDispatcher::remove_handler(std::type_index type, const EventHandler* handler)
@@ -194,6 +338,7 @@ void EventDispatcher::remove_handler(std::type_index type, const EventHandler* h
     }
     ListenerList& list = found->second;
     const auto isHandler = [handler](const Entry& e) { return e.handler == handler; };
+    touch();
 
     auto pending = std::find_if(list.pending.begin(), list.pending.end(), isHandler);
     if (pending != list.pending.end())
@@ -224,6 +369,7 @@ void EventDispatcher::close_holes(ListenerList& list)
                                    [](const Entry& e) { return e.handler == nullptr; }),
                     list.main.end());
     list.hasHoles = false;
+    touch();
 }
 
 } // namespace Messaging

@@ -56,12 +56,28 @@ public:
     };
     using Entries = std::vector<Entry, Memory::SizeAllocator<Entry>>;
 
+    // One handler function of a list, flattened: the list's handlers in order, each one's functions for
+    // the type in order.
+    struct Call
+    {
+        HandlerFunction* function;
+        EventHandler* handler;
+        detail::HandlerSlot* slot;
+        std::uint64_t serial; // the function's, to find it again after a change
+        std::uint32_t entry;  // the handler's index in `main`
+        bool firstOfEntry;
+    };
+    using Calls = std::vector<Call, Memory::SizeAllocator<Call>>;
+
     struct ListenerList
     {
         Entries main;    // in order of first registration; null handlers are holes left during delivery
         Entries pending; // joined while the type was being delivered
         unsigned dispatching = 0; // deliveries of this type in progress (nested ones included)
         bool hasHoles = false;
+        // `main` and its handlers' functions as direct calls, valid while callsGeneration == sGeneration.
+        Calls calls;
+        std::uint64_t callsGeneration = 0;
 
         bool is_dispatching() const { return dispatching != 0; }
     };
@@ -83,8 +99,16 @@ public:
     const RTTI* find_event_type(std::type_index type) const;
     void name_event_type(const RTTI& record);
 
+    // Bumped by every change to any list or any handler's functions: a delivery whose generation has not
+    // moved walks its flat calls without checking them.
+    static std::uint64_t sGeneration;
+    static void touch() { ++sGeneration; }
+
 private:
     friend class EventHandler;
+    friend void trigger_event(Event& event);
+    friend void trigger_event(Event&& event);
+    friend void trigger_event(const Event& event);
 
     using ListMap = std::unordered_map<std::type_index, ListenerList, std::hash<std::type_index>,
                                        std::equal_to<std::type_index>,
@@ -107,6 +131,15 @@ private:
     ListenerList* find_list(const std::type_info& type);
     // `writable` is the event itself when it may be written into, null when it is constant.
     void deliver(const Event& event, Event* writable);
+    // The delivery entry by entry, through each handler's own bookkeeping (a nested delivery of a type
+    // whose flat calls are out of date).
+    static void deliver_by_entries(ListenerList& list, const Event& event, Event* writable);
+    // The flat calls from `first` on, after a handler changed something: each is checked against the
+    // lists before it is made.
+    // `listening`: whether the handler of the call before `first` was listening at its turn.
+    static void deliver_checked_calls(ListenerList& list, std::size_t first, bool listening,
+                                      const Event& event, Event* writable);
+    static void rebuild_calls(ListenerList& list);
     void add_handler(std::type_index type, EventHandler* handler, detail::HandlerSlot* slot);
     void remove_handler(std::type_index type, const EventHandler* handler);
     static void close_holes(ListenerList& list);

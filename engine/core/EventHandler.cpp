@@ -32,7 +32,10 @@ void EventHandler::register_event(std::type_index type, HandlerFunctionPtr funct
     {
         return;
     }
+    static std::uint64_t sSerial = 0;
+    function->mSerial = ++sSerial;
     mHandlers[type].functions.push_back(std::move(function));
+    EventDispatcher::touch();
 }
 
 void EventHandler::unregister_event(std::type_index type, const HandlerFunction& function)
@@ -49,6 +52,7 @@ void EventHandler::unregister_event(std::type_index type, const HandlerFunction&
         {
             continue;
         }
+        EventDispatcher::touch();
         if (slot.delivering != 0)
         {
             // A delivery walks these functions by position: leave a hole it skips.

@@ -4,6 +4,7 @@
 #include "core/Event.h"
 #include "core/Memory.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <type_traits>
@@ -25,6 +26,12 @@ public:
     virtual void call(Event& event) = 0;
     // A constant event: a function that takes a mutable event is not called (one warning per function).
     virtual void call(const Event& event) = 0;
+
+private:
+    friend class EventHandler;
+    friend class EventDispatcher;
+    // Handed out at registration, never reused: tells this function from a later one at the same address.
+    std::uint64_t mSerial = 0;
 };
 
 using HandlerFunctionPtr = std::unique_ptr<HandlerFunction, wkz::detail::UniquePtrDeleter<HandlerFunction>>;

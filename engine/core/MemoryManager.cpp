@@ -242,21 +242,17 @@ void MemoryManager::Shutdown()
     Console::ShutDown();
 }
 
-void* MemoryManager::AllocateHeapRoad(std::size_t size)
+void* MemoryManager::AllocateHeapRoadRetry(std::size_t size)
 {
-    void* p = ::operator new(size);
-    sUntrackedMemInUse += size;
-    ++sUntrackedAllocs;
-    CountIn(size);
-    return p;
-}
-
-void MemoryManager::FreeHeapRoad(void* p, std::size_t size)
-{
-    ::operator delete(p);
-    sUntrackedMemInUse -= size;
-    ++sUntrackedFrees;
-    sTotalMemInUse -= size;
+    for (;;)
+    {
+        if (void* p = std::malloc(size == 0 ? 1 : size))
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
+    }
 }
 
 char* MemoryManager::AllocateSlow(std::size_t size)

@@ -2,6 +2,7 @@
 // The engine's one allocator: size-class pools, per-type pools and the heap road.
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <iosfwd>
 #include <map>
@@ -103,27 +104,32 @@ public:
     static char* Allocate(std::size_t size)
     {
 #ifndef LARKSPUR_POOLS_ON_HEAP
-        if (size < HEAP_THRESHOLD && sbInitialized)
+        if (size < HEAP_THRESHOLD)
         {
+            if (!sbInitialized)
+                return AllocateSlow(size);
             char* block = static_cast<char*>(sSizeAllocators[sBlockSizeLookup[size]].mAllocator.Allocate());
             CountIn(size);
             return block;
         }
 #endif
-        return AllocateSlow(size);
+        return static_cast<char*>(AllocateHeapRoad(size));
     }
     // Gives a block back; size must be the one passed to Allocate for it.
     static void Deallocate(void* p, std::size_t size)
     {
 #ifndef LARKSPUR_POOLS_ON_HEAP
-        if (size < HEAP_THRESHOLD && sbInitialized && p != nullptr)
+        if (size < HEAP_THRESHOLD)
         {
+            if (!sbInitialized || p == nullptr)
+                return DeallocateSlow(p, size);
             sSizeAllocators[sBlockSizeLookup[size]].mAllocator.Free(p);
             sTotalMemInUse -= size;
             return;
         }
 #endif
-        DeallocateSlow(p, size);
+        if (p != nullptr)
+            FreeHeapRoad(p, size);
     }
 
     // The pool of T, created on first use with objects of extra + sizeof(T) bytes.
@@ -193,8 +199,26 @@ private:
     static void DeallocateSlow(void* p, std::size_t size);
     static SimpleAllocator& getTypeAllocator(std::type_index type, const char* name, std::size_t objectSize,
                                              unsigned fixedObjectsPerPage);
-    static void* AllocateHeapRoad(std::size_t size);
-    static void FreeHeapRoad(void* p, std::size_t size);
+    // The heap road calls malloc inline: a large block costs what malloc costs, plus the counters.
+    static void* AllocateHeapRoad(std::size_t size)
+    {
+        void* p = std::malloc(size);
+        if (p == nullptr)
+            p = AllocateHeapRoadRetry(size);
+        sUntrackedMemInUse += size;
+        ++sUntrackedAllocs;
+        CountIn(size);
+        return p;
+    }
+    static void FreeHeapRoad(void* p, std::size_t size)
+    {
+        std::free(p);
+        sUntrackedMemInUse -= size;
+        ++sUntrackedFrees;
+        sTotalMemInUse -= size;
+    }
+    // What operator new does when malloc fails: the new-handler, then std::bad_alloc.
+    static void* AllocateHeapRoadRetry(std::size_t size);
 
     static bool sbInitialized;
     // Changes at every Initialize and Shutdown, so cached pool pointers are refreshed.

@@ -91,9 +91,9 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
-    mChildren.reserve(other.mChildren.size());
-    for (const std::shared_ptr<Entity>& child : other.mChildren)
-        mChildren.push_back(std::static_pointer_cast<Entity>(child->Clone()));
+    mChildren.items().reserve(other.mChildren.items().size());
+    for (const std::shared_ptr<Entity>& child : other.mChildren.items())
+        mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
 }
 
 Entity::~Entity() = default;
@@ -218,16 +218,16 @@ void Entity::LoadChildProperties(const Json::Value& value, bool flag)
         return;
     }
 
-    if (!mChildren.empty())
+    if (!mChildren.items().empty())
     {
         // Element i overrides child i; extra elements are ignored.
-        const Json::ArrayIndex count = std::min<Json::ArrayIndex>(list.size(), mChildren.size());
+        const Json::ArrayIndex count = std::min<Json::ArrayIndex>(list.size(), mChildren.items().size());
         for (Json::ArrayIndex i = 0; i < count; ++i)
-            mChildren[i]->LoadProperties(list[i], flag);
+            mChildren.items()[i]->LoadProperties(list[i], flag);
         return;
     }
 
-    mChildren.reserve(list.size());
+    mChildren.items().reserve(list.size());
     for (Json::ArrayIndex i = 0; i < list.size(); ++i)
     {
         const Json::Value& entry = list[i];
@@ -252,9 +252,22 @@ void Entity::setActive(bool active)
         component->setActive(active);
 }
 
+void Entity::Prefetch() const
+{
+    const char* self = reinterpret_cast<const char*>(this);
+    for (std::size_t offset = 0; offset < sizeof(Entity); offset += 64)
+        __builtin_prefetch(self + offset);
+}
+
+void Entity::PrefetchComponents() const
+{
+    for (const std::shared_ptr<Component>& component : mComponents)
+        __builtin_prefetch(component.get());
+}
+
 std::shared_ptr<Entity> Entity::FindChild(const Predicate& match, unsigned depth) const
 {
-    for (const std::shared_ptr<Entity>& child : mChildren)
+    for (const std::shared_ptr<Entity>& child : mChildren.items())
     {
         if (match(*child))
             return child;
@@ -270,7 +283,7 @@ std::shared_ptr<Entity> Entity::FindChild(const Predicate& match, unsigned depth
 
 void Entity::FindAllChilds(const Predicate& match, unsigned depth, EntityList& out) const
 {
-    for (const std::shared_ptr<Entity>& child : mChildren)
+    for (const std::shared_ptr<Entity>& child : mChildren.items())
     {
         if (match(*child))
             out.push_back(child);
@@ -356,8 +369,8 @@ void Entity::getAllChilds(const EntityTag& tags, unsigned depth, EntityList& out
 
 std::size_t Entity::getAllChildNum() const
 {
-    std::size_t count = mChildren.size();
-    for (const std::shared_ptr<Entity>& child : mChildren)
+    std::size_t count = mChildren.items().size();
+    for (const std::shared_ptr<Entity>& child : mChildren.items())
         count += child->getAllChildNum();
     return count;
 }
@@ -446,9 +459,7 @@ void Entity::AddChild(const std::shared_ptr<Entity>& child)
 
 void Entity::RemoveChild(const std::shared_ptr<Entity>& child)
 {
-    auto it = std::find(mChildren.begin(), mChildren.end(), child);
-    if (it != mChildren.end())
-        mChildren.erase(it);
+    mChildren.EraseFirst(child);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -501,7 +512,7 @@ std::shared_ptr<Component> Entity::getCmp(const ComponentType& type) const
 void Entity::MarkDirty() const
 {
     mbDirty = true;
-    for (const std::shared_ptr<Entity>& child : mChildren)
+    for (const std::shared_ptr<Entity>& child : mChildren.items())
         child->MarkDirty();
 }
 
@@ -594,7 +605,7 @@ void Entity::DispatchDown(const Messaging::Event& event, unsigned levels, bool i
         HandleEvent(event);
     if (levels == 0)
         return;
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
         child->DispatchDown(event, levels - 1, true);
 }
@@ -625,7 +636,7 @@ void Entity::InternalInit()
         component->InternalInit();
     }
     const std::shared_ptr<Space> space = getSpace();
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
     {
         child->mParent = self;
@@ -640,14 +651,14 @@ void Entity::LogicInit()
     const ComponentList components = mComponents;
     for (const std::shared_ptr<Component>& component : components)
         component->LogicInit();
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
         child->LogicInit();
 }
 
 void Entity::InternalDestroy()
 {
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
         child->InternalDestroy();
     HandleEvent(EntityDestructionEvent(weak_from_this()));
@@ -658,7 +669,7 @@ void Entity::InternalDestroy()
 
 void Entity::UnregisterAll()
 {
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
         child->UnregisterAll();
     const ComponentList components = mComponents;
@@ -684,7 +695,7 @@ void Entity::DestroyInto(const std::shared_ptr<Space>& fallback)
 {
     if (!mbAlive)
         return;
-    const EntityList children = mChildren;
+    const EntityList children = mChildren.items();
     for (const std::shared_ptr<Entity>& child : children)
         child->DestroyInto(fallback);
     mbAlive = false;

@@ -14,6 +14,7 @@
 #include "core/IBase.h"
 #include "core/Listener.h"
 #include "core/Memory.h"
+#include "core/OrderedList.h"
 #include "core/Property.h"
 #include "core/RTTI.h"
 #include "world/Component.h"
@@ -92,6 +93,10 @@ public:
     Messaging::EventHandler& getEventHandler() const { return get_event_handler(); }
     // setActive on every component of this entity, in order; children are not touched.
     void setActive(bool active);
+    // Ask the processor for this entity's memory, and for its components' (walks over many entities:
+    // the entity a few steps ahead, its components once it has arrived).
+    void Prefetch() const;
+    void PrefetchComponents() const;
 
     // --- hierarchy (searches run in pre-order; the first match wins) ---
     std::shared_ptr<Entity> getChild(std::string_view name, unsigned depth = ALL_LEVELS) const;
@@ -104,7 +109,7 @@ public:
     std::shared_ptr<Entity> getChild(const EntityTag& tags, unsigned depth = ALL_LEVELS) const;
     EntityList getAllChilds(const EntityTag& tags, unsigned depth = ALL_LEVELS) const;
     void getAllChilds(const EntityTag& tags, unsigned depth, EntityList& out) const;
-    const EntityList& getAllChilds() const { return mChildren; }
+    const EntityList& getAllChilds() const { return mChildren.items(); }
     std::size_t getChildNum() const { return mChildren.size(); }
     std::size_t getAllChildNum() const;
 
@@ -228,7 +233,7 @@ private:
     ComponentList mComponents;
     std::weak_ptr<Space> mSpace;
     std::weak_ptr<Entity> mParent;
-    EntityList mChildren;
+    OrderedList<EntityList> mChildren;
     EntityTag mTags;
 };
 

@@ -90,7 +90,7 @@ void GameLogicSystem::Unregister(const CmpPtr& cmp)
         return;
     const int type = static_cast<int>(cmp->getLogicType());
     if (ValidType(type))
-        EraseFirst(mBuckets[type], cmp);
+        mBuckets[type].EraseFirst(cmp);
 }
 
 void GameLogicSystem::AddNecesaryCmps()
@@ -104,7 +104,7 @@ void GameLogicSystem::AddNecesaryCmps()
 
 void GameLogicSystem::UpdateBucket(int type, float dt)
 {
-    const CmpList& bucket = mBuckets[type];
+    const CmpList& bucket = mBuckets[type].items();
     // Nothing enters or leaves a bucket while updating is set, so indices stay valid.
     const std::size_t end = bucket.size();
     for (std::size_t i = 0; i < end; ++i)
@@ -177,5 +177,5 @@ bool GameLogicSystem::isActive(GameLogicCmp::LogicType type) const
 const GameLogicSystem::CmpList& GameLogicSystem::getComponents(GameLogicCmp::LogicType type) const
 {
     static const CmpList sEmpty;
-    return ValidType(type) ? mBuckets[type] : sEmpty;
+    return ValidType(type) ? mBuckets[type].items() : sEmpty;
 }

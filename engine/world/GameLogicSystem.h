@@ -6,6 +6,7 @@
 
 #include "core/ISingleton.h"
 #include "core/Memory.h"
+#include "core/OrderedList.h"
 #include "core/RTTI.h"
 #include "world/GameLogicCmp.h"
 
@@ -68,7 +69,8 @@ private:
     static int BucketOf(const GameLogicCmp& cmp, const char* place);
 
     bool mbUpdating = false;
-    std::array<CmpList, GameLogicCmp::LOGIC_TYPE_COUNT> mBuckets;
+    // Unregistering a whole space runs front to back: removals leave holes that the next read squeezes out.
+    std::array<OrderedList<CmpList>, GameLogicCmp::LOGIC_TYPE_COUNT> mBuckets;
     std::array<bool, GameLogicCmp::LOGIC_TYPE_COUNT> mbBucketActive{};
     CmpList mPendingAdditions;
     CmpList mPendingRemovals;

@@ -216,8 +216,12 @@ void Space::DispatchEvent(const Messaging::Event& event) const
 void Space::DestroyAllObjects()
 {
     const EntityList objects = mRoot->getAllChilds();
-    for (const EntityPtr& object : objects)
-        object->Destroy();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        if (i + 4 < objects.size())
+            objects[i + 4]->Prefetch();
+        objects[i]->Destroy();
+    }
     mbInitialized = false;
 }
 
@@ -255,8 +259,16 @@ void Space::ClearDestroyedEntities()
         }
         EntityList queue;
         queue.swap(mDestroyQueue);
-        for (const EntityPtr& entity : queue)
-            DestroyQueued(entity);
+        for (std::size_t i = 0; i < queue.size(); ++i)
+        {
+            // A whole space going is bound by memory: fetch the next entities and their components
+            // while this one is taken apart.
+            if (i + 4 < queue.size())
+                queue[i + 4]->Prefetch();
+            if (i + 2 < queue.size())
+                queue[i + 2]->PrefetchComponents();
+            DestroyQueued(queue[i]);
+        }
     }
 }
 

@@ -393,6 +393,77 @@ TEST_F(MessagingTest, DeliverySurvivesChangesMadeByHandlers)
     EXPECT_EQ(Messaging::detail::EventSystem::getInstance().get_handler_count(), 0u);
 }
 
+// Changes a handler makes to later listeners during a delivery: what it removes or silences is not
+// called, what it adds waits for the next delivery (even when a new function takes the freed place of a
+// removed one in memory). `next` is the following delivery.
+TEST_F(MessagingTest, DeliveryMakesNoCallThatAHandlerRemovedOrAdded)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<Probe>*, std::unique_ptr<Probe>& extra)> action;
+        const char* expected;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"replace a later listener's function",
+         [](std::unique_ptr<Probe>* p, std::unique_ptr<Probe>&)
+         {
+             p[2]->handler().unregister_handler(p[2].get(), &Probe::OnPing);
+             p[2]->handler().register_handler(p[2].get(), &Probe::OnPingAgain);
+         },
+         "a.ping1 b.ping1 d.ping1", "a.ping2 b.ping2 c.again2 d.ping2"},
+        {"silence a later listener",
+         [](std::unique_ptr<Probe>* p, std::unique_ptr<Probe>&) { p[2]->handler().set_listening(false); },
+         "a.ping1 b.ping1 d.ping1", "a.ping2 b.ping2 d.ping2"},
+        {"add a function to an earlier and a later listener",
+         [](std::unique_ptr<Probe>* p, std::unique_ptr<Probe>&)
+         {
+             p[0]->handler().register_handler(p[0].get(), &Probe::OnPingAgain);
+             p[3]->handler().register_handler(p[3].get(), &Probe::OnPingAgain);
+         },
+         "a.ping1 b.ping1 c.ping1 d.ping1", "a.ping2 a.again2 b.ping2 c.ping2 d.ping2 d.again2"},
+        {"a new listener",
+         [](std::unique_ptr<Probe>*, std::unique_ptr<Probe>& extra)
+         {
+             extra = std::make_unique<Probe>("e");
+             extra->handler().register_global_handler(extra.get(), &Probe::OnPing);
+         },
+         "a.ping1 b.ping1 c.ping1 d.ping1", "a.ping2 b.ping2 c.ping2 d.ping2 e.ping2"},
+        {"destroy a later listener and make a new one",
+         [](std::unique_ptr<Probe>* p, std::unique_ptr<Probe>& extra)
+         {
+             p[2].reset();
+             extra = std::make_unique<Probe>("e");
+             extra->handler().register_global_handler(extra.get(), &Probe::OnPing);
+         },
+         "a.ping1 b.ping1 d.ping1", "a.ping2 b.ping2 d.ping2 e.ping2"},
+    };
+    const char* names[] = {"a", "b", "c", "d"};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Probe> probes[4];
+        std::unique_ptr<Probe> extra;
+        for (int i = 0; i < 4; ++i)
+        {
+            probes[i] = std::make_unique<Probe>(names[i]);
+            probes[i]->handler().register_global_handler(probes[i].get(), &Probe::OnPing);
+        }
+        Messaging::trigger_event(PingEvent(0)); // the lists as a running game has them
+        probes[1]->action = [&]
+        {
+            probes[1]->action = nullptr;
+            c.action(probes, extra);
+        };
+        gLog.clear();
+        Messaging::trigger_event(PingEvent(1));
+        EXPECT_EQ(Joined(), c.expected) << c.name;
+        gLog.clear();
+        Messaging::trigger_event(PingEvent(2));
+        EXPECT_EQ(Joined(), c.next) << c.name;
+    }
+}
+
 TEST_F(MessagingTest, ListenerDestroyedDuringItsOwnDeliveryGetsNoFurtherCalls)
 {
     auto doomed = std::make_unique<Probe>("doomed");

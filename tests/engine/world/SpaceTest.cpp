@@ -495,6 +495,50 @@ TEST_F(SpaceTest, EntitiesDestroyedDuringThePassGoInTheSamePass)
     }
 }
 
+// The pass takes objects out of the root and their components out of the game-logic bucket one by
+// one, front to back: what a LogicDestroy sees is exactly what has not been taken apart yet.
+TEST_F(SpaceTest, EachObjectOfATearDownIsGoneBeforeTheNextOneIsTakenApart)
+{
+    Space& space = RunningSpace();
+    std::vector<EntityPtr> crates;
+    for (int i = 0; i < 4; ++i)
+    {
+        crates.push_back(space.InstantiateArchetype("crate.arche"));
+        crates.back()->setName("crate" + std::to_string(i));
+    }
+    std::vector<std::string> seen;
+    for (const EntityPtr& crate : crates)
+    {
+        auto hook = Memory::MakeShared<HookCmp>();
+        crate->AddComponent(hook);
+        hook->onLogicDestroy = [&space, &seen]
+        {
+            std::string line;
+            for (const std::string& name : Names(space.getRoot()->getAllChilds()))
+                line += name + " ";
+            line += std::to_string(space.getRoot()->getChildNum()) + " objects, " +
+                    std::to_string(Logic().getComponents(GameLogicCmp::Gameplay).size()) + " ticking";
+            seen.push_back(line);
+        };
+    }
+
+    space.DestroyAllObjects();
+    SpaceTestAccess::ClearDestroyedEntities(space);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"crate0 crate1 crate2 crate3 4 objects, 4 ticking",
+                                              "crate1 crate2 crate3 3 objects, 3 ticking",
+                                              "crate2 crate3 2 objects, 2 ticking",
+                                              "crate3 1 objects, 1 ticking"}));
+    EXPECT_EQ(space.getRoot()->getChildNum(), 0u);
+    EXPECT_TRUE(space.getRoot()->getAllChilds().empty());
+    EXPECT_TRUE(Logic().getComponents(GameLogicCmp::Gameplay).empty());
+
+    // The lists work normally afterwards.
+    EntityPtr again = space.InstantiateArchetype("crate.arche");
+    EXPECT_EQ(Names(space.getRoot()->getAllChilds()), (std::vector<std::string>{"crate"}));
+    EXPECT_EQ(Logic().getComponents(GameLogicCmp::Gameplay).size(), 1u);
+}
+
 TEST_F(SpaceTest, DestroyAllObjectsEmptiesTheSpaceAndAllowsAFreshStart)
 {
     LoadDocument("level.spaces");
