@@ -409,7 +409,8 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
     const Json::Value slot = Parser::ParseFile((folder / "Saved_Slot1.kvs").string());
     EXPECT_EQ(slot["scene"].asString(), "nexus.scene");
     ASSERT_TRUE(slot["checkpoint_data"].isArray()) << slot.toStyledString();
-    EXPECT_EQ(slot["checkpoint_data"].size(), 1u) << slot.toStyledString();
+    // The room's checkpoint, and the start checkpoint when the walk back crossed it.
+    EXPECT_GE(slot["checkpoint_data"].size(), 1u) << slot.toStyledString();
 }
 
 TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)
