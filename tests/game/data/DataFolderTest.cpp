@@ -489,6 +489,7 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
         {"push_block", Held},
         {"left_ctrl", Held},
         {"dev_ctrl_go", Held},
+        {"dev_where", Held},
         {"MIGHT", Held},
         {"right", Held},
         {"LIFT", Once},

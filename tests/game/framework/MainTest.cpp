@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -504,4 +506,139 @@ TEST(FileSystemTest, FolderAndFileHelpersDoNothingWhenThereIsNothingToDo)
     RemoveFile(folder.string()); // a folder is not a file
     EXPECT_TRUE(fs::is_directory(folder));
     fs::remove_all(root);
+}
+
+// The first level with real keys, as a first-time player meets it, at 640 x 360 with the effects on:
+// walk to the push block, push it onto the door's button and the door opens; walk into the strong
+// orb; lift a light block. Each step is read from the log. The player starts at (0, 6) with the camera
+// behind it (W goes to -z, A to -x); the push block stands at (-6, 2.5), the button at (-6, -2), the orb
+// at (-3, 9). The walk is steered by where the player stands (Ctrl + P logs it), so it reaches its
+// places however fast the frames run.
+TEST_F(MainTest, DISABLED_RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
+{
+    if (const std::string missing = PrepareRealPlay(); !missing.empty())
+        GTEST_SKIP() << missing;
+    // Straight into the first level, with the effects of the default configuration on.
+    std::ofstream(root / "work" / "data" / "Application.json") << R"({ "first_scene": "Nexus.scene" })";
+    std::ofstream(root / "home" / "Documents" / "Murak" / "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "language": "English" })";
+    XvfbServer screen(640, 360);
+    if (!screen.isRunning())
+        GTEST_SKIP() << "needs the Xvfb program";
+    const fs::path log = root / "home" / "Documents" / "Murak" / "Murak.log";
+    bool pushed = false;
+    bool opened = false;
+    bool orb = false;
+    bool lifted = false;
+    RunOptions options;
+    options.frameLimit = "1000000";
+    options.whileRunning = [&]
+    {
+        using namespace RealInput;
+        if (!WaitForLog(log, "Scene 'nexus' started.", 1, 60))
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto hold = [](const std::string& keys, double seconds)
+        {
+            std::string down;
+            std::string up;
+            for (const char key : keys)
+            {
+                const std::string name = key == ' ' ? "space" : std::string(1, key);
+                down += "keydown " + name + " ";
+                up += "keyup " + name + " ";
+            }
+            OnWindow(down + "sleep " + std::to_string(seconds) + " " + up);
+        };
+        const auto logText = [&]
+        {
+            std::ifstream file(log);
+            std::stringstream text;
+            text << file.rdbuf();
+            return text.str();
+        };
+        // Ctrl + P, then the position of the newest "Player ... at x y z." line.
+        const std::string where = "Player \"Dirozurad_feet\" at ";
+        const auto position = [&](float& x, float& z)
+        {
+            const std::size_t before = Count(logText(), where);
+            bool logged = false;
+            for (int attempt = 0; attempt < 4 && !logged; ++attempt)
+            {
+                // Ctrl first: the game reads it as held when P goes down, a frame later at least.
+                OnWindow("keydown ctrl sleep 0.3 keydown p sleep 0.3 keyup p keyup ctrl");
+                logged = WaitForLog(log, where, before + 1, 4);
+            }
+            if (!logged)
+                return false;
+            const std::string text = logText();
+            float y = 0.0f;
+            return std::sscanf(text.c_str() + text.rfind(where) + where.size(), "%f %f %f", &x, &y, &z) == 3;
+        };
+        // Steps along the longer of the two distances, each held for the time the last steps' pace
+        // gives, until the player is within `near` of (tx, tz) or `stop` holds.
+        float pace = 2.0f; // units a second of holding
+        const auto walkTo = [&](float tx, float tz, float near, const std::function<bool()>& stop)
+        {
+            for (int step = 0; step < 40; ++step)
+            {
+                float x = 0.0f;
+                float z = 0.0f;
+                if (stop() || !position(x, z))
+                    return stop();
+                const float dx = tx - x;
+                const float dz = tz - z;
+                if (std::abs(dx) <= near && std::abs(dz) <= near)
+                    return true;
+                const bool sideways = std::abs(dx) >= std::abs(dz);
+                const float distance = sideways ? std::abs(dx) : std::abs(dz);
+                const char* key = sideways ? (dx < 0.0f ? "a" : "d") : (dz < 0.0f ? "w" : "s");
+                const double seconds = std::clamp(distance / pace, 0.2f, 3.0f);
+                hold(key, seconds);
+                float nx = 0.0f;
+                float nz = 0.0f;
+                if (position(nx, nz))
+                {
+                    const float moved = std::hypot(nx - x, nz - z);
+                    pace = std::clamp(0.5f * pace + 0.5f * moved / static_cast<float>(seconds), 0.5f, 8.0f);
+                }
+            }
+            return false;
+        };
+        const auto never = [] { return false; };
+
+        // Behind the push block, then forward with the push key until it moves and the door opens.
+        if (!walkTo(-6.0f, 5.0f, 0.3f, never))
+            return;
+        for (int i = 0; i < 30 && !opened; ++i)
+        {
+            hold("w ", 1.0);
+            pushed = pushed || WaitForLog(log, "Block \"push_block\" pushed.", 1, 0);
+            opened = WaitForLog(log, "Door \"room_door\" opens.", 1, 1);
+        }
+        if (!opened)
+            return;
+        // Into the orb.
+        const std::string orbLine = "Power orb \"strong_orb\" gives power 2.";
+        walkTo(-3.0f, 9.0f, 0.2f, [&] { return WaitForLog(log, orbLine, 1, 0); });
+        orb = WaitForLog(log, orbLine, 1, 2);
+        if (!orb)
+            return;
+        // Back behind the block on the button, against it, and LIFT.
+        if (!walkTo(-6.0f, 1.0f, 0.3f, never))
+            return;
+        for (int i = 0; i < 10 && !WaitForLog(log, "Block \"push_block\" pushed.", 2, 0); ++i)
+            hold("w ", 0.5);
+        for (int i = 0; i < 4 && !lifted; ++i)
+        {
+            Key("f", 500);
+            lifted = WaitForLog(log, "Block \"push_block\" lifted.", 1, 2);
+        }
+    };
+    const GameRun run = RunGame(root / "work", root / "home", options);
+    EXPECT_TRUE(pushed) << run.log;
+    EXPECT_TRUE(opened) << run.log;
+    EXPECT_TRUE(orb) << run.log;
+    EXPECT_TRUE(lifted) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
 }
