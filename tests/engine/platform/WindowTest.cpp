@@ -12,9 +12,7 @@
 #include <vector>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -22,11 +20,10 @@
 #include "InputTestFixture.h"
 #include "platform/GLFunctions.h"
 #include "support/ScriptedInput.h"
+#include "support/XvfbServer.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "platform/WindowEvents.h"
-
-extern char** environ;
 
 namespace
 {
@@ -153,19 +150,7 @@ TEST_F(WindowTest, AnXServerThatTakesConnectionsOnlyAfterAWhileStillGetsTheWindo
         [&]
         {
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            std::vector<std::string> args = {"Xvfb",       display,     "-screen", "0",
-                                             "320x240x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-            pid_t pid = -1;
-            if (::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0)
-                server = pid;
-            posix_spawn_file_actions_destroy(&actions);
+            server = XvfbServer::Spawn({display, "-screen", "0", "320x240x24", "-nolisten", "tcp"});
         });
     std::string error;
     try

@@ -19,6 +19,7 @@
 #include "sound/SoundEmitterCmp.h"
 #include "sound/SoundListenerCmp.h"
 #include "sound/Voice.h"
+#include "support/DiskAudio.h"
 #include "support/EngineHarness.h"
 #include "support/JsonText.h"
 #include "support/TempHome.h"
@@ -129,12 +130,8 @@ TEST(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieter
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::ifstream file(output, std::ios::binary);
-    ASSERT_TRUE(file) << output;
-    std::vector<float> samples;
-    float sample;
-    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        samples.push_back(sample);
+    const std::vector<float> samples = ReadDiskAudio(output);
+    ASSERT_FALSE(samples.empty()) << output;
     std::vector<Power> powers;
     for (const Phase& phase : phases)
     {
