@@ -308,6 +308,25 @@ TEST_F(DataFolderTest, EveryLevelHasAStartCheckpointAndItsWorldCameraIsTheEar)
     EXPECT_GE(levels, 2);
 }
 
+TEST_F(DataFolderTest, TheMainMenusBackdropIsLit)
+{
+    // The 3D world behind the main menu holds a light; without one its floor and crates draw black.
+    const Json::Value* spaces = Document("mainmenu.spaces");
+    ASSERT_NE(spaces, nullptr);
+    bool lit = false;
+    for (const Json::Value& space : *spaces)
+        if (space["name"].asString() == "main_menu_world")
+            for (const Json::Value& object : space["objects"])
+            {
+                const Json::Value archetype =
+                    Parser::ParseFile(DataFolder() + "/archetypes/" + object["archetype"].asString());
+                const Json::Value& cmps = archetype["entity"]["cmps"];
+                for (const char* light : {"DirectionLightCmp", "PointLightCmp", "SpotLightCmp"})
+                    lit = lit || cmps.isMember(light);
+            }
+    EXPECT_TRUE(lit);
+}
+
 TEST_F(DataFolderTest, SpacesNameExistingArchetypesAndOverrideClassesTheyCarry)
 {
     const Factory& factory = ISingleton<Factory>::getInstance();

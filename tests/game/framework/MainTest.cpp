@@ -641,11 +641,19 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
         // Behind the push block, then forward with the push key until it moves and the door opens.
         if (!walker.WalkTo(-6.0f, 5.0f, 0.35f, 1.0f))
             return;
-        for (int i = 0; i < 15 && !opened; ++i)
+        // The block is slow: go on pushing while the player still gains ground towards the button.
+        float lastZ = 5.0f;
+        for (int stuck = 0; stuck < 4 && !opened;)
         {
-            Hold("w ", 3.0);
+            Hold("w ", 2.0);
             pushed = pushed || Logged(log, "Block \"push_block\" pushed.");
             opened = WaitForLog(log, "Door \"room_door\" opens.", 1, 1);
+            float x = 0.0f;
+            float z = 0.0f;
+            if (opened || !walker.Where(x, z))
+                continue;
+            stuck = z < lastZ - 0.05f ? 0 : stuck + 1;
+            lastZ = std::min(lastZ, z);
         }
         if (!opened)
             return;
