@@ -114,9 +114,7 @@ void Application::Initialize()
         std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Fmod::FmodAPI>();
         SoundSystem& sound = StartSystem<SoundSystem>();
         sound.InitializeAPI(api);
-        // The user's volumes live in the display settings file the graphics system has just read.
-        const Gfx::GraphicConfiguration& config = Gfx::Graphics::getInstance().getGfxConfig();
-        sound.setConfiguredVolumes(config.volume_master, config.volume_effects, config.volume_music);
+        // The user's volumes live in the configuration the graphics system has just read.
         sound.UpdateVolumesWithConfig();
     }
     StartSystem<CollisionSystem>();

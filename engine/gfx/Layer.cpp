@@ -225,6 +225,11 @@ FrameBuffer& Layer::RenderSkyBox(FrameBuffer& in)
 
     program->Use();
     program->setUniformMat4("viewspace_mtx", glm::value_ptr(transform));
+    // The sky is painted for the eye: its program undoes the default colour correction, so the sky
+    // shows its own colours, while fades and the brightness setting still change it like the rest.
+    ColorCorrection look;
+    look.enable = mColorCorrection.enable;
+    look.UploadUniforms(*program);
     sky->Bind(0, GL_TEXTURE_CUBE_MAP);
     in.Bind();
     glBindVertexArray(cube->mVAO);

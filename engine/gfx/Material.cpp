@@ -150,6 +150,9 @@ void BindMaterials(const MaterialList& materials, bool kind2, bool kind3, bool k
 void BindErrorTexture()
 {
     ResetMaterialUniforms();
+    // A white diffuse colour: the programs multiply the diffuse texture by it, and the reset's black
+    // would hide the error texture.
+    glUniform3f(MaterialBlock::scFirstBlock, 1.0f, 1.0f, 1.0f);
     glUniform1i(MaterialBlock::scFirstBlock + 3, 0);
     ResourceWrapper<Texture> error("error_texture_d.png", true);
     if (Texture* texture = error.get())

@@ -73,9 +73,13 @@ Window::~Window() = default;
 
 void Window::Initialize()
 {
+    StartVideo();
     const glm::ivec2 desktop = CheckDesktopResolution();
     NATIVE_WIDTH = static_cast<unsigned>(desktop.x);
     NATIVE_HEIGHT = static_cast<unsigned>(desktop.y);
+    // The window opens at the desktop's size (centred, so at its origin): without a window manager a
+    // full-screen switch does not move or resize it, so a window made at another size would stay so.
+    mSize = desktop;
 
     OpenWindow();
     DisableUnwantedEvents();
@@ -95,6 +99,34 @@ void Window::Shutdown()
     mContext = nullptr;
     mpWindow = nullptr;
     SDL_Quit();
+}
+
+void Window::StartVideo()
+{
+    // A busy X server may refuse a connection for a moment; SDL then quietly takes a driver that shows
+    // nothing. While an X display is named and no driver was asked for, SDL's video is started again
+    // for a few seconds before the window is refused.
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const bool retry =
+        (requested == nullptr || requested[0] == '\0') && display != nullptr && display[0] != '\0';
+    for (int attempt = 1;; ++attempt)
+    {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+            detail::ThrowRuntimeError("Window::OpenWindow", "SDL could not initialize! SDL_Error: %s\n",
+                                      SDL_GetError());
+        if (!retry || !RunsInvisibleDriver() || attempt >= scVideoAttempts)
+            return;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        SDL_Delay(scVideoRetryMs);
+    }
+}
+
+bool Window::RunsInvisibleDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
 void Window::OpenWindow()
@@ -158,14 +190,15 @@ void Window::RefuseInvisibleDriver()
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if (requested != nullptr && requested[0] != '\0')
         return;
+    if (!RunsInvisibleDriver())
+        return;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver != nullptr ? driver : "";
-    if (name == "offscreen" || name == "dummy" || name == "evdev")
-        detail::ThrowRuntimeError("Window::OpenWindow",
-                                  "No visible window can be opened: no display was found and SDL fell back "
-                                  "to its \"%s\" video driver. Run the game on a desktop (or set "
-                                  "SDL_VIDEODRIVER to choose a driver).",
-                                  name.c_str());
+    detail::ThrowRuntimeError("Window::OpenWindow",
+                              "No visible window can be opened: no display was found and SDL fell back "
+                              "to its \"%s\" video driver. Run the game on a desktop (or set "
+                              "SDL_VIDEODRIVER to choose a driver).",
+                              name.c_str());
 }
 
 void Window::DisableUnwantedEvents()
@@ -252,7 +285,9 @@ void Window::setWindowMode(WindowMode mode)
 void Window::setWindowSize(unsigned width, unsigned height)
 {
     SDL_SetWindowSize(mpWindow, static_cast<int>(width), static_cast<int>(height));
-    mSize = glm::ivec2(static_cast<int>(width), static_cast<int>(height));
+    // What SDL applied: a full-screen window keeps the size of its mode.
+    mSize = mpWindow != nullptr ? getRealWindowSize()
+                                : glm::ivec2(static_cast<int>(width), static_cast<int>(height));
     CenterWindow();
 }
 

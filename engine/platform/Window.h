@@ -66,7 +66,8 @@ public:
     void setWindowMode(WindowMode mode);
     WindowMode getWindowMode() const { return mWindowMode; }
 
-    // Sets and stores the size, then centres the window on the desktop.
+    // Asks for the size and stores the size SDL applied (a full-screen window keeps its mode's), then
+    // centres the window on the desktop.
     void setWindowSize(unsigned width, unsigned height);
     void setWindowSize(const glm::ivec2& size);
     // Moves the window to ((NATIVE_WIDTH - width) / 2, (NATIVE_HEIGHT - height) / 2) for its stored size;
@@ -92,6 +93,11 @@ private:
     // Deletes the context, destroys the window, shuts SDL down.
     void Shutdown() override;
 
+    // Starts SDL's video; while it falls back to a driver that shows nothing although an X display is
+    // named (a busy server refused the connection), it tries again, scVideoAttempts times in all,
+    // scVideoRetryMs apart.
+    void StartVideo();
+    static bool RunsInvisibleDriver();
     void OpenWindow();
     // Raises the runtime error when SDL runs a driver that shows nothing and none was asked for.
     void RefuseInvisibleDriver();
@@ -102,6 +108,8 @@ private:
     glm::ivec2 getRealWindowSize() const;
 
     static glm::ivec2 sDesktopResolution;
+    static constexpr int scVideoAttempts = 24;
+    static constexpr unsigned scVideoRetryMs = 250;
 
     SDL_Window* mpWindow = nullptr;
     SDL_GLContext mContext = nullptr;

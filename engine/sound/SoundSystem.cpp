@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Console.h"
+#include "gfx/GraphicConfiguration.h"
+#include "gfx/Graphics.h"
 #include "sound/FmodAPI.h"
 #include "sound/ISoundAPI.h"
 #include "sound/SoundCmp.h"
@@ -285,17 +287,39 @@ void SoundSystem::UpdateVolumes(float master, float effects, float music)
     }
 }
 
-void SoundSystem::UpdateVolumesWithConfig()
+namespace
 {
-    UpdateVolumes(static_cast<float>(mMasterVolume) * 0.01f, static_cast<float>(mEffectsVolume) * 0.01f,
-                  static_cast<float>(mMusicVolume) * 0.01f);
+// The live configuration of the graphics system, or none while it does not run.
+const Gfx::GraphicConfiguration* LiveConfiguration()
+{
+    return ISingleton<Gfx::Graphics>::hasInstance() ? &ISingleton<Gfx::Graphics>::getInstance().getGfxConfig()
+                                                    : nullptr;
+}
+} // namespace
+
+int SoundSystem::getMasterVolume() const
+{
+    const Gfx::GraphicConfiguration* config = LiveConfiguration();
+    return config ? config->volume_master : scDefaultMasterVolume;
 }
 
-void SoundSystem::setConfiguredVolumes(int master, int effects, int music)
+int SoundSystem::getEffectsVolume() const
 {
-    mMasterVolume = master;
-    mEffectsVolume = effects;
-    mMusicVolume = music;
+    const Gfx::GraphicConfiguration* config = LiveConfiguration();
+    return config ? config->volume_effects : scDefaultEffectsVolume;
+}
+
+int SoundSystem::getMusicVolume() const
+{
+    const Gfx::GraphicConfiguration* config = LiveConfiguration();
+    return config ? config->volume_music : scDefaultMusicVolume;
+}
+
+void SoundSystem::UpdateVolumesWithConfig()
+{
+    UpdateVolumes(static_cast<float>(getMasterVolume()) * 0.01f,
+                  static_cast<float>(getEffectsVolume()) * 0.01f,
+                  static_cast<float>(getMusicVolume()) * 0.01f);
 }
 
 // ------------------------------------------------------------------------------------------- reverb

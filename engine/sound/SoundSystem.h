@@ -46,9 +46,10 @@ private:
 // releases the finished voices. Plays start every voice paused, copy the sound's modes, volume and loop
 // count onto it, put it into its group, then unpause it when asked.
 //
-// Volumes: the configured master, effects and music volumes (0 to 100; 50, 100, 100 until the
-// application hands over the user's configuration with setConfiguredVolumes) reach the groups through
-// UpdateVolumesWithConfig: "level" plays at master x music, every other group at master x effects.
+// Volumes: the user's master, effects and music volumes (0 to 100) live in the configuration that the
+// graphics system holds (Gfx::Graphics::getGfxConfig; 50, 100, 100 while no graphics system runs). The
+// menus change that live configuration; UpdateVolumesWithConfig reads it at each call and applies it:
+// "level" plays at master x music, every other group at master x effects.
 //
 // Its destructor unloads every sound resource, gives every voice back, clears the voices in use and the
 // groups, and only then drops the back end. Main thread only.
@@ -136,18 +137,13 @@ public:
 
     // Sets every group to master x music ("level") or master x effects (others), clamped to [0, 1].
     void UpdateVolumes(float master, float effects, float music);
-    // UpdateVolumes with the configured volumes x 0.01.
+    // UpdateVolumes with the live configuration's "volume_master", "volume_effects" and "volume_music"
+    // x 0.01, read now (a change the menus made since is heard from here on).
     void UpdateVolumesWithConfig();
-    // The application's hook: the configuration's "volume_master", "volume_effects" and "volume_music"
-    // (0 to 100) are handed over here at start-up and whenever the user changes them; they are applied
-    // to the groups with the next UpdateVolumesWithConfig (or creation of a group by getVoiceGroup).
-    void setConfiguredVolumes(int master, int effects, int music);
-    void setMasterVolume(int volume) { mMasterVolume = volume; }
-    void setEffectsVolume(int volume) { mEffectsVolume = volume; }
-    void setMusicVolume(int volume) { mMusicVolume = volume; }
-    int getMasterVolume() const { return mMasterVolume; }
-    int getEffectsVolume() const { return mEffectsVolume; }
-    int getMusicVolume() const { return mMusicVolume; }
+    // The live configuration's volumes (0 to 100); the defaults while no graphics system runs.
+    int getMasterVolume() const;
+    int getEffectsVolume() const;
+    int getMusicVolume() const;
 
     // The reverb zone of the back end.
     bool ReverbIsActive() const;
@@ -184,7 +180,4 @@ private:
     GroupMap mGroups;
     ComponentList mComponents;
     bool mbSoundOn = true;
-    int mMasterVolume = scDefaultMasterVolume;
-    int mEffectsVolume = scDefaultEffectsVolume;
-    int mMusicVolume = scDefaultMusicVolume;
 };

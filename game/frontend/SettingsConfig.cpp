@@ -24,12 +24,9 @@ void SaveLive()
 
 void ApplyVolumes()
 {
-    const Gfx::GraphicConfiguration* live = Live();
-    if (!live || !ISingleton<SoundSystem>::hasInstance())
-        return;
-    SoundSystem& sound = ISingleton<SoundSystem>::getInstance();
-    sound.setConfiguredVolumes(live->volume_master, live->volume_effects, live->volume_music);
-    sound.UpdateVolumesWithConfig();
+    // The sound system reads the volumes from the live configuration itself.
+    if (Live() && ISingleton<SoundSystem>::hasInstance())
+        ISingleton<SoundSystem>::getInstance().UpdateVolumesWithConfig();
 }
 
 const Json::Value* ClickedOption(const ButtonInteractionEvent& event)

@@ -698,10 +698,20 @@ void PlayerControlCmp::OnCameraSnaps(const CameraSnapsEvent&)
 
 void PlayerControlCmp::OnKeyDown(const ApplicationKeyDownEvent& event)
 {
+    const bool ctrl = Input::CheckAction("left_ctrl") || Input::isKeyPressed(SDLK_RCTRL);
+    // Ctrl + "dev_where": where the controlled character stands, for play-testing and real-key runs.
+    if (event.isAction("dev_where") && mbControlActive && ctrl)
+    {
+        if (std::shared_ptr<Entity> root = Root())
+        {
+            const glm::vec3& at = root->getWorldTransform().getTranlation();
+            detail::LogLine("Player \"", root->getName().c_str(), "\" at ", at.x, " ", at.y, " ", at.z, ".");
+        }
+        return;
+    }
     if (!event.isAction("dev_ctrl_go") || !mbControlActive)
         return;
-    if (!(Input::CheckAction("left_ctrl") || Input::isKeyPressed(SDLK_RCTRL)) ||
-        !Input::CheckAction("dev_ctrl_go"))
+    if (!ctrl || !Input::CheckAction("dev_ctrl_go"))
         return;
     if (!ISingleton<Gfx::Graphics>::hasInstance() || !ISingleton<CollisionSystem>::hasInstance())
         return;

@@ -174,7 +174,7 @@ void PlayerHealthCmp::OnCheckpointTaken(CheckpointTakenEvent&)
 {
     if (health <= 0)
         return;
-    Refill();
+    health = scCheckpointHealth;
     UpdateLifeColor(health);
 }
 

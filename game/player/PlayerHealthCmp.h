@@ -26,15 +26,19 @@ struct CollisionStartedEvent;
 // PlayerAboutToDieEvent, makes the controller Die and plays "player_death", once. Explosions in reach hurt
 // by themselves. After death Update fades the life light once the "Die" clip has ended and, restart_timer
 // seconds later, sends PlayerDieEvent once (the level restarts); when "Die" cannot play the timer starts
-// at once. Touching a "Checkpoint" or any checkpoint being taken refills health to max_health, except
-// for a dead character. Document: "max_health", "restart_timer", "first_damage_rgb", "second_damage_rgb";
-// the two colours are also registered properties. Main thread only.
+// at once. Touching a "Checkpoint" refills health to max_health; any checkpoint being taken sets it to
+// scCheckpointHealth (3, whatever max_health says) and whitens the life; a dead character stays dead.
+// Document: "max_health", "restart_timer", "first_damage_rgb", "second_damage_rgb"; the two colours are also
+// registered properties. Main thread only.
 class PlayerHealthCmp : public GameLogicCmp
 {
 public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
     PROPERTIES_DECLARE;
+
+    // The health a taken checkpoint gives.
+    static constexpr int scCheckpointHealth = 3;
 
     PlayerHealthCmp() : GameLogicCmp(Gameplay) {}
     PlayerHealthCmp(const PlayerHealthCmp& other) = default;

@@ -94,7 +94,10 @@ void PowerPickableCmp::OnCollisionStarted(const CollisionStartedEvent& event)
     if (!container)
         return;
     if (unlock_power >= 0 && unlock_power < NO_POWER)
+    {
         container->setPowerState(static_cast<PowerContainerCmp::PowerIndex>(unlock_power), 2);
+        detail::LogLine("Power orb \"", owner->getName(), "\" gives power ", unlock_power, ".");
+    }
 
     if (std::shared_ptr<Space> space = owner->getSpace())
     {

@@ -363,6 +363,8 @@ void BlockCmp::OnCollisionPersisted(const CollisionPersistedEvent& event)
         {
             if (body)
                 body->setMass(mass_for_being_pushed);
+            if (!being_pushed)
+                detail::LogLine("Block \"", getOwner() ? getOwner()->getName().c_str() : "", "\" pushed.");
             being_pushed = true;
         }
     }
@@ -456,6 +458,9 @@ void BlockCmp::setLifted(bool liftedNow, const std::shared_ptr<Entity>& by)
         if (strong)
             strong->ReleaseBlock();
     }
+    if (liftedNow != lifted)
+        detail::LogLine("Block \"", getOwner() ? getOwner()->getName().c_str() : "", "\" ",
+                        liftedNow ? "lifted." : "put down.");
     lifted = liftedNow;
 }
 

@@ -83,10 +83,13 @@ void DoorCmp::OnSignal(const ReactiveButtonStateChangeEvent& event)
 
 void DoorCmp::SetOpen(bool open)
 {
+    const bool changed = open != opened;
     opened = open;
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    if (changed)
+        detail::LogLine("Door \"", owner->getName(), "\" ", open ? "opens." : "closes.");
 
     std::shared_ptr<Space> space = owner->getSpace();
     if (space && particles.isValid())

@@ -24,21 +24,9 @@ XvfbServer::XvfbServer(int width, int height)
 
     const std::string fd = std::to_string(pipeEnds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The server's own messages would clutter the test output.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn({"-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"});
     ::close(pipeEnds[1]);
-    if (spawned != 0)
+    if (pid <= 0)
     {
         ::close(pipeEnds[0]);
         return;
@@ -68,6 +56,23 @@ XvfbServer::XvfbServer(int width, int height)
     if (const char* old = std::getenv("DISPLAY"))
         mOldDisplay = old;
     ::setenv("DISPLAY", mDisplay.c_str(), 1);
+}
+
+pid_t XvfbServer::Spawn(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "Xvfb");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The server's own messages would clutter the test output.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
 }
 
 XvfbServer::~XvfbServer()

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -24,6 +25,9 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool isRunning() const { return mPid > 0; }
+
+    // Starts the Xvfb program with the arguments (its error output discarded); its process id, or -1.
+    static pid_t Spawn(std::vector<std::string> args);
     const std::string& display() const { return mDisplay; }
 
 private:

@@ -38,17 +38,7 @@ void ColorCorrection::Render(FrameBuffer& in, FrameBuffer& out, bool blend)
     {
         program->Use();
         program->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
-        program->setUniformInt("enable", enable ? 1 : 0);
-        program->setUniformFloat("exposure", exposure);
-        program->setUniformFloat("gamma", gamma);
-        program->setUniformVec3("tone", tone.r, tone.g, tone.b);
-        program->setUniformFloat("A", A);
-        program->setUniformFloat("B", B);
-        program->setUniformFloat("C", C);
-        program->setUniformFloat("D", D);
-        program->setUniformFloat("E", E);
-        program->setUniformFloat("F", F);
-        program->setUniformFloat("W", W);
+        UploadUniforms(*program);
     }
     if (Texture* colour = in.getColorTexture(0))
         colour->Bind(0);
@@ -57,6 +47,21 @@ void ColorCorrection::Render(FrameBuffer& in, FrameBuffer& out, bool blend)
     out.SetViewport();
     if (program)
         DrawFullScreenQuad(mQuad.get(), graphics);
+}
+
+void ColorCorrection::UploadUniforms(OGLProgram& program) const
+{
+    program.setUniformInt("enable", enable ? 1 : 0);
+    program.setUniformFloat("exposure", exposure);
+    program.setUniformFloat("gamma", gamma);
+    program.setUniformVec3("tone", tone.r, tone.g, tone.b);
+    program.setUniformFloat("A", A);
+    program.setUniformFloat("B", B);
+    program.setUniformFloat("C", C);
+    program.setUniformFloat("D", D);
+    program.setUniformFloat("E", E);
+    program.setUniformFloat("F", F);
+    program.setUniformFloat("W", W);
 }
 
 float ColorCorrection::ComputeAverageBrightness(FrameBuffer& fb)

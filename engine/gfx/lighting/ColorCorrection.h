@@ -28,6 +28,9 @@ public:
     // One full-screen pass from in to out: depth test off, back-face culling, blending as asked; out is
     // bound and its viewport set but never cleared; the polygon mode is left as it is.
     void Render(FrameBuffer& in, FrameBuffer& out, bool blend);
+    // Sets "enable", "exposure", "gamma", "tone" and "A" to "W" on the current program: the correction's
+    // own pass, and the sky, which undoes the default correction so that it shows its painted colours.
+    void UploadUniforms(OGLProgram& program) const;
     // The mean Rec. 709 luminance of a grid of about 25 x 25 pixels of fb (a NaN pixel counts 0), also
     // written as one console line. The grid steps at least one pixel, so small buffers are sampled whole.
     float ComputeAverageBrightness(FrameBuffer& fb);

@@ -15,6 +15,7 @@
 #include "app/SimulationRegionSystem.h"
 #include "core/TaskDispatcher.h"
 #include "core/Utils.h"
+#include "gfx/Graphics.h"
 #include "platform/Window.h"
 #include "sound/SoundSystem.h"
 #include "sound/VoiceGroup.h"
@@ -165,6 +166,11 @@ TEST_F(AppTest, TheUsersVolumesReachTheSoundGroupsAtStartUp)
     EXPECT_EQ(sound.getMusicVolume(), 25);
     EXPECT_NEAR(sound.getVoiceGroup("level")->getVolume(), 0.4f * 0.25f, 1e-5f);
     EXPECT_NEAR(sound.getVoiceGroup("steps")->getVolume(), 0.4f * 0.5f, 1e-5f);
+
+    // A change of the live configuration is heard once it is applied.
+    Gfx::Graphics::getInstance().getGfxConfig().volume_music = 100;
+    sound.UpdateVolumesWithConfig();
+    EXPECT_NEAR(sound.getVoiceGroup("level")->getVolume(), 0.4f, 1e-5f);
 }
 
 namespace

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <SDL_video.h>
 #include <gtest/gtest.h>
 
 #include "core/Utils.h"
@@ -19,6 +21,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/EngineBusTest.h"
 #include "support/JsonText.h"
+#include "support/XWindowGeometry.h"
 
 namespace
 {
@@ -99,6 +102,35 @@ TEST_F(GraphicConfigurationTest, WithoutAUsableFileItFallsBackToTheDesktopAndWri
         EXPECT_GT(Window::getDesktopResolution().x, 0);
         ISingleton<Window>::ShutdownInstance();
     }
+}
+
+TEST_F(GraphicConfigurationTest, AFirstStartFillsTheDesktopExactlyAtItsOrigin)
+{
+    // No settings file, no window manager (xvfb-run has none): the window is the desktop's size at (0, 0),
+    // and the size it records is the one SDL applied.
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (xvfb-run)";
+    ISingleton<ResourceManager>::InitializeInstance();
+    ISingleton<Window>::InitializeInstance();
+    {
+        ConsoleCapture quiet;
+        ISingleton<Gfx::Graphics>::InitializeInstance();
+    }
+    Window& window = ISingleton<Window>::getInstance();
+    const glm::ivec2 desktop = Window::getDesktopResolution();
+    glm::ivec2 applied(0, 0);
+    SDL_GetWindowSize(window.getWindow(), &applied.x, &applied.y);
+    EXPECT_EQ(applied, desktop);
+    EXPECT_EQ(window.getWindowSize(), desktop);
+    EXPECT_EQ(window.getWindowPos(), glm::ivec2(0, 0));
+    // Where the X server has it (what xwininfo shows), not only what SDL recorded.
+    const std::optional<XWindowGeometry> geometry = XWindowGeometry::Of(window.getWindow());
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->size, desktop);
+    EXPECT_EQ(geometry->position, glm::ivec2(0, 0));
+    ISingleton<Gfx::Graphics>::ShutdownInstance();
+    ISingleton<Window>::ShutdownInstance();
+    ISingleton<ResourceManager>::ShutdownInstance();
 }
 
 TEST_F(GraphicConfigurationTest, LoadAppliesPresentKeysAndReadsAOneNumberResolutionForBoth)

@@ -164,6 +164,7 @@ TEST_F(MaterialTest, WhatDoesNotFitTheBlockIsDroppedWithOneWarning)
     model.BindMaterials(true, 1);
     EXPECT_EQ(Int(285), 0);
     EXPECT_EQ(Int(286), -1);
+    EXPECT_EQ(Vec3(282), glm::vec3(1.0f)); // white: the programs multiply the texture by it
     EXPECT_EQ(OnUnit(0), Texture("error_texture_d.png"));
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }

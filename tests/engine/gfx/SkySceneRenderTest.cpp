@@ -173,6 +173,10 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
                               Hue(float(c.face.r), float(c.face.g), float(c.face.b))),
                   30.0f)
             << centre.r << " " << centre.g << " " << centre.b;
+        // The sky shows its painted colour through the colour correction, not a washed-out one.
+        EXPECT_NEAR(centre.r, c.face.r, 12);
+        EXPECT_NEAR(centre.g, c.face.g, 12);
+        EXPECT_NEAR(centre.b, c.face.b, 12);
         // The sky, World's colour correction and Menu's, one draw each (bloom is off, so neither a bright
         // pass nor a bloom merge); the blur adds its two half-size passes, two passes for each of its 9
         // further levels and the composite.

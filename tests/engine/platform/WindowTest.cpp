@@ -2,16 +2,25 @@
 // turns into queued window events, modes and sizes, the OpenGL loader and the message-box seam.
 // Tests that open a window need an X display (run under xvfb-run); without one they are skipped.
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "InputTestFixture.h"
 #include "platform/GLFunctions.h"
 #include "support/ScriptedInput.h"
+#include "support/XvfbServer.h"
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "platform/WindowEvents.h"
@@ -123,6 +132,50 @@ TEST(WindowStartTest, VideoWithoutOpenGLRaisesTheWindowError)
     EXPECT_EQ(Window::getInstance().getWindow(), nullptr);
     Window::ShutdownInstance();
     Memory::MemoryManager::Shutdown();
+}
+
+TEST_F(WindowTest, AnXServerThatTakesConnectionsOnlyAfterAWhileStillGetsTheWindow)
+{
+    // A display number no server holds yet; its server starts a second after the window asks for it,
+    // as a busy machine's server can be slow to take a connection.
+    int number = 600 + static_cast<int>(::getpid() % 300);
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+        ++number;
+    const std::string display = ":" + std::to_string(number);
+    const std::string oldDisplay = std::getenv("DISPLAY");
+    ::setenv("DISPLAY", display.c_str(), 1);
+    std::atomic<pid_t> server{-1};
+    std::thread late(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            server = XvfbServer::Spawn({display, "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+        });
+    std::string error;
+    try
+    {
+        Open();
+    }
+    catch (const std::runtime_error& e)
+    {
+        error = e.what();
+    }
+    late.join();
+    if (Window::hasInstance())
+    {
+        EXPECT_NE(window().getWindow(), nullptr);
+        EXPECT_EQ(Window::getDesktopResolution(), glm::ivec2(320, 240));
+        Window::ShutdownInstance();
+    }
+    ::setenv("DISPLAY", oldDisplay.c_str(), 1);
+    if (server > 0)
+    {
+        ::kill(server, SIGTERM);
+        ::waitpid(server, nullptr, 0);
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_GT(server.load(), 0) << "Xvfb did not start";
 }
 
 TEST_F(WindowTest, CloseRequestBecomesOneQueuedCloseEvent)

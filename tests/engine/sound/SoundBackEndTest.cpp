@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/Graphics.h"
 #include "sound/FmodAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/Voice.h"
@@ -150,8 +151,13 @@ TEST_F(SoundBackEndTest, GroupVolumesFollowTheConfiguredVolumes)
     for (const char* name : {"level", "Master", "Level"})
         EXPECT_FLOAT_EQ(System().getVoiceGroup(name)->getVolume(), 0.5f) << name;
 
-    // Handed-over volumes reach the groups with the next application, or when getVoiceGroup makes one.
-    System().setConfiguredVolumes(80, 50, 25);
+    // The volumes come from the graphics system's live configuration, read at each application (or when
+    // getVoiceGroup makes a group).
+    ISingleton<Gfx::Graphics>::InitializeInstance();
+    Gfx::GraphicConfiguration& config = ISingleton<Gfx::Graphics>::getInstance().getGfxConfig();
+    config.volume_master = 80;
+    config.volume_effects = 50;
+    config.volume_music = 25;
     EXPECT_FLOAT_EQ(System().getVoiceGroup("level")->getVolume(), 0.5f);
     EXPECT_FLOAT_EQ(System().CreateVoiceGroup("fresh")->getVolume(), 1.0f);
     EXPECT_FLOAT_EQ(System().getVoiceGroup("Master")->getVolume(), 0.5f);
@@ -176,6 +182,31 @@ TEST_F(SoundBackEndTest, GroupVolumesFollowTheConfiguredVolumes)
     EXPECT_EQ(voice->getVoiceGroup(), nullptr);
     EXPECT_TRUE(voice->isPlaying());
     EXPECT_EQ(System().getVoiceGroups().count("Master"), 0u);
+    ISingleton<Gfx::Graphics>::ShutdownInstance();
+}
+
+TEST_F(SoundBackEndTest, ALiveChangeOfTheMusicVolumeIsHeardAtTheNextApplication)
+{
+    ISingleton<Gfx::Graphics>::InitializeInstance();
+    Gfx::GraphicConfiguration& config = ISingleton<Gfx::Graphics>::getInstance().getGfxConfig();
+    config.volume_master = 100;
+    config.volume_music = 100;
+    std::shared_ptr<Sound> sound = Load("low_hum.wav");
+    sound->addModes(SoundModes::_2D);
+    sound->setLoopCount(-1);
+    std::shared_ptr<Voice> voice = System().Play(sound, "level", false);
+    ASSERT_NE(voice, nullptr);
+    Update(3);
+    const float full = Rms(0, scStep, 3 * scStep);
+    ASSERT_GT(full, 0.01f);
+
+    config.volume_music = 20; // what the sound menu does, then it applies the configuration
+    System().UpdateVolumesWithConfig();
+    mMix.clear();
+    Update(3);
+    EXPECT_NEAR(Rms(0, scStep, 3 * scStep) / full, 0.2f, 0.01f);
+    voice->Stop();
+    ISingleton<Gfx::Graphics>::ShutdownInstance();
 }
 
 TEST_F(SoundBackEndTest, VoicesShareOneEffectThatEndedVoicesGiveBack)

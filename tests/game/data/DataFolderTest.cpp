@@ -63,8 +63,8 @@ std::string DataFolder()
 // binary and checked by their own tests).
 std::vector<std::string> DataFiles()
 {
-    static const std::set<std::string> binary = {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG", ".model",
-                                                 ".anim", ".wav", ".ogg", ".mp3"};
+    static const std::set<std::string> binary = {".png",   ".PNG",  ".tga", ".TGA", ".jpg", ".JPG",
+                                                 ".model", ".anim", ".wav", ".ogg", ".mp3"};
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(DataFolder()))
         if (entry.is_regular_file() && binary.count(entry.path().extension().string()) == 0)
@@ -248,6 +248,85 @@ TEST_F(DataFolderTest, ApplicationNamesASceneAndEachSceneNamesItsDocuments)
     }
 }
 
+TEST_F(DataFolderTest, EveryLevelHasAStartCheckpointAndItsWorldCameraIsTheEar)
+{
+    // A level is a scene whose spaces place the protagonist.
+    int levels = 0;
+    for (const std::shared_ptr<IResource>& scene : AllOf(Scene::scType))
+    {
+        SCOPED_TRACE(scene->getName());
+        const Json::Value document = Parser::ParseFile(scene->getFilename().getFilePath());
+        std::vector<Json::Value> objects;
+        for (const std::string& file : Names(document["spaces_file"]))
+            if (const Json::Value* spaces = Document(file))
+                for (const Json::Value& space : *spaces)
+                    for (const Json::Value& object : space["objects"])
+                        objects.push_back(object);
+        const auto at = [](const Json::Value& object)
+        {
+            const Json::Value& t = object["properties"]["class Entity"]["transform"]["translation"];
+            return t.isArray() && t.size() == 3 ? glm::vec3(t[0].asFloat(), t[1].asFloat(), t[2].asFloat())
+                                                : glm::vec3(0.0f);
+        };
+        const auto named = [](const Json::Value& object)
+        { return object["properties"]["class Entity"]["name"].asString(); };
+        const Json::Value* protagonist = nullptr;
+        for (const Json::Value& object : objects)
+            if (object["archetype"].asString() == "protagonist.arche")
+                protagonist = &object;
+        if (protagonist == nullptr)
+            continue;
+        ++levels;
+
+        // A checkpoint beside the start: restarting before any other checkpoint starts the level anew.
+        bool startCheckpoint = false;
+        for (const Json::Value& object : objects)
+            if (object["archetype"].asString() == "checkpoint.arche")
+            {
+                const glm::vec3 offset = at(object) - at(*protagonist);
+                startCheckpoint = startCheckpoint || std::hypot(offset.x, offset.z) <= 3.0f;
+            }
+        EXPECT_TRUE(startCheckpoint) << "no checkpoint within 3 units of the protagonist's start";
+
+        // The World layer's camera carries the sound listener (through its archetype or its own data).
+        std::string worldCamera;
+        if (const Json::Value* layers = Document(document["layers_file"].asString()))
+            for (const Json::Value& layer : *layers)
+                if (layer["name"].asString() == "World")
+                    worldCamera = layer["camera_name"].asString();
+        bool ear = false;
+        for (const Json::Value& object : objects)
+            if (named(object) == worldCamera)
+            {
+                const Json::Value archetype =
+                    Parser::ParseFile(DataFolder() + "/archetypes/" + object["archetype"].asString());
+                ear = ear || archetype["entity"]["cmps"].isMember("SoundListenerCmp") ||
+                      object["properties"].isMember("class SoundListenerCmp");
+            }
+        EXPECT_TRUE(ear) << "the camera \"" << worldCamera << "\" has no SoundListenerCmp";
+    }
+    EXPECT_GE(levels, 2);
+}
+
+TEST_F(DataFolderTest, TheMainMenusBackdropIsLit)
+{
+    // The 3D world behind the main menu holds a light; without one its floor and crates draw black.
+    const Json::Value* spaces = Document("mainmenu.spaces");
+    ASSERT_NE(spaces, nullptr);
+    bool lit = false;
+    for (const Json::Value& space : *spaces)
+        if (space["name"].asString() == "main_menu_world")
+            for (const Json::Value& object : space["objects"])
+            {
+                const Json::Value archetype =
+                    Parser::ParseFile(DataFolder() + "/archetypes/" + object["archetype"].asString());
+                const Json::Value& cmps = archetype["entity"]["cmps"];
+                for (const char* light : {"DirectionLightCmp", "PointLightCmp", "SpotLightCmp"})
+                    lit = lit || cmps.isMember(light);
+            }
+    EXPECT_TRUE(lit);
+}
+
 TEST_F(DataFolderTest, SpacesNameExistingArchetypesAndOverrideClassesTheyCarry)
 {
     const Factory& factory = ISingleton<Factory>::getInstance();
@@ -292,7 +371,8 @@ TEST_F(DataFolderTest, IdentifiersAreUniqueWithinEachSpace)
                          const Json::Value& entity = entry["properties"]["class Entity"];
                          if (!entity["id"].isInt64() || entity["id"].asInt64() < 0)
                              return;
-                         const auto [at, added] = owners.emplace(entity["id"].asInt64(), entity["name"].asString());
+                         const auto [at, added] =
+                             owners.emplace(entity["id"].asInt64(), entity["name"].asString());
                          EXPECT_TRUE(added) << "id " << at->first << " of \"" << entity["name"].asString()
                                             << "\" is also \"" << at->second << "\"'s";
                      });
@@ -308,6 +388,32 @@ TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names)
         EXPECT_NE(ISingleton<Factory>::getInstance().getTypeRTTI(name.c_str()), nullptr) << name;
+}
+
+TEST_F(DataFolderTest, ThePuzzleBlocksLookUnlikeTheSceneryCratesAndEachOther)
+{
+    // The first diffuse texture of each look: the light and the heavy block's models (written from
+    // tools/assets) and the crates' material.
+    const auto modelTexture = [](const std::string& description)
+    {
+        const Json::Value model =
+            Parser::ParseFile(std::string(LARKSPUR_SOURCE_DIR) + "/tools/assets/" + description);
+        return model["nodes"][0]["materials"][0]["textures"][0].asString();
+    };
+    std::string crate;
+    const Json::Value* materials = Document("materials");
+    ASSERT_NE(materials, nullptr);
+    for (const Json::Value& material : (*materials)["materials"])
+        if (material["name"].asString() == "crate_wood")
+            crate = material["textures"][0].asString();
+    const std::string light = modelTexture("block.json");
+    const std::string heavy = modelTexture("heavy_block.json");
+    EXPECT_FALSE(crate.empty());
+    EXPECT_NE(light, crate);
+    EXPECT_NE(heavy, crate);
+    EXPECT_NE(light, heavy);
+    for (const std::string& texture : {light, heavy})
+        EXPECT_TRUE(std::filesystem::exists(DataFolder() + "/textures/" + texture)) << texture << " is built";
 }
 
 TEST_F(DataFolderTest, CollisionTableNamesEveryPairOfGroupsOnce)
@@ -402,6 +508,7 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
         {"push_block", Held},
         {"left_ctrl", Held},
         {"dev_ctrl_go", Held},
+        {"dev_where", Held},
         {"MIGHT", Held},
         {"right", Held},
         {"LIFT", Once},
@@ -512,7 +619,8 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMain
         engine.RunFrames(1);
     };
     press(SDLK_DOWN);
-    for (int i = 0; i < 5 && !(menu->getCurrentButton() && menu->getCurrentButton()->getButtonId() == "Play"); ++i)
+    for (int i = 0; i < 5 && !(menu->getCurrentButton() && menu->getCurrentButton()->getButtonId() == "Play");
+         ++i)
         press(SDLK_UP);
     ASSERT_TRUE(menu->getCurrentButton());
     ASSERT_EQ(menu->getCurrentButton()->getButtonId(), "Play");
@@ -523,7 +631,8 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMain
     ASSERT_TRUE(slotHolder);
     const std::shared_ptr<SlotSelectionMenuCmp> slots = slotHolder->getComponent<SlotSelectionMenuCmp>();
     ASSERT_TRUE(slots && slots->isActive());
-    for (int i = 0; i < 8 && !(slots->getCurrentButton() && slots->getCurrentButton()->getButtonId() == "Slot 1"); ++i)
+    for (int i = 0;
+         i < 8 && !(slots->getCurrentButton() && slots->getCurrentButton()->getButtonId() == "Slot 1"); ++i)
         press(SDLK_DOWN);
     ASSERT_TRUE(slots->getCurrentButton());
     ASSERT_EQ(slots->getCurrentButton()->getButtonId(), "Slot 1");

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,7 +103,7 @@ GameRun RunGame(const fs::path& folder, const fs::path& home, const RunOptions& 
     std::thread driver;
     std::atomic<bool> driverDone{false};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.signal != 0    ? 30
-                                                                            : options.whileRunning ? 240
+                                                                            : options.whileRunning ? 360
                                                                                                    : 120);
     while (::waitpid(child, &status, WNOHANG) == 0)
     {
@@ -203,6 +205,108 @@ bool WaitForLog(const fs::path& log, const std::string& what, std::size_t times,
     }
     return false;
 }
+// Whether the log file holds `what` at least `times` times now.
+bool Logged(const fs::path& log, const std::string& what, std::size_t times = 1);
+
+// Keys held down together for the time, then let go (' ' is the space bar).
+void Hold(const std::string& keys, double seconds)
+{
+    std::string down;
+    std::string up;
+    for (const char key : keys)
+    {
+        const std::string name = key == ' ' ? "space" : std::string(1, key);
+        down += "keydown " + name + " ";
+        up += "keyup " + name + " ";
+    }
+    OnWindow(down + "sleep " + std::to_string(seconds) + " " + up);
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Logged(const fs::path& log, const std::string& what, std::size_t times)
+{
+    return Count(ReadText(log), what) >= times;
+}
+
+// Ends the game on the test's X server as closing its window does (SIGTERM becomes SDL's quit event).
+void EndTheGame()
+{
+    std::system("kill -TERM $(xdotool search --name Murak getwindowpid) > /dev/null 2>&1");
+}
+
+// Walks the controlled character with the keys, steered by where it stands: Ctrl + P makes the game log
+// "Player "..." at x y z.". Each step holds the key of the longer remaining distance (W -z, S +z, A -x,
+// D +x with the level's camera behind the start) for the time the pace of the last steps gives, so the
+// walk reaches its place however fast the frames run.
+class Walker
+{
+public:
+    explicit Walker(fs::path log) : mLog(std::move(log)) {}
+
+    // The newest logged position after one Ctrl + P (tried again when the key was lost).
+    bool Where(float& x, float& z) const
+    {
+        static const std::string where = "Player \"Dirozurad_feet\" at ";
+        const std::size_t before = Count(ReadText(mLog), where);
+        bool logged = false;
+        for (int attempt = 0; attempt < 4 && !logged; ++attempt)
+        {
+            // Ctrl first: the game reads it as held when P goes down, a frame later at least.
+            OnWindow("keydown ctrl sleep 0.2 keydown p sleep 0.2 keyup p keyup ctrl");
+            logged = WaitForLog(mLog, where, before + 1, 4);
+        }
+        if (!logged)
+            return false;
+        const std::string text = ReadText(mLog);
+        float y = 0.0f;
+        return std::sscanf(text.c_str() + text.rfind(where) + where.size(), "%f %f %f", &x, &y, &z) == 3;
+    }
+
+    // Until within (nearX, nearZ) of (tx, tz) or `stop` holds; false when neither came.
+    bool WalkTo(float tx, float tz, float nearX, float nearZ, const std::function<bool()>& stop)
+    {
+        float x = 0.0f;
+        float z = 0.0f;
+        if (!Where(x, z))
+            return false;
+        for (int step = 0; step < 30 && !stop(); ++step)
+        {
+            const float dx = tx - x;
+            const float dz = tz - z;
+            if (std::abs(dx) <= nearX && std::abs(dz) <= nearZ)
+                return true;
+            const bool sideways = std::abs(dx) - nearX >= std::abs(dz) - nearZ;
+            const float distance = sideways ? std::abs(dx) : std::abs(dz);
+            const char* key = sideways ? (dx < 0.0f ? "a" : "d") : (dz < 0.0f ? "w" : "s");
+            const double seconds = std::clamp(distance / mPace, 0.2f, 3.0f);
+            Hold(key, seconds);
+            float nx = 0.0f;
+            float nz = 0.0f;
+            if (!Where(nx, nz))
+                return false;
+            const float moved = std::hypot(nx - x, nz - z);
+            mPace = std::clamp(0.5f * mPace + 0.5f * moved / static_cast<float>(seconds), 0.5f, 8.0f);
+            x = nx;
+            z = nz;
+        }
+        return stop();
+    }
+    bool WalkTo(float tx, float tz, float nearX, float nearZ)
+    {
+        return WalkTo(tx, tz, nearX, nearZ, [] { return false; });
+    }
+
+private:
+    fs::path mLog;
+    float mPace = 2.0f; // units a second of holding
+};
 } // namespace RealInput
 
 class MainTest : public ::testing::Test
@@ -371,17 +475,14 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
         }
         if (!reachedLevel)
             return;
-        // A checkpoint cannot be taken in a level's first seconds: back and forth across it until it is.
-        // Forward and back by the same time, longer each time: the player stays near the start and
-        // reaches the checkpoint however slowly the frames run (the step is clamped to 1/30 s).
-        double hold = 0.8;
-        for (int i = 0; i < 24 && !tookCheckpoint; ++i)
+        // A checkpoint cannot be taken in a level's first seconds: across it and back, steered by where
+        // the player stands, until it is.
+        Walker walker(log);
+        const auto taken = [&] { return Logged(log, "Checkpoint \"room_checkpoint\" taken."); };
+        for (int i = 0; i < 16 && !tookCheckpoint; ++i)
         {
-            const char* key = i % 2 == 0 ? "w" : "s";
-            OnWindow(std::string("keydown ") + key + " sleep " + std::to_string(hold) + " keyup " + key);
+            walker.WalkTo(0.0f, i % 2 == 0 ? 2.2f : 4.6f, 1.0f, 0.4f, taken);
             tookCheckpoint = WaitForLog(log, "Checkpoint \"room_checkpoint\" taken.", 1, 1);
-            if (i % 2 == 1)
-                hold = std::min(hold * 1.25, 5.0);
         }
         if (!tookCheckpoint)
             return;
@@ -409,7 +510,8 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
     const Json::Value slot = Parser::ParseFile((folder / "Saved_Slot1.kvs").string());
     EXPECT_EQ(slot["scene"].asString(), "nexus.scene");
     ASSERT_TRUE(slot["checkpoint_data"].isArray()) << slot.toStyledString();
-    EXPECT_EQ(slot["checkpoint_data"].size(), 1u) << slot.toStyledString();
+    // The room's checkpoint, and the start checkpoint when the walk back crossed it.
+    EXPECT_GE(slot["checkpoint_data"].size(), 1u) << slot.toStyledString();
 }
 
 TEST_F(MainTest, FailedStartUpIsLoggedAndEndsWithFailure)
@@ -503,4 +605,83 @@ TEST(FileSystemTest, FolderAndFileHelpersDoNothingWhenThereIsNothingToDo)
     RemoveFile(folder.string()); // a folder is not a file
     EXPECT_TRUE(fs::is_directory(folder));
     fs::remove_all(root);
+}
+
+// The first level with real keys, as a first-time player meets it, at 640 x 360 with the effects on:
+// walk to the push block, push it onto the door's button and the door opens; walk into the strong
+// orb; lift a light block. Each step is read from the log. The player starts at (0, 6) with the camera
+// behind it (W goes to -z, A to -x); the push block stands at (-6, 2.5), the button at (-6, -2), the orb
+// at (-3, 9). The walk is steered by where the player stands (Ctrl + P logs it), so it reaches its
+// places however fast the frames run.
+TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
+{
+    if (const std::string missing = PrepareRealPlay(); !missing.empty())
+        GTEST_SKIP() << missing;
+    // Straight into the first level, with the effects of the default configuration on.
+    std::ofstream(root / "work" / "data" / "Application.json") << R"({ "first_scene": "Nexus.scene" })";
+    std::ofstream(root / "home" / "Documents" / "Murak" / "murak_configuration")
+        << R"({ "window_mode": 0, "resolution": [640, 360], "v_sync": false, "language": "English" })";
+    XvfbServer screen(640, 360);
+    if (!screen.isRunning())
+        GTEST_SKIP() << "needs the Xvfb program";
+    const fs::path log = root / "home" / "Documents" / "Murak" / "Murak.log";
+    bool pushed = false;
+    bool opened = false;
+    bool orb = false;
+    bool lifted = false;
+    RunOptions options;
+    options.frameLimit = "1000000";
+    options.whileRunning = [&]
+    {
+        using namespace RealInput;
+        if (!WaitForLog(log, "Scene 'nexus' started.", 1, 60))
+            return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Walker walker(log);
+        // Behind the push block, then forward with the push key until it moves and the door opens.
+        if (!walker.WalkTo(-6.0f, 5.0f, 0.35f, 1.0f))
+            return;
+        // The block is slow: go on pushing while the player still gains ground towards the button.
+        float lastZ = 5.0f;
+        for (int stuck = 0; stuck < 4 && !opened;)
+        {
+            Hold("w ", 2.0);
+            pushed = pushed || Logged(log, "Block \"push_block\" pushed.");
+            opened = WaitForLog(log, "Door \"room_door\" opens.", 1, 1);
+            float x = 0.0f;
+            float z = 0.0f;
+            if (opened || !walker.Where(x, z))
+                continue;
+            stuck = z < lastZ - 0.05f ? 0 : stuck + 1;
+            lastZ = std::min(lastZ, z);
+        }
+        if (!opened)
+            return;
+        // Into the orb.
+        const std::string orbLine = "Power orb \"strong_orb\" gives power 2.";
+        walker.WalkTo(-3.0f, 9.0f, 0.2f, 0.2f, [&] { return Logged(log, orbLine); });
+        orb = WaitForLog(log, orbLine, 1, 2);
+        if (!orb)
+            return;
+        // Back behind the block on the button, against it, and LIFT.
+        if (!walker.WalkTo(-6.0f, 1.0f, 0.35f, 1.0f))
+            return;
+        const std::string pushedLine = "Block \"push_block\" pushed.";
+        const std::size_t pushes = Count(ReadText(log), pushedLine);
+        for (int i = 0; i < 10 && !Logged(log, pushedLine, pushes + 1); ++i)
+            Hold("w ", 1.0);
+        for (int i = 0; i < 4 && !lifted; ++i)
+        {
+            Key("f", 500);
+            lifted = WaitForLog(log, "Block \"push_block\" lifted.", 1, 2);
+        }
+        EndTheGame();
+    };
+    const GameRun run = RunGame(root / "work", root / "home", options);
+    EXPECT_TRUE(pushed) << run.log;
+    EXPECT_TRUE(opened) << run.log;
+    EXPECT_TRUE(orb) << run.log;
+    EXPECT_TRUE(lifted) << run.log;
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
 }

@@ -112,19 +112,19 @@ TEST_F(PlayerHealthTest, ThreeHitsColourTheLifeThenKillOnceAndRestartAfterTheDie
     EXPECT_NEAR(LifeIntensity(), 0.0f, 1e-4f) << "faded to final_emissive";
 }
 
-TEST_F(PlayerHealthTest, RefillsGiveMaxHealthAndWhite)
+TEST_F(PlayerHealthTest, ATakenCheckpointGivesThreeAndWhiteTouchingOneGivesMaxHealth)
 {
-    // A max_health other than 3: both refills give it (the Part's CheckpointTakenEvent wrote 3).
+    // With max_health 5 a taken checkpoint still gives 3; touching a checkpoint gives 5.
     Json::Value doc(Json::objectValue);
     doc["max_health"] = 5;
     health->Load(doc);
     health->Damage(-1.0f, 2);
     EXPECT_EQ(health->getHealth(), 1);
     TakeCheckpoint();
-    EXPECT_EQ(health->getHealth(), 5);
+    EXPECT_EQ(health->getHealth(), 3);
     ExpectColor(glm::vec3(1.0f));
 
-    health->Damage(-1.0f, 3);
+    health->Damage(-1.0f, 1);
     EXPECT_EQ(health->getHealth(), 2);
     ExpectColor(glm::vec3(1.0f, 0.7f, 0.4f));
     TouchCheckpoint();

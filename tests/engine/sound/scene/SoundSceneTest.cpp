@@ -17,6 +17,7 @@
 #include "sound/Voice.h"
 #include "world/Transform3D.h"
 
+#include "support/DiskAudio.h"
 #include "support/EngineHarness.h"
 #include "support/TempHome.h"
 
@@ -59,12 +60,8 @@ TEST(SoundSceneTest, AnEmitterInALevelPlaysADemoSoundThatTheDiskDriverWrites)
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     // The file holds float stereo frames at 48000 Hz: the 880 Hz beep, louder on the right.
-    std::ifstream file(output, std::ios::binary);
-    ASSERT_TRUE(file) << output;
-    std::vector<float> samples;
-    float sample;
-    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample))
-        samples.push_back(sample);
+    const std::vector<float> samples = ReadDiskAudio(output);
+    ASSERT_FALSE(samples.empty()) << output;
     std::size_t loud = 0;
     double left = 0.0;
     double right = 0.0;
