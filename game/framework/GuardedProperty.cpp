@@ -1,5 +1,6 @@
 #include "framework/GuardedProperty.h"
 
+#include "core/LoadContext.h"
 #include "framework/CoolDown.h"
 #include "world/EntityReference.h"
 
@@ -44,6 +45,6 @@ bool Fits(const Json::Value& value, const EntityReference*)
 void WarnSkipped(const char* key, const char* className)
 {
     detail::LogWarning("GuardedProperty::Load", "the override \"", key, "\" of ", className,
-                       " has the wrong JSON type; it is ignored.");
+                       " has the wrong JSON type; it is ignored", detail::LoadPlace(key), ".");
 }
 } // namespace GuardedProperty

@@ -57,6 +57,13 @@ void TeleportCmp::LogicInit()
     mVelocityInterpolator.interp_function = InterpFn::SmoothStep;
     mVelocityInterpolator.active = false;
     mVelocityInterpolator.finished = false;
+
+    std::shared_ptr<Entity> owner = getOwner();
+    std::shared_ptr<Entity> particles = owner ? owner->getChild(PARTICLES_CHILD) : nullptr;
+    if (owner && !(particles && particles->getComponent<ParticleSystemCmp>()))
+        detail::LogWarning("TeleportCmp::LogicInit", "the exit \"", owner->getName().c_str(),
+                           "\" has no child \"", PARTICLES_CHILD,
+                           "\" with a ParticleSystemCmp; it shows no particle stream.");
 }
 
 void TeleportCmp::OnCollisionStarted(const CollisionStartedEvent& event)
@@ -65,6 +72,11 @@ void TeleportCmp::OnCollisionStarted(const CollisionStartedEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!other || !owner || !(other->getTags().hasTag("Feet") || other->getTags().hasTag("Player")))
         return;
+    // The exit acts once: the feet and the body arriving together, or a jump back on, end the level once
+    // and start one voice.
+    if (mTouched)
+        return;
+    mTouched = true;
     if (std::shared_ptr<Entity> particles = owner->getChild(PARTICLES_CHILD))
         if (std::shared_ptr<ParticleSystemCmp> system = particles->getComponent<ParticleSystemCmp>())
             if (Particles::ParticleEmitter* emitter = system->getEmitter())

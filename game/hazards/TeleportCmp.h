@@ -22,8 +22,9 @@ struct CollisionStartedEvent;
 // system) and a sound emitter knowing "teleport". When an entity tagged "Feet" or "Player" starts touching
 // it, the particles turn into a fast upward stream, "teleport" plays under "volume_interpolator", and
 // "time_before_load" seconds later it triggers LevelCompletedEvent naming "next_scene" (the front end saves
-// and fades over). A scene change stops the sound. JSON: "next_scene", "time_before_load",
-// "volume_interpolator"; property "next_scene". Nothing saved. Main thread only.
+// and fades over). It acts on the first such contact only. A scene change stops the sound. JSON:
+// "next_scene", "time_before_load", "volume_interpolator"; property "next_scene". Nothing saved. Main thread
+// only.
 class TeleportCmp : public GameLogicCmp
 {
 public:
@@ -58,4 +59,5 @@ private:
     Interpolator<glm::vec3> mVelocityInterpolator{false};
     std::weak_ptr<Voice> mTeleportVoice;
     float mVolume = 0.0f;
+    bool mTouched = false;
 };
