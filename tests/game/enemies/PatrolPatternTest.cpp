@@ -45,24 +45,28 @@ protected:
     std::shared_ptr<Entity> NodePatroller(const glm::vec3& at, const std::shared_ptr<Entity>& path,
                                           const std::string& extra = "")
     {
-        return Enemy(
+        return Driven(Enemy(
             at,
             R"("NodePatrolingPatternCmp": {"move_vel": 2, "idle_cooldown": {"time": 0.5}, "cuadratic_factor": 8})" +
                 extra,
             [&](Entity& prototype)
             {
-                prototype.AddComponent(Memory::MakeShared<PatternDriverCmp>());
                 if (std::shared_ptr<NodePatrolingPatternCmp> pattern =
                         prototype.getComponent<NodePatrolingPatternCmp>())
                     pattern->path.setEntity(path);
-            });
+            }));
     }
     std::shared_ptr<Entity> AreaPatroller(const glm::vec3& at, const std::string& settings,
                                           const std::string& extra = "")
     {
-        return Enemy(at, R"("AreaPatrolingPatternCmp": )" + settings + extra,
-                     [](Entity& prototype)
-                     { prototype.AddComponent(Memory::MakeShared<PatternDriverCmp>()); });
+        return Driven(Enemy(at, R"("AreaPatrolingPatternCmp": )" + settings + extra));
+    }
+    // Adds the stand-in behaviour to the started enemy.
+    static std::shared_ptr<Entity> Driven(const std::shared_ptr<Entity>& enemy)
+    {
+        if (enemy)
+            enemy->AddComponent(Memory::MakeShared<PatternDriverCmp>());
+        return enemy;
     }
 
     // Runs frames and notes where each straight or steered leg ended (the position on entering "Idle"
