@@ -25,7 +25,6 @@ PROPERTIES_BEGIN(AreaPatrolingPatternCmp)
 ::GuardedProperty::Register<PropertyOwner, float>("move_vel", &PropertyOwner::move_vel);
 GUARDED_PROPERTY("min_rad", min_rad);
 GUARDED_PROPERTY("max_rad", max_rad);
-// Inherited members are registered under this class.
 ::GuardedProperty::Register<PropertyOwner, CoolDown>("idle_cooldown", &PropertyOwner::idle_cooldown);
 GUARDED_PROPERTY("maximun_distance", maximun_distance);
 GUARDED_PROPERTY("min_move_distance", min_move_distance);

@@ -7,6 +7,7 @@
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(EnemyCmp, GameLogicCmp);
+GAME_CREATOR(EnemyCmp);
 
 void EnemyCmp::InternalInit()
 {

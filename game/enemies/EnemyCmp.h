@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include "core/Factory.h"
 #include "core/RTTI.h"
 #include "world/GameLogicCmp.h"
 
@@ -20,6 +21,7 @@ class EnemyCmp : public GameLogicCmp
 {
 public:
     RTTI_DECLARE_TYPE;
+    CREATOR_DECLARE;
 
     EnemyCmp() : GameLogicCmp(Enemies) {}
     EnemyCmp(const EnemyCmp& other) = default;

@@ -1,6 +1,5 @@
 #include "enemies/MovementPatternCmp.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -8,6 +7,7 @@
 #include "core/Console.h"
 #include "enemies/AvoidObstaclesBehaviorCmp.h"
 #include "enemies/EnemyEvents.h"
+#include "enemies/EnemyGeometry.h"
 #include "enemies/SeekAvoidBehaviorCmp.h"
 #include "enemies/SeekBehaviorCmp.h"
 #include "framework/GameRegistration.h"
@@ -20,7 +20,6 @@ GAME_CREATOR(MovementPatternCmp);
 namespace
 {
 constexpr float EPSILON = 0.0001f;
-constexpr float RAD_TO_DEG = 57.29578f;
 
 bool AllWithin(const glm::vec3& v)
 {
@@ -47,20 +46,8 @@ float MovementPatternCmp::getAngleToPoint(const glm::vec3& point) const
     if (!owner)
         return 0.0f;
     const Transform3D& world = owner->getWorldTransform();
-    const glm::vec3 f = world.getZAxis();
-    glm::vec3 d = point - world.getTranlation();
-    if (AllWithin(d))
-        return 0.0f;
-    d = glm::normalize(d);
-    const float theta = std::acos(std::clamp(glm::dot(f, d), -1.0f, 1.0f));
-    glm::vec3 r(f.x * std::cos(theta) - f.z * std::sin(theta), f.y,
-                f.x * std::sin(theta) + f.z * std::cos(theta));
-    if (!AllWithin(r))
-        r = glm::normalize(r);
-    const float result = AllWithin(r - d) ? -theta * RAD_TO_DEG : theta * RAD_TO_DEG;
-    if (std::isnan(result))
-        detail::LogLine(result);
-    return result;
+    const glm::vec3 d = point - world.getTranlation();
+    return AllWithin(d) ? 0.0f : EnemyGeometry::SignedYaw(world.getZAxis(), d);
 }
 
 glm::vec3 MovementPatternCmp::WorldPosition() const

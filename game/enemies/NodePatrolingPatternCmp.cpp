@@ -25,7 +25,6 @@ GUARDED_PROPERTY("path", path);
 // Inherited members are registered under this class.
 ::GuardedProperty::Register<PropertyOwner, float>("move_vel", &PropertyOwner::move_vel);
 GUARDED_PROPERTY("look_around", look_around);
-// Inherited members are registered under this class.
 ::GuardedProperty::Register<PropertyOwner, CoolDown>("idle_cooldown", &PropertyOwner::idle_cooldown);
 GUARDED_PROPERTY("maximun_distance", maximun_distance);
 PROPERTIES_END

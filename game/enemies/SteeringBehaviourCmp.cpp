@@ -13,6 +13,7 @@
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(SteeringBehaviourCmp, GameLogicCmp);
+GAME_CREATOR(SteeringBehaviourCmp);
 
 std::shared_ptr<RigidBodyCmp> SteeringBehaviourCmp::BodyOrWarn(const char* place) const
 {

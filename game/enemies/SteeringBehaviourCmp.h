@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <json/value.h>
 
+#include "core/Factory.h"
 #include "core/RTTI.h"
 #include "world/GameLogicCmp.h"
 
@@ -22,6 +23,7 @@ class SteeringBehaviourCmp : public GameLogicCmp
 {
 public:
     RTTI_DECLARE_TYPE;
+    CREATOR_DECLARE;
 
     SteeringBehaviourCmp() : GameLogicCmp(Gameplay) {}
     SteeringBehaviourCmp(const SteeringBehaviourCmp& other) = default;

@@ -155,3 +155,21 @@ TEST_F(SteeringTest, SeekAvoidTurnsWithoutForceBeforeItMoves)
     seek->Update(STEP);
     EXPECT_NEAR(LastForce(*enemy).x, 600.0f, 1e-2f) << "then it pushes";
 }
+
+TEST_F(SteeringTest, AnEnemyWithoutAColliderSeesEveryColliderAsAnObstacleWithOneWarning)
+{
+    std::shared_ptr<Entity> enemy = Spawn(R"({"name": "bare_enemy", "cmps": {
+        "RigidBodyCmp": {"mass": 1.0, "gravity_affected": false}, "AvoidObstaclesBehaviorCmp": {}}})",
+                                          glm::vec3(-15.0f, 1.0f, 10.0f));
+    Wall(glm::vec3(-15.0f, 1.0f, 13.0f), glm::vec3(4.0f, 2.0f, 1.0f), R"(, "coll_group": "Enemies")");
+    std::shared_ptr<AvoidObstaclesBehaviorCmp> avoid = Quiet<AvoidObstaclesBehaviorCmp>(enemy);
+    engine->RunFrames(1);
+    avoid->Update(STEP);
+    avoid->Update(STEP);
+    EXPECT_NEAR(glm::length(LastForce(*enemy)), 360.0f, 0.5f) << "a wall of any group stops its rays";
+    engine->Stop();
+    const std::string log = engine->LogSinceStart();
+    const std::string warning = "\"bare_enemy\" has no collider";
+    ASSERT_NE(log.find(warning), std::string::npos) << log;
+    EXPECT_EQ(log.find(warning, log.find(warning) + 1), std::string::npos) << "one warning";
+}
