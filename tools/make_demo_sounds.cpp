@@ -260,6 +260,16 @@ int main(int argc, char** argv)
          R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
         {"music_caverns.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 147.0, 1.5); },
          R"({ "modes": ["_2D", "LOOP"], "loop": -1, "volume": 0.8 })"},
+        // A contact enemy shoves the player: a low thump with a falling pitch.
+        {"enemy_push_player.wav", wav, 22050, 1, 0.3,
+         [](double t, int)
+         { return 0.6f * Sine(180.0 - 240.0 * t, t) * static_cast<float>(std::exp(-9.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},
+        // The player's strength shoves a contact enemy back: a heavier, rising knock.
+        {"player_push_enemy.wav", wav, 22050, 1, 0.35,
+         [](double t, int)
+         { return 0.6f * Sine(110.0 + 200.0 * t, t) * static_cast<float>(std::exp(-7.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

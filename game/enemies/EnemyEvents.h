@@ -15,12 +15,17 @@ class GetActivePlayerEvent : public Messaging::Event
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
 
-    void setPlayer(const std::shared_ptr<Entity>& player) { mPlayer = player; }
+    // Replaces any earlier answer; the event holds it weakly.
+    void setPlayer(std::shared_ptr<Entity> player) { mPlayer = player; }
     std::shared_ptr<Entity> getPlayer() const { return mPlayer.lock(); }
 
 private:
     std::weak_ptr<Entity> mPlayer;
 };
+
+// Asks the controllers at once which entity holds the controller in control (the protagonist's or the
+// minion's root); empty when none has control.
+std::shared_ptr<Entity> GetActivePlayer();
 
 // Hurts the character under control by `damage`. Sent globally.
 class DamageActivePlayerEvent : public Messaging::Event
@@ -47,4 +52,25 @@ public:
 
 private:
     glm::vec3 mDirection;
+};
+
+// The common base of the movement pattern events; never sent itself.
+class MovemenentPatternEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+};
+
+// From an enemy behaviour to the movement pattern on its own entity: the enemy has left its patrol.
+class OutOfPathEvent : public MovemenentPatternEvent
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+};
+
+// From a movement pattern to the behaviour on its own entity: a leg of movement is over.
+class BackToNormalBehaviorEvent : public MovemenentPatternEvent
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
 };

@@ -1,0 +1,135 @@
+// Enemy speed: one frame of logic and probe rays for 100 area-patrolling enemies in a walled yard, each
+// with its seek-and-avoid behaviour kept on (the costly case: three rays a frame per enemy) beside its
+// pattern, which plans legs with up to 93 rays. The bodies integrate their forces; the physics step
+// (contacts) is not part of the frame measured.
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include "core/Memory.h"
+#include "enemies/AreaPatrolingPatternCmp.h"
+#include "enemies/SeekAvoidBehaviorCmp.h"
+#include "physics/BoxColliderCmp.h"
+#include "physics/CollisionSystem.h"
+#include "physics/Ray.h"
+#include "physics/RayCastResult.h"
+#include "physics/RigidBodyCmp.h"
+#include "physics/SphereColliderCmp.h"
+#include "world/Entity.h"
+#include "world/GameLogicSystem.h"
+
+#include "support/WorldModules.h"
+
+namespace
+{
+constexpr int kEnemies = 100;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct World
+{
+    World()
+    {
+        StartWorldModules();
+        ISingleton<GameLogicSystem>::InitializeInstance();
+        CollisionSystem::InitializeInstance();
+    }
+};
+
+World& TheWorld()
+{
+    static World world;
+    return world;
+}
+
+std::shared_ptr<Entity> Box(const glm::vec3& position, const glm::vec3& scale)
+{
+    auto entity = Memory::MakeShared<Entity>();
+    entity->getTransform().getTranlation() = position;
+    entity->getTransform().getScale() = scale;
+    auto box = Memory::MakeShared<BoxColliderCmp>();
+    box->setCollType(STATIC);
+    box->setCollGroup("Default");
+    entity->AddComponent(box);
+    return entity;
+}
+
+void BM_AreaPatrolsWithSeekAvoid100(benchmark::State& state)
+{
+    TheWorld();
+    std::vector<std::shared_ptr<Entity>> entities;
+    // The yard: 40 x 40 inside four walls, with a pillar between every four enemies.
+    entities.push_back(Box(glm::vec3(0.0f, 1.0f, 20.0f), glm::vec3(40.0f, 2.0f, 1.0f)));
+    entities.push_back(Box(glm::vec3(0.0f, 1.0f, -20.0f), glm::vec3(40.0f, 2.0f, 1.0f)));
+    entities.push_back(Box(glm::vec3(20.0f, 1.0f, 0.0f), glm::vec3(1.0f, 2.0f, 40.0f)));
+    entities.push_back(Box(glm::vec3(-20.0f, 1.0f, 0.0f), glm::vec3(1.0f, 2.0f, 40.0f)));
+    for (int i = 0; i < 25; ++i)
+        entities.push_back(Box(glm::vec3(-16.0f + 8.0f * (i % 5), 1.0f, -16.0f + 8.0f * (i / 5)) +
+                                   glm::vec3(2.0f, 0.0f, 2.0f),
+                               glm::vec3(1.0f, 2.0f, 1.0f)));
+
+    std::vector<std::shared_ptr<AreaPatrolingPatternCmp>> patterns;
+    std::vector<std::shared_ptr<SeekAvoidBehaviorCmp>> steering;
+    std::vector<std::shared_ptr<RigidBodyCmp>> bodies;
+    for (int i = 0; i < kEnemies; ++i)
+    {
+        auto entity = Memory::MakeShared<Entity>();
+        const glm::vec3 home(-18.0f + 3.6f * (i % 10), 1.0f, -18.0f + 3.6f * (i / 10));
+        entity->getTransform().getTranlation() = home;
+        auto body = Memory::MakeShared<RigidBodyCmp>();
+        body->setAffectedByDrag(false);
+        auto sphere = Memory::MakeShared<SphereColliderCmp>();
+        sphere->setCollType(DYNAMIC);
+        sphere->setCollGroup("Enemies");
+        auto seekAvoid = Memory::MakeShared<SeekAvoidBehaviorCmp>();
+        auto pattern = Memory::MakeShared<AreaPatrolingPatternCmp>();
+        pattern->max_rad = 3.0f;
+        pattern->move_vel = 3.0f;
+        // AddComponent registers and initialises at once: the pattern comes last, to find its steering.
+        entity->AddComponent(body);
+        entity->AddComponent(sphere);
+        entity->AddComponent(seekAvoid);
+        entity->AddComponent(pattern);
+        seekAvoid->target = home + glm::vec3(3.0f, 0.0f, 3.0f);
+        patterns.push_back(pattern);
+        steering.push_back(seekAvoid);
+        bodies.push_back(body);
+        entities.push_back(entity);
+    }
+
+    GameLogicSystem& logic = GameLogicSystem::getInstance();
+    const auto frame = [&]
+    {
+        for (const auto& pattern : patterns)
+            pattern->UpdatePattern(kStep);
+        for (const auto& behaviour : steering)
+            behaviour->setActive(true);
+        logic.UpdateAllOf(GameLogicCmp::Gameplay, kStep);
+        for (const auto& body : bodies)
+            body->Update(0.0f, kStep, 1.0f);
+    };
+    int moving = 0;
+    for (int i = 0; i < 120; ++i)
+        frame();
+    for (const auto& body : bodies)
+        moving += body->getVelocity() != glm::vec3(0.0f) ? 1 : 0;
+    if (moving == 0)
+        state.SkipWithError("no enemy is steered");
+    if (CollisionSystem::getInstance().CastInstantRay(Ray(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1)), 50.0f)
+            .getHitNum() == 0)
+        state.SkipWithError("the rays see no wall");
+    for (auto _ : state)
+        frame();
+    benchmark::DoNotOptimize(entities.back()->getTransform().getTranlation());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEnemies);
+    for (const auto& entity : entities)
+        for (const std::shared_ptr<Component>& component : entity->getComponents())
+            component->Unregister();
+}
+BENCHMARK(BM_AreaPatrolsWithSeekAvoid100)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
