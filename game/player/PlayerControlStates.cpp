@@ -409,7 +409,11 @@ void PlayerControlCmp::OnCollisionEnded(const CollisionEndedEvent& event)
             mStateMachine.setState("Idle");
         mPushDirection = 4;
     }
-    if (n.y > 0.9f)
+    // Leaving the floor pulls the character back down onto it, so that it walks over edges and bumps
+    // instead of hopping off them. A stunned character left it because a push or a knock-back threw it up
+    // and back: the pull would cancel the throw and land it again at once, where the ground step stops it.
+    const bool stunned = mStateMachine.isCurrentState("Stunned") || mStateMachine.isNextState("Stunned");
+    if (n.y > 0.9f && !stunned)
         body->ApplyForce(glm::vec3(0.0f, -1200.0f, 0.0f));
 }
 

@@ -1,6 +1,8 @@
 // The contact enemies on the platform level's start shore, as a player meets them: walking into the red
-// ball costs one health point, walking into the blue box makes the box recoil.
+// ball costs one health point, walking into the blue box makes the box recoil and throws the protagonist
+// back.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -58,7 +60,7 @@ protected:
     std::shared_ptr<Entity> protagonist;
 };
 
-TEST_F(EnemyLevelTest, TheRedBallHurtsAndTheBlueBoxRecoils)
+TEST_F(EnemyLevelTest, TheRedBallHurtsAndTheBlueBoxRecoilsAndThrowsTheProtagonistBack)
 {
     std::shared_ptr<PlayerHealthCmp> health = protagonist->getChild("body")->getComponent<PlayerHealthCmp>();
     ASSERT_TRUE(health);
@@ -73,5 +75,16 @@ TEST_F(EnemyLevelTest, TheRedBallHurtsAndTheBlueBoxRecoils)
     ASSERT_TRUE(WalkInto(box + glm::vec3(-2.5f, 0.0f, 0.0f), box,
                          [&] { return At("pushing_enemy").x > box.x + 0.05f; }))
         << "the box recoils away from the protagonist";
+
+    // The push lifts the protagonist off the floor and carries it well back, not a step or two.
+    const glm::vec3 touched = protagonist->getTransform().getTranlation();
+    float highest = touched.y;
+    for (unsigned frame = 0; frame < 20; ++frame)
+    {
+        engine->RunFrames(1);
+        highest = std::max(highest, protagonist->getTransform().getTranlation().y);
+    }
+    EXPECT_LT(protagonist->getTransform().getTranlation().x, touched.x - 1.0f) << "thrown away from the box";
+    EXPECT_GT(highest, touched.y + 0.5f) << "thrown up";
 }
 } // namespace

@@ -275,10 +275,11 @@ TEST_F(PlayerControlTest, OnStairsTheHorizontalVelocityIsDampedAndGravityIsOff)
     EXPECT_NEAR(now.x, previous.x * controller->getVelMultInStairs(), 0.05f);
 }
 
-TEST_F(PlayerControlTest, AKnockBackStunsWithTheKnockBackForceAndReturnsToIdle)
+TEST_F(PlayerControlTest, AKnockBackStunsAndThrowsTheCharacterBackThenReturnsToIdle)
 {
     HandCamera();
     Place(glm::vec3(-30.0f, 0.5f, 35.0f));
+    const glm::vec3 start = Position();
     root->HandleEvent(KnockBackPlayerEvent(glm::vec3(1.0f, 0.0f, 0.0f)));
     ASSERT_FALSE(rigidBody->getForces().empty());
     const glm::vec3 force = rigidBody->getForces().back();
@@ -293,6 +294,10 @@ TEST_F(PlayerControlTest, AKnockBackStunsWithTheKnockBackForceAndReturnsToIdle)
     const unsigned stunFrames = static_cast<unsigned>(controller->getStunnedTimer().time / DT) + 3;
     engine->RunFrames(stunFrames);
     EXPECT_TRUE(InState("Idle"));
+    // Leaving the floor with the throw does not pull the character straight back down onto it: it is
+    // carried well back, against the direction of the hit.
+    EXPECT_LT(Position().x, start.x - 1.0f);
+    EXPECT_NEAR(Position().z, start.z, 1e-3f);
 }
 
 TEST_F(PlayerControlTest, PushingABlockFacedSquarelyHoldsTheFacingUntilTurnedAway)
