@@ -164,6 +164,31 @@ inline Clip Die(const std::string& file)
     return clip;
 }
 
+// The turret (shooter enemy): joints "Skull" and "Jaw" under its model. "Idle" (2 s) sways the skull and
+// works the jaw a little; "Shoot" (1 s) throws the jaw open and the skull back, the ball leaving at three
+// quarters when the jaw is widest, then closes again.
+const glm::vec3 SKULL(0.0f, 0.15f, 0.0f);
+const glm::vec3 JAW(0.0f, -0.12f, 0.05f);
+
+inline Clip TurretIdle(const std::string& file)
+{
+    const float length = 2.0f;
+    return {file,
+            {BobbingJoint("Skull", SKULL, length, Bob(SKULL.y, length, 0.03f), glm::vec3(0.0f, 1.0f, 0.0f),
+                          Swing(length, 6.0f, 1.0f)),
+             Joint("Jaw", JAW, length, X_AXIS,
+                   {{0.0f, 0.0f}, {0.5f, 8.0f}, {1.0f, 0.0f}, {1.5f, 8.0f}, {length, 0.0f}})}};
+}
+
+inline Clip TurretShoot(const std::string& file)
+{
+    const float length = 1.0f;
+    return {
+        file,
+        {Joint("Skull", SKULL, length, X_AXIS, {{0.0f, 0.0f}, {0.6f, -12.0f}, {0.8f, 6.0f}, {length, 0.0f}}),
+         Joint("Jaw", JAW, length, X_AXIS, {{0.0f, 0.0f}, {0.6f, 15.0f}, {0.75f, 40.0f}, {length, 0.0f}})}};
+}
+
 // Every demo clip, in the order the tool writes them.
 inline std::vector<Clip> AllClips()
 {
@@ -184,6 +209,8 @@ inline std::vector<Clip> AllClips()
         Die("player_die.anim"),
         ArmsPose("player_receive_hands.anim", 0.8f, {{0.0f, 0.0f}, {0.8f, 0.0f}},
                  {{0.0f, 0.0f}, {0.3f, -60.0f}, {0.5f, -60.0f}, {0.8f, 0.0f}}),
+        TurretIdle("turret_idle.anim"),
+        TurretShoot("turret_shoot.anim"),
     };
 }
 

@@ -246,6 +246,22 @@ int main(int argc, char** argv)
          [](double t, int)
          { return static_cast<float>(std::exp(-8.0 * t)) * (0.4f * Sine(180.0, t) + 0.3f * Noise()); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 1 })"},
+        // The turret (shooter enemy): its low looping aura, the spit of a shot and its death crackle.
+        {"turret_aura.ogg", ogg, 22050, 1, 2.0,
+         [](double t, int) { return 0.2f * Sine(82.0, t) * (0.6f + 0.4f * Sine(1.5, t)) + 0.05f * Noise(); },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [18, 0]], "volume": 0.6 })"},
+        {"turret_attack.wav", wav, 22050, 1, 0.35,
+         [](double t, int) {
+             return static_cast<float>(std::exp(-9.0 * t)) *
+                    (0.4f * Sine(140.0 + 300.0 * t, t) + 0.3f * Noise());
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"turret_death.ogg", ogg, 22050, 1, 1.2,
+         [](double t, int) {
+             return static_cast<float>(std::exp(-3.0 * t)) *
+                    (0.5f * Noise() + 0.3f * Sine(70.0 - 30.0 * t, t));
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [40, 0]], "volume": 1 })"},
         // The level music (the "level" voice group): one short loop per scene, each its own chord
         // sequence, so a scene change is heard.
         {"music_title.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 196.0, 1.5); },

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "framework/GameMath.h"
 #include "physics/CollisionCmp.h"
 #include "world/Entity.h"
 
@@ -50,6 +51,13 @@ float SignedYaw(const glm::vec3& forward, const glm::vec3& direction)
     if (std::isnan(result))
         detail::LogLine(result);
     return result;
+}
+
+float YawToPoint(const Entity& entity, const glm::vec3& point)
+{
+    const Transform3D& world = entity.getWorldTransform();
+    const glm::vec3 d = point - world.getTranlation();
+    return Math::IsNearlyZero(d) ? 0.0f : SignedYaw(world.getZAxis(), d);
 }
 
 std::string CollisionGroup(const Entity& entity, bool& has)

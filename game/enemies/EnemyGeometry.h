@@ -17,6 +17,9 @@ glm::vec3 HorizontalUnit(const glm::vec3& p, const glm::vec3& t);
 // vertical (negative when turning by the negative angle lands on v). A result that is not a number is
 // also written to the log as a bare number.
 float SignedYaw(const glm::vec3& forward, const glm::vec3& v);
+// The signed turn in degrees about the vertical from the entity's forward (Z) axis to the point, both in
+// world space; 0 for a point at the entity's position.
+float YawToPoint(const Entity& entity, const glm::vec3& point);
 
 // The collision group of an entity's collider; `has` is false (and the name empty) without a collider.
 std::string CollisionGroup(const Entity& entity, bool& has);

@@ -20,11 +20,6 @@ GAME_CREATOR(MovementPatternCmp);
 namespace
 {
 constexpr float EPSILON = 0.0001f;
-
-bool AllWithin(const glm::vec3& v)
-{
-    return std::fabs(v.x) < EPSILON && std::fabs(v.y) < EPSILON && std::fabs(v.z) < EPSILON;
-}
 } // namespace
 
 void MovementPatternCmp::SetSteeringActive(bool on)
@@ -45,9 +40,7 @@ float MovementPatternCmp::getAngleToPoint(const glm::vec3& point) const
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return 0.0f;
-    const Transform3D& world = owner->getWorldTransform();
-    const glm::vec3 d = point - world.getTranlation();
-    return AllWithin(d) ? 0.0f : EnemyGeometry::SignedYaw(world.getZAxis(), d);
+    return EnemyGeometry::YawToPoint(*owner, point);
 }
 
 glm::vec3 MovementPatternCmp::WorldPosition() const

@@ -52,6 +52,15 @@ bool Read(const Json::Value& object, const char* key, int& target, const char* p
     return member != nullptr;
 }
 
+bool Read(const Json::Value& object, const char* key, std::uint32_t& target, const char* place)
+{
+    const Json::Value* member =
+        Member(object, key, &Json::Value::isUInt, "an integer from 0 to 4294967295", place);
+    if (member != nullptr)
+        target = member->asUInt();
+    return member != nullptr;
+}
+
 bool Read(const Json::Value& object, const char* key, bool& target, const char* place)
 {
     const Json::Value* member = Member(object, key, &Json::Value::isBool, "a boolean", place);

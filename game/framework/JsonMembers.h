@@ -4,6 +4,8 @@
 // ("WARNING PlayerControlCmp::Load: ...") and leaves the field alone, so one bad value never stops the
 // rest of the document from loading. Main thread only.
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 #include <json/value.h>
 
@@ -18,6 +20,8 @@ bool IsDocument(const Json::Value& value, const char* place);
 // Each returns true when the field was read.
 bool Read(const Json::Value& object, const char* key, float& target, const char* place);
 bool Read(const Json::Value& object, const char* key, int& target, const char* place);
+// A whole number from 0 to 4294967295.
+bool Read(const Json::Value& object, const char* key, std::uint32_t& target, const char* place);
 bool Read(const Json::Value& object, const char* key, bool& target, const char* place);
 // An array of three numbers.
 bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place);

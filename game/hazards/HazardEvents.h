@@ -1,28 +1,52 @@
 #pragma once
 // The hazards' events.
 
+#include <cstdint>
+#include <memory>
+
 #include <glm/vec3.hpp>
 
 #include "core/Event.h"
 
-// An explosion happened: everything within the damage radius of the position takes the damage.
-// Triggered globally by the explosive ball.
+class Entity;
+
+// An explosive ball went off. Triggered globally and at once by the exploding ball (ExplosiveBallCmp);
+// receivers measure the distance from `position` to their own entity and act when it is at most a range,
+// the bound included: the player's health, shooter enemies and other balls within `deadly_range`, fragile
+// floors and walls within `effective_range`. Lives on the sender's stack.
 class ExplosionEvent : public Messaging::Event
 {
 public:
     MESSAGING_DECLARE_EVENT_TYPE;
 
-    ExplosionEvent(float radius, const glm::vec3& position, int damage)
-        : mRadius(radius), mPosition(position), mDamage(damage)
+    ExplosionEvent(float deadlyRange, float effectiveRange, const glm::vec3& position, std::uint32_t damage,
+                   const std::shared_ptr<Entity>& source)
+        : deadly_range(deadlyRange), effective_range(effectiveRange), position(position), damage(damage),
+          source(source)
     {
     }
 
-    float getRadius() const { return mRadius; }
-    const glm::vec3& getPosition() const { return mPosition; }
-    int getDamage() const { return mDamage; }
+    // Whether a point lies within `range` of the explosion, the bound included.
+    bool Reaches(const glm::vec3& point, float range) const;
+    // The damage as the health components count it (an amount beyond the int range is the int maximum).
+    int SignedDamage() const;
 
-private:
-    float mRadius;
-    glm::vec3 mPosition;
-    int mDamage;
+    float deadly_range;
+    float effective_range;
+    glm::vec3 position;
+    std::uint32_t damage;
+    std::weak_ptr<Entity> source;
+};
+
+// Sent with Entity::HandleEvent by a launcher (the shooter enemy) to a ball it has just placed and given
+// its velocity: an explosive ball starts moving and ignores contacts for `arming_time` seconds, so that it
+// does not go off against its launcher. Other entities ignore it.
+class BallLaunchedEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+
+    explicit BallLaunchedEvent(float armingTime) : arming_time(armingTime) {}
+
+    float arming_time;
 };

@@ -165,9 +165,8 @@ void PlayerHealthCmp::OnExplosion(const ExplosionEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
-    const glm::vec3 offset = event.getPosition() - owner->getWorldTransform().getTranlation();
-    if (glm::dot(offset, offset) <= event.getRadius() * event.getRadius())
-        Damage(-1.0f, event.getDamage());
+    if (event.Reaches(owner->getWorldTransform().getTranlation(), event.deadly_range))
+        Damage(-1.0f, event.SignedDamage());
 }
 
 void PlayerHealthCmp::OnCheckpointTaken(CheckpointTakenEvent&)

@@ -143,9 +143,9 @@ TEST_F(PlayerHealthTest, ATakenCheckpointGivesThreeAndWhiteTouchingOneGivesMaxHe
 TEST_F(PlayerHealthTest, ExplosionsHurtUpToAndIncludingTheirRadius)
 {
     const glm::vec3 at = body->getWorldTransform().getTranlation();
-    Messaging::trigger_event(ExplosionEvent(2.0f, at + glm::vec3(2.001f, 0.0f, 0.0f), 1));
+    Messaging::trigger_event(ExplosionEvent(2.0f, 9.0f, at + glm::vec3(2.001f, 0.0f, 0.0f), 1, nullptr));
     EXPECT_EQ(health->getHealth(), 3);
-    Messaging::trigger_event(ExplosionEvent(2.0f, at + glm::vec3(0.0f, 0.0f, 2.0f), 1));
+    Messaging::trigger_event(ExplosionEvent(2.0f, 9.0f, at + glm::vec3(0.0f, 0.0f, 2.0f), 1, nullptr));
     EXPECT_EQ(health->getHealth(), 2);
 }
 
