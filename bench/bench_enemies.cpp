@@ -1,7 +1,8 @@
 // Enemy speed: one frame of logic and probe rays for 100 area-patrolling enemies in a walled yard, each
 // with its seek-and-avoid behaviour kept on (the costly case: three rays a frame per enemy) beside its
 // pattern, which plans legs with up to 93 rays. The bodies integrate their forces; the physics step
-// (contacts) is not part of the frame measured.
+// (contacts) is not part of the frame measured. A second case measures 100 view fields whose target stands
+// within range in the same yard: one sight ray each a frame.
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/Memory.h"
 #include "enemies/AreaPatrolingPatternCmp.h"
 #include "enemies/SeekAvoidBehaviorCmp.h"
+#include "enemies/ViewFieldCmp.h"
 #include "physics/BoxColliderCmp.h"
 #include "physics/CollisionSystem.h"
 #include "physics/Ray.h"
@@ -45,23 +47,21 @@ World& TheWorld()
     return world;
 }
 
-std::shared_ptr<Entity> Box(const glm::vec3& position, const glm::vec3& scale)
+std::shared_ptr<Entity> Box(const glm::vec3& position, const glm::vec3& scale, const char* group = "Default")
 {
     auto entity = Memory::MakeShared<Entity>();
     entity->getTransform().getTranlation() = position;
     entity->getTransform().getScale() = scale;
     auto box = Memory::MakeShared<BoxColliderCmp>();
     box->setCollType(STATIC);
-    box->setCollGroup("Default");
+    box->setCollGroup(group);
     entity->AddComponent(box);
     return entity;
 }
 
-void BM_AreaPatrolsWithSeekAvoid100(benchmark::State& state)
+// The yard: 40 x 40 inside four walls, with a pillar between every four enemies.
+void AddYard(std::vector<std::shared_ptr<Entity>>& entities)
 {
-    TheWorld();
-    std::vector<std::shared_ptr<Entity>> entities;
-    // The yard: 40 x 40 inside four walls, with a pillar between every four enemies.
     entities.push_back(Box(glm::vec3(0.0f, 1.0f, 20.0f), glm::vec3(40.0f, 2.0f, 1.0f)));
     entities.push_back(Box(glm::vec3(0.0f, 1.0f, -20.0f), glm::vec3(40.0f, 2.0f, 1.0f)));
     entities.push_back(Box(glm::vec3(20.0f, 1.0f, 0.0f), glm::vec3(1.0f, 2.0f, 40.0f)));
@@ -70,6 +70,20 @@ void BM_AreaPatrolsWithSeekAvoid100(benchmark::State& state)
         entities.push_back(Box(glm::vec3(-16.0f + 8.0f * (i % 5), 1.0f, -16.0f + 8.0f * (i / 5)) +
                                    glm::vec3(2.0f, 0.0f, 2.0f),
                                glm::vec3(1.0f, 2.0f, 1.0f)));
+}
+
+void Unregister(const std::vector<std::shared_ptr<Entity>>& entities)
+{
+    for (const auto& entity : entities)
+        for (const std::shared_ptr<Component>& component : entity->getComponents())
+            component->Unregister();
+}
+
+void BM_AreaPatrolsWithSeekAvoid100(benchmark::State& state)
+{
+    TheWorld();
+    std::vector<std::shared_ptr<Entity>> entities;
+    AddYard(entities);
 
     std::vector<std::shared_ptr<AreaPatrolingPatternCmp>> patterns;
     std::vector<std::shared_ptr<SeekAvoidBehaviorCmp>> steering;
@@ -118,18 +132,60 @@ void BM_AreaPatrolsWithSeekAvoid100(benchmark::State& state)
         moving += body->getVelocity() != glm::vec3(0.0f) ? 1 : 0;
     if (moving == 0)
         state.SkipWithError("no enemy is steered");
-    if (CollisionSystem::getInstance().CastInstantRay(Ray(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1)), 50.0f)
+    if (CollisionSystem::getInstance()
+            .CastInstantRay(Ray(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0, 0, 1)), 50.0f)
             .getHitNum() == 0)
         state.SkipWithError("the rays see no wall");
     for (auto _ : state)
         frame();
     benchmark::DoNotOptimize(entities.back()->getTransform().getTranlation());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEnemies);
-    for (const auto& entity : entities)
-        for (const std::shared_ptr<Component>& component : entity->getComponents())
-            component->Unregister();
+    Unregister(entities);
 }
 BENCHMARK(BM_AreaPatrolsWithSeekAvoid100)->Unit(benchmark::kMicrosecond);
+
+// 100 watching enemies, each with its own target 2 units away within its range of 5: every frame casts
+// one sight ray per view field (some blocked by a pillar, most seeing their target).
+void BM_ViewFieldsWithTargetInRange100(benchmark::State& state)
+{
+    TheWorld();
+    std::vector<std::shared_ptr<Entity>> entities;
+    AddYard(entities);
+    std::vector<std::shared_ptr<ViewFieldCmp>> views;
+    for (int i = 0; i < kEnemies; ++i)
+    {
+        const glm::vec3 home(-18.0f + 3.6f * (i % 10), 1.0f, -18.0f + 3.6f * (i / 10));
+        auto enemy = Memory::MakeShared<Entity>();
+        enemy->getTransform().getTranlation() = home;
+        auto sphere = Memory::MakeShared<SphereColliderCmp>();
+        sphere->setCollType(DYNAMIC);
+        sphere->setCollGroup("Enemies");
+        auto view = Memory::MakeShared<ViewFieldCmp>();
+        enemy->AddComponent(sphere);
+        enemy->AddComponent(view);
+        std::shared_ptr<Entity> target = Box(home + glm::vec3(0.0f, 0.0f, 2.0f), glm::vec3(0.5f), "Player");
+        view->setTarget(target);
+        views.push_back(view);
+        entities.push_back(enemy);
+        entities.push_back(target);
+    }
+
+    GameLogicSystem& logic = GameLogicSystem::getInstance();
+    const auto frame = [&] { logic.UpdateAllOf(GameLogicCmp::Enemies, kStep); };
+    frame();
+
+    int seen = 0;
+    for (const auto& view : views)
+        seen += view->seen ? 1 : 0;
+    if (seen == 0 || seen == kEnemies)
+        state.SkipWithError("the sight rays do not tell seen from hidden");
+    for (auto _ : state)
+        frame();
+    state.counters["seen"] = seen;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kEnemies);
+    Unregister(entities);
+}
+BENCHMARK(BM_ViewFieldsWithTargetInRange100)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
