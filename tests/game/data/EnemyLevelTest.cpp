@@ -1,6 +1,8 @@
-// The contact enemies on the platform level's start shore, as a player meets them: walking into the red
-// ball costs one health point, walking into the blue box makes the box recoil and throws the protagonist
-// back.
+// The enemies of the platform level as a player meets them. On the start shore: walking into the red ball
+// costs one health point, walking into the blue box makes the box recoil and throws the protagonist back.
+// In the turret room west of the pad shore: the turret shoots at a protagonist in its sight; walking into
+// the line of resting balls sets them off one after the other up to the turret, which dies; a checkpoint
+// taken afterwards keeps it dead across a restart.
 
 #include <algorithm>
 #include <memory>
@@ -10,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
+#include "core/Messaging.h"
+#include "enemies/ShooterEnemyBehaviorCmp.h"
+#include "framework/GameEvents.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PlayerHealthCmp.h"
+#include "puzzles/CheckpointCmp.h"
 #include "support/EngineHarness.h"
 #include "world/Entity.h"
 
@@ -56,6 +62,22 @@ protected:
         return done();
     }
 
+    // Sets the protagonist down at rest at `at`.
+    void Place(const glm::vec3& at)
+    {
+        protagonist->getTransform().getTranlation() = at;
+        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+    }
+    std::shared_ptr<PlayerHealthCmp> Health() const
+    {
+        return protagonist->getChild("body")->getComponent<PlayerHealthCmp>();
+    }
+    std::shared_ptr<ShooterEnemyBehaviorCmp> Turret() const
+    {
+        std::shared_ptr<Entity> turret = engine->FindByName("turret");
+        return turret ? turret->getComponent<ShooterEnemyBehaviorCmp>() : nullptr;
+    }
+
     std::unique_ptr<EngineHarness> engine;
     std::shared_ptr<Entity> protagonist;
 };
@@ -86,5 +108,53 @@ TEST_F(EnemyLevelTest, TheRedBallHurtsAndTheBlueBoxRecoilsAndThrowsTheProtagonis
     }
     EXPECT_LT(protagonist->getTransform().getTranlation().x, touched.x - 1.0f) << "thrown away from the box";
     EXPECT_GT(highest, touched.y + 0.5f) << "thrown up";
+}
+
+TEST_F(EnemyLevelTest, TheTurretShootsAProtagonistInItsSight)
+{
+    std::shared_ptr<PlayerHealthCmp> health = Health();
+    ASSERT_TRUE(health && Turret());
+    const int before = health->getHealth();
+    Place(glm::vec3(-21.0f, 0.5f, -51.0f));
+    ASSERT_TRUE(engine->RunUntil([&] { return health->getHealth() < before; }, 400))
+        << "a ball from the turret reaches the protagonist";
+    EXPECT_TRUE(Turret()->isAlive());
+}
+
+TEST_F(EnemyLevelTest, TheBallsGoOffUpToTheTurretWhichStaysDeadAfterALaterCheckpoint)
+{
+    ASSERT_TRUE(Turret());
+    // Walk into the first ball of the line from the pad shore's side.
+    Place(glm::vec3(-19.0f, 0.5f, -45.5f));
+    engine->RunFrames(5);
+    for (int frame = 0; frame < 120 && engine->FindByName("cluster_ball_0"); ++frame)
+    {
+        protagonist->getTransform().getTranlation().x -= 0.05f;
+        engine->RunFrames(1);
+    }
+    engine->RunFrames(30);
+    EXPECT_FALSE(Turret()->isAlive());
+    for (const char* ball : {"cluster_ball_0", "cluster_ball_1", "cluster_ball_2", "cluster_ball_3"})
+        EXPECT_FALSE(engine->FindByName(ball)) << ball;
+    EXPECT_GT(Health()->getHealth(), 0) << "only the touched ball reaches the protagonist";
+
+    // The far checkpoint, then a restart from it.
+    std::shared_ptr<Entity> far = engine->FindByName("turret_room_far_checkpoint");
+    ASSERT_TRUE(far);
+    far->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
+    far.reset();
+    Place(glm::vec3(-29.0f, 0.6f, -55.0f));
+    engine->RunFrames(3);
+    ASSERT_NE(engine->LogSinceStart().find("Checkpoint \"turret_room_far_checkpoint\" taken."),
+              std::string::npos);
+
+    std::weak_ptr<Entity> old = protagonist;
+    protagonist.reset();
+    Messaging::trigger_event(RestartLastCheckpointEvent());
+    ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("Dirozurad_feet"); }, 200));
+    engine->RunFrames(3);
+    ASSERT_TRUE(Turret());
+    EXPECT_FALSE(Turret()->isAlive()) << "dead again after the restart";
+    EXPECT_TRUE(engine->FindByName("cluster_ball_0")) << "the balls keep no record and are back";
 }
 } // namespace
