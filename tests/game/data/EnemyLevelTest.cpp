@@ -15,10 +15,12 @@
 #include "core/Messaging.h"
 #include "enemies/ShooterEnemyBehaviorCmp.h"
 #include "framework/GameEvents.h"
+#include "hazards/ExplosiveBallCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PlayerHealthCmp.h"
 #include "puzzles/CheckpointCmp.h"
 #include "support/EngineHarness.h"
+#include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
 namespace
@@ -156,5 +158,35 @@ TEST_F(EnemyLevelTest, TheBallsGoOffUpToTheTurretWhichStaysDeadAfterALaterCheckp
     ASSERT_TRUE(Turret());
     EXPECT_FALSE(Turret()->isAlive()) << "dead again after the restart";
     EXPECT_TRUE(engine->FindByName("cluster_ball_0")) << "the balls keep no record and are back";
+}
+
+TEST_F(EnemyLevelTest, TheOrbsMagnetCatchesTheRespawningBallAndThrowsItWhenLetGo)
+{
+    std::shared_ptr<Entity> orb = engine->FindByName("magnetic_orb");
+    std::shared_ptr<Entity> ball = engine->FindByName("respawning_ball");
+    ASSERT_TRUE(orb && ball);
+    std::shared_ptr<ExplosiveBallCmp> explosive = ball->getComponent<ExplosiveBallCmp>();
+    ASSERT_TRUE(explosive && explosive->respawnable);
+    const glm::vec3 at = orb->getWorldTransform().getTranlation();
+    orb.reset();
+    Place(glm::vec3(at.x, 0.5f, at.z));
+    engine->RunFrames(5);
+    ASSERT_NE(engine->LogSinceStart().find("Power orb \"magnetic_orb\" gives power 4."), std::string::npos);
+
+    // Beside the ball, within the field's range: hold the magnet until the ball circles.
+    const glm::vec3 spawn = ball->getWorldTransform().getTranlation();
+    Place(spawn + glm::vec3(3.0f, -0.2f, 0.0f));
+    engine->RunFrames(10);
+    ScriptedInput::KeyDown(SDLK_q);
+    const bool orbits = engine->RunUntil([&] { return explosive->isInState("Orbit"); }, 300);
+    engine->RunFrames(20);
+    ScriptedInput::KeyUp(SDLK_q);
+    ASSERT_TRUE(orbits);
+    ASSERT_TRUE(engine->RunUntil([&] { return explosive->released; }, 20)) << "let go: thrown";
+    EXPECT_NEAR(glm::length(ball->getComponent<RigidBodyCmp>()->getVelocity()), 8.0f, 0.01f);
+    // It flies until it meets a wall, goes off and comes back to its spot.
+    ASSERT_TRUE(engine->RunUntil([&] { return explosive->isInState("Respawn"); }, 400));
+    ASSERT_TRUE(engine->RunUntil([&] { return explosive->isInState("Idle"); }, 400));
+    EXPECT_NEAR(glm::length(ball->getWorldTransform().getTranlation() - spawn), 0.0f, 1e-3f);
 }
 } // namespace

@@ -147,6 +147,12 @@ TEST_F(PlayerHealthTest, ExplosionsHurtUpToAndIncludingTheirRadius)
     EXPECT_EQ(health->getHealth(), 3);
     Messaging::trigger_event(ExplosionEvent(2.0f, 9.0f, at + glm::vec3(0.0f, 0.0f, 2.0f), 1, nullptr));
     EXPECT_EQ(health->getHealth(), 2);
+    // The effective range is for floors and walls: the deadly range alone reaches the player.
+    Messaging::trigger_event(ExplosionEvent(1.0f, 9.0f, at + glm::vec3(0.0f, 0.0f, 2.0f), 1, nullptr));
+    EXPECT_EQ(health->getHealth(), 2);
+    // A damage beyond the int range takes everything rather than wrapping into a heal.
+    Messaging::trigger_event(ExplosionEvent(2.0f, 9.0f, at, 0xFFFFFFFFu, nullptr));
+    EXPECT_EQ(health->getHealth(), 0);
 }
 
 TEST_F(PlayerHealthTest, WithoutADieClipTheRestartStillComes)
