@@ -46,6 +46,7 @@ void FPSCameraControlCmp::InternalInit()
 void FPSCameraControlCmp::OnCameraEvent(const CameraEvent& event)
 {
     suspended = event.getType() != CameraType::FPSCamera;
+    mGrabPending = !suspended;
     Input::setWindowGrabed(!suspended);
     Input::setMouseRelative(!suspended);
 }
@@ -66,6 +67,12 @@ void FPSCameraControlCmp::Update(float dt)
     std::shared_ptr<Entity> owner = getOwner();
     if (suspended || !owner)
         return;
+    if (mGrabPending)
+    {
+        mGrabPending = false;
+        Input::setWindowGrabed(true);
+        Input::setMouseRelative(true);
+    }
     Transform3D& camera = owner->getTransform();
     const float step = camera_speed * dt;
     if (Input::CheckAction("ADVANCE"))

@@ -13,7 +13,9 @@ class CameraEvent;
 // FPSCameraControlCmp: a developer's free-fly camera. CameraEvent 1 resumes it and grabs the mouse; any
 // other type suspends it and frees the mouse. While resumed, mouse motion turns it and "ADVANCE", "BACK",
 // "RIGHT", "LEFT" fly it along its own axes at `camera_speed` units a second; its Camera3D looks 10 units
-// ahead. It stays active throughout (camera bucket) and never touches the player. Document: "Component",
+// ahead. It stays active throughout (camera bucket) and never touches the player. Components react in
+// the order of their class names, so the player and scripted cameras release the mouse after this one
+// grabbed it on CameraEvent 1; the first update after resuming grabs it again. Document: "Component",
 // "mouse_sensibility", "camera_speed"; properties the same two. Main thread only.
 class FPSCameraControlCmp : public CameraControlCmp
 {
@@ -42,4 +44,6 @@ private:
     float mouse_sensibility = 1.0f;
     float camera_speed = 10.0f;
     bool suspended = true;
+    // The mouse is to be grabbed again at the next update (set on resuming).
+    bool mGrabPending = false;
 };
