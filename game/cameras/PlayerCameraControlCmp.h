@@ -97,11 +97,15 @@ public:
     static bool IsLineOfSightClear(const glm::vec3& from, const glm::vec3& to,
                                    const std::shared_ptr<Entity>& character);
 
+protected:
+    // Turns the camera about its aim point by the horizontal input (or swings it behind `character` on
+    // "center_camera"); the camera around the player reuses it.
+    void UpdateYaw(Transform3D& camera, const Entity& character, float horizontal, float dt);
+
 private:
     // The steps of Update, in order; `camera` is the owner's transform, `character` the target's.
     void ReadInput(bool moving, float& horizontal, float& vertical);
     void PlaceHorizontally(Transform3D& camera, const glm::vec3& character, float dist, float pitch) const;
-    void UpdateYaw(Transform3D& camera, const Entity& character, float horizontal, float dt);
     void FollowTarget(Transform3D& camera, const glm::vec3& character, const glm::vec3& velocity, float dt);
     void UpdatePitchAndHeight(Transform3D& camera, const glm::vec3& character, bool moving, float vertical,
                               float dt);

@@ -42,6 +42,18 @@ bool Fits(const Json::Value& value, const EntityReference*)
     return ScalarMembers(value, {"entity_id"});
 }
 
+bool Fits(const Json::Value& value, const glm::vec3*)
+{
+    if (value.isNull())
+        return true;
+    if (!value.isArray() || value.size() == 0 || value.size() > 3)
+        return false;
+    for (const Json::Value& element : value)
+        if (!element.isNumeric())
+            return false;
+    return true;
+}
+
 void WarnSkipped(const char* key, const char* className)
 {
     detail::LogWarning("GuardedProperty::Load", "the override \"", key, "\" of ", className,

@@ -11,14 +11,16 @@
 //     GUARDED_PROPERTY("opened", opened);
 //     PROPERTIES_END
 //
-// Types checked (GuardedProperty::Fits): bool and numbers (a bool or a number), strings, structures with
-// a Fits overload of their own (CoolDown, EntityReference, resource handles, the game's value structures),
-// and vectors of any of these (an array whose every element fits). Main thread only.
+// Types checked (GuardedProperty::Fits): bool and numbers (a bool or a number), strings, vectors of three
+// numbers, structures with a Fits overload of their own (CoolDown, EntityReference, resource handles, the
+// game's value structures), and vectors of any of these (an array whose every element fits). Main thread
+// only.
 
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <json/value.h>
 
 #include "core/Console.h"
@@ -36,6 +38,8 @@ bool FitsScalar(const Json::Value& value);
 bool FitsString(const Json::Value& value);
 bool Fits(const Json::Value& value, const CoolDown*);
 bool Fits(const Json::Value& value, const EntityReference*);
+// An array of numbers (one number sets every component).
+bool Fits(const Json::Value& value, const glm::vec3*);
 // A resource handle loads from its resource's name.
 template <typename T> bool Fits(const Json::Value& value, const ResourceWrapper<T>*)
 {

@@ -4,6 +4,7 @@
 
 #include "cameras/CameraEvents.h"
 #include "cameras/PlayerCameraControlCmp.h"
+#include "cameras/ScriptableCameraControl.h"
 #include "core/Messaging.h"
 #include "player/PlayerEvents.h"
 #include "player/PlayerLightCmp.h"
@@ -13,7 +14,7 @@ namespace
 {
 // The camera types of the snapshot.
 constexpr int PLAYER_CAMERA = 0;
-constexpr int NO_CAMERA = 2;
+constexpr int SCRIPTED_CAMERA = 1;
 } // namespace
 
 void PlayerControlCmp::StoreCamera()
@@ -21,6 +22,14 @@ void PlayerControlCmp::StoreCamera()
     std::shared_ptr<Entity> camera = mCamera.lock();
     if (!camera)
         return;
+    std::shared_ptr<ScriptableCameraControl> scripted = camera->getComponent<ScriptableCameraControl>();
+    if (scripted && scripted->isActive())
+    {
+        mCameraType = SCRIPTED_CAMERA;
+        mbCameraStored = true;
+        scripted->StoreState(mScriptedCameraSnapshot);
+        return;
+    }
     std::shared_ptr<PlayerCameraControlCmp> playerCamera = camera->getComponent<PlayerCameraControlCmp>();
     if (!playerCamera || !playerCamera->isActive())
         return;
@@ -35,6 +44,16 @@ void PlayerControlCmp::RestoreCamera()
     if (!camera || !mbCameraStored)
         return;
     mbCameraStored = false;
+    if (mCameraType == SCRIPTED_CAMERA)
+    {
+        if (std::shared_ptr<ScriptableCameraControl> scripted =
+                camera->getComponent<ScriptableCameraControl>())
+        {
+            scripted->RestoreState(mScriptedCameraSnapshot);
+            scripted->Update(0.0f);
+        }
+        return;
+    }
     if (mCameraType != PLAYER_CAMERA)
         return;
     if (std::shared_ptr<PlayerCameraControlCmp> playerCamera = camera->getComponent<PlayerCameraControlCmp>())

@@ -52,6 +52,87 @@ bool ReadVec2(const Json::Value& object, const char* key, glm::vec2& target)
     return true;
 }
 
+// An interpolator's saved object, with where its run stands (elapsed, direction, finished), so that a
+// restored move resumes where it was.
+template <typename T> Json::Value SaveRun(Interpolator<T> interpolator)
+{
+    Json::Value out = interpolator.Save();
+    out["elapsed"] = interpolator.elapsed;
+    out["forward"] = interpolator.forward;
+    out["finished"] = interpolator.finished;
+    return out;
+}
+
+template <typename T> void LoadRun(const Json::Value& record, const char* key, Interpolator<T>& interpolator)
+{
+    if (!JsonMembers::ReadObject(record, key, interpolator, LOAD_PLACE))
+        return;
+    const Json::Value& saved = record[key];
+    JsonMembers::Read(saved, "elapsed", interpolator.elapsed, LOAD_PLACE);
+    JsonMembers::Read(saved, "forward", interpolator.forward, LOAD_PLACE);
+    JsonMembers::Read(saved, "finished", interpolator.finished, LOAD_PLACE);
+}
+
+void SaveScripted(const ScriptableCameraState& s, Json::Value& record)
+{
+    record["camerascripted_do_instruction"] = static_cast<int>(s.step);
+    record["camerascripted_focus_other_thing"] = s.set_focus_on_other_thing;
+    record["camerascripted_is_multiposition"] = s.has_two_positions;
+    record["camerascripted_is_point"] = s.focus_is_point;
+    Json::Value list(Json::arrayValue);
+    for (const CameraInstruction& instruction : s.instructions)
+        list.append(CameraInstruction(instruction).Save());
+    record["camerascripted_instruction_vector"] = list;
+    record["camerascripted_iterator"] = s.iterator;
+    record["camerascripted_look_at"] = Vector(s.focus_point);
+    record["camerascripted_name"] = s.name;
+    record["camerascripted_pan_iterpolator"] = SaveRun(s.pan_interpolator);
+    record["camerascripted_panoffset"] = s.panning_offset;
+    record["camerascripted_position_interpolator"] = SaveRun(s.position_interpolator);
+    record["camerascripted_position_interpolator_2"] = SaveRun(s.position_interpolator_2);
+    record["camerascripted_position_1"] = Vector(s.position1);
+    record["camerascripted_position_2"] = Vector(s.position2);
+    record["camerascripted_rotation_interpolator"] = SaveRun(s.focus_interpolator);
+    record["camerascripted_time"] = s.time;
+}
+
+void LoadScripted(const Json::Value& record, ScriptableCameraState& s)
+{
+    int step = 0;
+    JsonMembers::Read(record, "camerascripted_do_instruction", step, LOAD_PLACE);
+    s.step = step >= 1 && step <= 3 ? static_cast<ScriptStep>(step) : ScriptStep::None;
+    JsonMembers::Read(record, "camerascripted_focus_other_thing", s.set_focus_on_other_thing, LOAD_PLACE);
+    JsonMembers::Read(record, "camerascripted_is_multiposition", s.has_two_positions, LOAD_PLACE);
+    JsonMembers::Read(record, "camerascripted_is_point", s.focus_is_point, LOAD_PLACE);
+    const Json::Value& list = record["camerascripted_instruction_vector"];
+    if (list.isArray())
+    {
+        for (const Json::Value& element : list)
+        {
+            s.instructions.emplace_back();
+            s.instructions.back().Load(element);
+        }
+    }
+    else if (!list.isNull())
+        detail::LogWarning(LOAD_PLACE,
+                           "\"camerascripted_instruction_vector\" must be an array; it is ignored.");
+    JsonMembers::Read(record, "camerascripted_iterator", s.iterator, LOAD_PLACE);
+    JsonMembers::Read(record, "camerascripted_look_at", s.focus_point, LOAD_PLACE);
+    const Json::Value& name = record["camerascripted_name"];
+    if (name.isString())
+        s.name = name.asString();
+    else if (!name.isNull())
+        detail::LogWarning(LOAD_PLACE, "\"camerascripted_name\" must be a string; it is ignored.");
+    LoadRun(record, "camerascripted_pan_iterpolator", s.pan_interpolator);
+    JsonMembers::Read(record, "camerascripted_panoffset", s.panning_offset, LOAD_PLACE);
+    LoadRun(record, "camerascripted_position_interpolator", s.position_interpolator);
+    LoadRun(record, "camerascripted_position_interpolator_2", s.position_interpolator_2);
+    JsonMembers::Read(record, "camerascripted_position_1", s.position1, LOAD_PLACE);
+    JsonMembers::Read(record, "camerascripted_position_2", s.position2, LOAD_PLACE);
+    LoadRun(record, "camerascripted_rotation_interpolator", s.focus_interpolator);
+    JsonMembers::Read(record, "camerascripted_time", s.time, LOAD_PLACE);
+}
+
 // The player camera snapshot's keys, in the record's order, with where each value lives.
 struct FloatKey
 {
@@ -103,6 +184,11 @@ void PlayerControlCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
         record["camera3D_turn"] = s.turning_power;
         record["camera3D_vector_center_to"] = Vector(s.vector_center_to);
         record["camara3d_vertical_height"] = s.vertical_height;
+    }
+    else if (mbCameraStored && mCameraType == SCRIPTED_CAMERA)
+    {
+        record["camera_type"] = mCameraType + 1;
+        SaveScripted(mScriptedCameraSnapshot, record);
     }
     event.setEntityData(CHECKPOINT_CATEGORY, *player, std::move(record));
 }
@@ -172,7 +258,8 @@ void PlayerControlCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         JsonMembers::ReadObject(record, "camera3D_time_to_return_to_back", s.time_to_return_to_back,
                                 LOAD_PLACE);
     }
-    // The scripted camera is not part of this game yet: its snapshot is not read.
+    else if (mCameraType == SCRIPTED_CAMERA)
+        LoadScripted(record, mScriptedCameraSnapshot);
     if (isActive())
     {
         Messaging::trigger_event(CameraEvent(CameraType::BackCamera));

@@ -11,6 +11,7 @@
 #include "core/Property.h"
 #include "core/RTTI.h"
 #include "cameras/PlayerCameraState.h"
+#include "cameras/ScriptableCameraState.h"
 #include "core/StateMachine.h"
 #include "framework/CoolDown.h"
 #include "framework/InterpolatedValues.h"
@@ -157,9 +158,10 @@ public:
     void StoreCamera();
     void RestoreCamera();
     bool isCameraStored() const { return mbCameraStored; }
-    // 0 the player camera, 2 none (1, the scripted camera, is not stored yet).
+    // 0 the player camera, 1 the scripted camera, 2 none.
     int getStoredCameraType() const { return mCameraType; }
     const PlayerCameraState& getPlayerCameraSnapshot() const { return mPlayerCameraSnapshot; }
+    const ScriptableCameraState& getScriptedCameraSnapshot() const { return mScriptedCameraSnapshot; }
     std::shared_ptr<Entity> getPartner() const { return mPartner.lock(); }
 
 private:
@@ -273,5 +275,6 @@ private:
     bool mbCameraStored = false;
     int mCameraType = 2;
     PlayerCameraState mPlayerCameraSnapshot;
+    ScriptableCameraState mScriptedCameraSnapshot;
     std::weak_ptr<Entity> mPartner;
 };
