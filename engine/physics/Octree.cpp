@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "core/Console.h"
+#include "physics/CollisionGroups.h"
+#include "physics/CollisionTable.h"
 
 namespace Collisions
 {
@@ -25,7 +27,7 @@ std::uint32_t NextMoveStamp()
 
 } // namespace
 
-Octree::Octree() : mpRoot(wkz::MakeUnique<Node>(ROOT_CENTRE, ROOT_HALF_SIZE)) {}
+Octree::Octree() : mpRoot(wkz::MakeUnique<Node>(ROOT_CENTRE, ROOT_HALF_SIZE, 0u)) {}
 
 Octree::~Octree() = default;
 
@@ -50,11 +52,60 @@ Octree::Node& Octree::FindNode(Node& start, const glm::vec3& c, const glm::vec3&
             const float half = node->halfSize * 0.5f;
             const glm::vec3 offset((index & 1) ? half : -half, (index & 2) ? half : -half,
                                    (index & 4) ? half : -half);
-            child = wkz::MakeUnique<Node>(node->centre + offset, half);
+            const std::uint32_t level = (node->path & 7u) + 1u;
+            const std::uint32_t path =
+                ((node->path & ~7u) | (static_cast<std::uint32_t>(index) << (3u * level))) | level;
+            child = wkz::MakeUnique<Node>(node->centre + offset, half, path);
         }
         node = child.get();
     }
     return *node;
+}
+
+std::uint32_t Octree::PathOf(const glm::vec3& c, const glm::vec3& e)
+{
+    // The same arithmetic as FindNode from the root, on the centres the nodes are made with: the result is
+    // the node FindNode reaches, exactly.
+    glm::vec3 centre = ROOT_CENTRE;
+    float halfSize = ROOT_HALF_SIZE;
+    std::uint32_t path = 0;
+    for (std::uint32_t level = 1; level <= static_cast<std::uint32_t>(DEPTH); ++level)
+    {
+        std::uint32_t index = 0;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float d = c[axis] - centre[axis];
+            if (e[axis] > std::fabs(d))
+                return path | (level - 1u);
+            if (d > 0.0f)
+                index |= 1u << axis;
+        }
+        const float half = halfSize * 0.5f;
+        const glm::vec3 offset((index & 1u) ? half : -half, (index & 2u) ? half : -half,
+                               (index & 4u) ? half : -half);
+        centre = centre + offset;
+        halfSize = half;
+        path |= index << (3u * level);
+    }
+    return path | static_cast<std::uint32_t>(DEPTH);
+}
+
+Octree::Proxy Octree::ReadProxy(const CollisionCmp& collider)
+{
+    const int group = collider.getCollGroupIndex();
+    return Proxy{collider.getCenter(), collider.getSurroundignSphereRad(),
+                 isCollGroupValid(group) ? group : CollisionTable::GROUP_COUNT, collider.isActive(),
+                 collider.isGhost()};
+}
+
+void Octree::Insert(Node& node, const CmpPtr& collider, const Proxy& proxy)
+{
+    CmpList& list = node.ListFor(collider->getCollType());
+    collider->mOctreeSlot = static_cast<std::uint32_t>(list.size());
+    collider->mpOctreeNode = &node;
+    collider->mOctreePath = node.path;
+    list.push_back(collider);
+    node.ProxiesFor(collider->getCollType()).push_back(proxy);
 }
 
 void Octree::AddCmp(const CmpPtr& collider)
@@ -65,8 +116,8 @@ void Octree::AddCmp(const CmpPtr& collider)
     if (mRegistry.count(collider.get()) != 0)
         RemoveCmp(collider);
     Node& node = FindNode(*mpRoot, collider->getCenter(), collider->getExtends());
-    node.ListFor(collider->getCollType()).push_back(collider);
-    Entry entry{&node, NOT_MOVING};
+    Insert(node, collider, ReadProxy(*collider));
+    Entry entry{NOT_MOVING};
     if (collider->isDynamic() || collider->isMovableStatic())
     {
         entry.moving = static_cast<std::uint32_t>(mMoving.size());
@@ -98,23 +149,27 @@ void Octree::RemoveCmp(const CmpPtr& collider)
         mbMovingSorted = false;
     }
 
-    CmpList& list = entry.node->ListFor(collider->getCollType());
-    for (std::size_t i = 0; i < list.size(); ++i)
+    Node& node = *collider->mpOctreeNode;
+    CmpList& list = node.ListFor(collider->getCollType());
+    ProxyList& proxies = node.ProxiesFor(collider->getCollType());
+    const std::size_t i = collider->mOctreeSlot;
+    if (i >= list.size() || list[i] != collider)
+        return;
+    // The last collider fills the hole.
+    if (i + 1 != list.size())
     {
-        if (list[i] == collider)
-        {
-            if (i + 1 != list.size())
-                list[i] = std::move(list.back());
-            list.pop_back();
-            return;
-        }
+        list[i] = std::move(list.back());
+        proxies[i] = proxies.back();
+        list[i]->mOctreeSlot = static_cast<std::uint32_t>(i);
     }
+    list.pop_back();
+    proxies.pop_back();
 }
 
 const Octree::Node* Octree::getNodeOf(const CollisionCmp* collider) const
 {
     const auto found = mRegistry.find(collider);
-    return found == mRegistry.end() ? nullptr : found->second.node;
+    return found == mRegistry.end() ? nullptr : found->first->mpOctreeNode;
 }
 
 void Octree::Refresh()
@@ -122,8 +177,9 @@ void Octree::Refresh()
     mMoveStamp = NextMoveStamp();
 
     // Every moving collider is rebuilt exactly once per refresh, and its rebuild depends only on its
-    // entity's transform; so the rebuilds and the searches for the new nodes run first, in address order,
-    // and the walk below only moves colliders between lists.
+    // entity's transform; so the rebuilds, the proxies and the searches for the new nodes run first, in
+    // address order, and the walk below only moves colliders between lists. A collider whose path is
+    // unchanged stays in its node, which is then neither searched for nor visited.
     if (!mbMovingSorted)
     {
         std::sort(mMoving.begin(), mMoving.end(), std::less<CollisionCmp*>());
@@ -131,6 +187,7 @@ void Octree::Refresh()
             mRegistry[mMoving[i]].moving = static_cast<std::uint32_t>(i);
         mbMovingSorted = true;
     }
+    std::size_t leaving = 0;
     const std::size_t count = mMoving.size();
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -138,28 +195,49 @@ void Octree::Refresh()
             __builtin_prefetch(mMoving[i + 2]);
         CollisionCmp& collider = *mMoving[i];
         collider.InternalUpdateBoundingVolume();
-        collider.mpOctreeTarget = &FindNode(*mpRoot, collider.getCenter(), collider.getExtends());
+        Node& node = *collider.mpOctreeNode;
+        const glm::vec3& centre = collider.getCenter();
+        const glm::vec3 extents = collider.getExtends();
+        if (PathOf(centre, extents) == collider.mOctreePath)
+            collider.mpOctreeTarget = &node;
+        else
+        {
+            collider.mpOctreeTarget = &FindNode(*mpRoot, centre, extents);
+            ++node.leaving[collider.isDynamic() ? 0 : 1];
+            ++leaving;
+        }
+        node.ProxiesFor(collider.getCollType())[collider.mOctreeSlot] = ReadProxy(collider);
     }
 
-    RefreshNode(*mpRoot);
+    mLeaving = leaving;
+    if (mLeaving != 0)
+        RefreshNode(*mpRoot);
 }
 
 void Octree::RefreshNode(Node& node)
 {
-    RefreshList(node, node.dynamics);
-    RefreshList(node, node.movableStatics);
+    if (node.leaving[0] != 0)
+        RefreshList(node, 0);
+    if (node.leaving[1] != 0)
+        RefreshList(node, 1);
     for (wkz::UniquePtr<Node>& child : node.children)
     {
+        if (mLeaving == 0)
+            return;
         if (child)
             RefreshNode(*child);
     }
 }
 
-void Octree::RefreshList(Node& node, CmpList& list)
+void Octree::RefreshList(Node& node, int kind)
 {
+    CmpList& list = kind == 0 ? node.dynamics : node.movableStatics;
+    ProxyList& proxies = kind == 0 ? node.dynamicProxies : node.movableStaticProxies;
+    std::uint32_t& left = node.leaving[kind];
     std::size_t end = list.size();
     std::size_t i = 0;
-    while (i < end)
+    // Past the last collider that leaves, the walk would change nothing.
+    while (i < end && left != 0)
     {
         if (i + 1 < end)
             __builtin_prefetch(list[i + 1].get());
@@ -176,16 +254,27 @@ void Octree::RefreshList(Node& node, CmpList& list)
             ++i;
             continue;
         }
-        CmpList& targetList = (&list == &node.dynamics) ? target.dynamics : target.movableStatics;
-        targetList.push_back(list[i]);
-        mRegistry[&collider].node = &target;
+        CmpList& targetList = kind == 0 ? target.dynamics : target.movableStatics;
+        ProxyList& targetProxies = kind == 0 ? target.dynamicProxies : target.movableStaticProxies;
+        collider.mOctreeSlot = static_cast<std::uint32_t>(targetList.size());
+        collider.mpOctreeNode = &target;
+        collider.mOctreePath = target.path;
         collider.mOctreeMoveStamp = mMoveStamp;
+        targetList.push_back(list[i]);
+        targetProxies.push_back(proxies[i]);
+        --left;
+        --mLeaving;
         // The last element not yet taken out fills the hole and is examined next.
         --end;
         if (i != end)
+        {
             list[i] = std::move(list[end]);
+            proxies[i] = proxies[end];
+            list[i]->mOctreeSlot = static_cast<std::uint32_t>(i);
+        }
     }
     list.resize(end);
+    proxies.resize(end);
 }
 
 } // namespace Collisions

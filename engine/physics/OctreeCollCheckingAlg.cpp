@@ -138,26 +138,25 @@ bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
     glm::vec3 min(inf), max(-inf);
-    const auto gather = [&](const Octree::CmpList& list, Octree::ProxyList& proxies)
+    const auto include = [&](const Octree::ProxyList& proxies)
     {
-        proxies.clear();
-        for (std::size_t i = 0; i < list.size(); ++i)
+        for (const Octree::Proxy& proxy : proxies)
         {
-            if (i + 1 < list.size())
-                __builtin_prefetch(list[i + 1].get());
-            const Octree::CmpPtr& collider = list[i];
-            const int group = collider->getCollGroupIndex();
-            const Octree::Proxy proxy{collider->getCenter(), collider->getSurroundignSphereRad(),
-                                      isCollGroupValid(group) ? group : CollisionTable::GROUP_COUNT,
-                                      collider->isActive(), collider->isGhost()};
-            proxies.push_back(proxy);
             min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
             max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
         }
     };
-    gather(node.dynamics, node.dynamicProxies);
-    gather(node.statics, node.staticProxies);
-    gather(node.movableStatics, node.movableStaticProxies);
+    // The refresh brought the moving colliders' proxies up to date; a static collider's flags and group
+    // may have changed since it was placed.
+    for (std::size_t i = 0; i < node.statics.size(); ++i)
+    {
+        if (i + 1 < node.statics.size())
+            __builtin_prefetch(node.statics[i + 1].get());
+        node.staticProxies[i] = Octree::ReadProxy(*node.statics[i]);
+    }
+    include(node.dynamicProxies);
+    include(node.staticProxies);
+    include(node.movableStaticProxies);
     node.ownMin = min;
     node.ownMax = max;
     for (wkz::UniquePtr<Octree::Node>& child : node.children)
