@@ -25,6 +25,17 @@ std::uint32_t NextMoveStamp()
     return sStamp;
 }
 
+// A node's place in a walk from the root that visits a node before its children and the children in index
+// order: four bits per level, the child index plus one, zero past the node's own level.
+std::uint32_t WalkOrder(std::uint32_t path)
+{
+    const std::uint32_t level = path & 7u;
+    std::uint32_t order = 0;
+    for (std::uint32_t k = 1; k <= level; ++k)
+        order |= (((path >> (3u * k)) & 7u) + 1u) << (4u * (8u - k));
+    return order;
+}
+
 } // namespace
 
 Octree::Octree() : mpRoot(wkz::MakeUnique<Node>(ROOT_CENTRE, ROOT_HALF_SIZE, 0u)) {}
@@ -65,27 +76,23 @@ Octree::Node& Octree::FindNode(Node& start, const glm::vec3& c, const glm::vec3&
 std::uint32_t Octree::PathOf(const glm::vec3& c, const glm::vec3& e)
 {
     // The same arithmetic as FindNode from the root, on the centres the nodes are made with: the result is
-    // the node FindNode reaches, exactly.
+    // the node FindNode reaches, exactly. Written without a branch per axis (the sides are random).
     glm::vec3 centre = ROOT_CENTRE;
     float halfSize = ROOT_HALF_SIZE;
     std::uint32_t path = 0;
     for (std::uint32_t level = 1; level <= static_cast<std::uint32_t>(DEPTH); ++level)
     {
-        std::uint32_t index = 0;
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            const float d = c[axis] - centre[axis];
-            if (e[axis] > std::fabs(d))
-                return path | (level - 1u);
-            if (d > 0.0f)
-                index |= 1u << axis;
-        }
+        const glm::vec3 d = c - centre;
+        const bool crosses = (e.x > std::fabs(d.x)) | (e.y > std::fabs(d.y)) | (e.z > std::fabs(d.z));
+        if (crosses)
+            return path | (level - 1u);
+        const int x = d.x > 0.0f, y = d.y > 0.0f, z = d.z > 0.0f;
         const float half = halfSize * 0.5f;
-        const glm::vec3 offset((index & 1u) ? half : -half, (index & 2u) ? half : -half,
-                               (index & 4u) ? half : -half);
-        centre = centre + offset;
+        // centre +- half, exactly as the child's centre is made.
+        centre += glm::vec3(half * static_cast<float>(2 * x - 1), half * static_cast<float>(2 * y - 1),
+                            half * static_cast<float>(2 * z - 1));
         halfSize = half;
-        path |= index << (3u * level);
+        path |= static_cast<std::uint32_t>(x | (y << 1) | (z << 2)) << (3u * level);
     }
     return path | static_cast<std::uint32_t>(DEPTH);
 }
@@ -187,7 +194,6 @@ void Octree::Refresh()
             mRegistry[mMoving[i]].moving = static_cast<std::uint32_t>(i);
         mbMovingSorted = true;
     }
-    std::size_t leaving = 0;
     const std::size_t count = mMoving.size();
     for (std::size_t i = 0; i < count; ++i)
     {
@@ -203,30 +209,25 @@ void Octree::Refresh()
         else
         {
             collider.mpOctreeTarget = &FindNode(*mpRoot, centre, extents);
+            if (node.leaving[0] == 0 && node.leaving[1] == 0)
+                mLosingNodes.push_back(&node);
             ++node.leaving[collider.isDynamic() ? 0 : 1];
-            ++leaving;
         }
         node.ProxiesFor(collider.getCollType())[collider.mOctreeSlot] = ReadProxy(collider);
     }
 
-    mLeaving = leaving;
-    if (mLeaving != 0)
-        RefreshNode(*mpRoot);
-}
-
-void Octree::RefreshNode(Node& node)
-{
-    if (node.leaving[0] != 0)
-        RefreshList(node, 0);
-    if (node.leaving[1] != 0)
-        RefreshList(node, 1);
-    for (wkz::UniquePtr<Node>& child : node.children)
+    // The nodes that lose a collider, in the order of a walk from the root that visits a node before its
+    // children and the children in index order: the lists change exactly as in such a walk of every node.
+    std::sort(mLosingNodes.begin(), mLosingNodes.end(),
+              [](const Node* a, const Node* b) { return WalkOrder(a->path) < WalkOrder(b->path); });
+    for (Node* node : mLosingNodes)
     {
-        if (mLeaving == 0)
-            return;
-        if (child)
-            RefreshNode(*child);
+        if (node->leaving[0] != 0)
+            RefreshList(*node, 0);
+        if (node->leaving[1] != 0)
+            RefreshList(*node, 1);
     }
+    mLosingNodes.clear();
 }
 
 void Octree::RefreshList(Node& node, int kind)
@@ -263,7 +264,6 @@ void Octree::RefreshList(Node& node, int kind)
         targetList.push_back(list[i]);
         targetProxies.push_back(proxies[i]);
         --left;
-        --mLeaving;
         // The last element not yet taken out fills the hole and is examined next.
         --end;
         if (i != end)

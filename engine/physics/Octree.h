@@ -133,7 +133,6 @@ private:
 
     // Appends the collider to the node's list of its type and records where it is.
     static void Insert(Node& node, const CmpPtr& collider, const Proxy& proxy);
-    void RefreshNode(Node& node);
     void RefreshList(Node& node, int kind);
 
     wkz::UniquePtr<Node> mpRoot;
@@ -143,8 +142,8 @@ private:
     std::vector<CollisionCmp*> mMoving;
     bool mbMovingSorted = true;
     std::uint32_t mMoveStamp = 0;
-    // During a refresh: the colliders still to move to another node.
-    std::size_t mLeaving = 0;
+    // During a refresh: the nodes some collider leaves.
+    std::vector<Node*> mLosingNodes;
 };
 
 } // namespace Collisions
