@@ -39,7 +39,8 @@ bool HasBounds(const glm::vec3& min, const glm::vec3& max)
 
 // Whether a sphere can reach into a box. Slightly generous, so that rounding never drops a pair that the
 // exact pre-test of the pair would keep.
-bool SphereReachesBox(const glm::vec3& centre, float radius, const glm::vec3& min, const glm::vec3& max)
+inline __attribute__((always_inline)) bool SphereReachesBox(const glm::vec3& centre, float radius,
+                                                            const glm::vec3& min, const glm::vec3& max)
 {
     const glm::vec3 closest = glm::clamp(centre, min, max);
     const glm::vec3 d = centre - closest;
@@ -284,6 +285,14 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
 {
     if (!HasBounds(node.ownMin, node.ownMax))
         return;
+    // The candidates were filtered against the subtree's box; when the node's own colliders fill that
+    // box (no child adds to it) the same test against the own box would pass again.
+    const bool ownIsSubtree = node.ownMin == node.subtreeMin && node.ownMax == node.subtreeMax;
+    const auto reaches = [&](const Candidate& candidate)
+    {
+        return ownIsSubtree ||
+               SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin, node.ownMax);
+    };
 
     // The ancestors' candidates of one kind that can reach this node's colliders, in order, against a list.
     const auto testAncestors = [&](int kind, const Octree::CmpList& list, const Octree::ProxyList& proxies)
@@ -293,8 +302,7 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
             for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
             {
                 const Candidate& candidate = mCandidates[i];
-                if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
-                                     node.ownMax))
+                if (reaches(candidate))
                     TestAgainst(*candidate.collider, candidate.proxy, list, proxies);
             }
         }
@@ -320,8 +328,7 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
                 for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
                 {
                     const Candidate& candidate = mCandidates[i];
-                    if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
-                                         node.ownMax))
+                    if (reaches(candidate))
                         TestAgainst(*candidate.collider, candidate.proxy, node.dynamics, node.dynamicProxies);
                 }
             }
