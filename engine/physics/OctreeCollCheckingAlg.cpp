@@ -32,6 +32,14 @@ const Octree::ProxyList& ProxiesOf(const Octree::Node& node, int kind)
                             : (kind == STATICS ? node.staticProxies : node.movableStaticProxies);
 }
 
+// Asks for the memory of a node the walk reads.
+void PrefetchNode(const Octree::Node& node)
+{
+    const char* bytes = reinterpret_cast<const char*>(&node);
+    for (std::size_t offset = 0; offset < sizeof(Octree::Node); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool HasBounds(const glm::vec3& min, const glm::vec3& max)
 {
     return min.x <= max.x;
@@ -137,6 +145,10 @@ void OctreeCollCheckingAlg::CastThroughNode(const Octree::Node& node, const Ray&
 
 bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
 {
+    // The children are visited next: their loads overlap instead of waiting one after the other.
+    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+        if (child)
+            PrefetchNode(*child);
     constexpr float inf = std::numeric_limits<float>::infinity();
     glm::vec3 min(inf), max(-inf);
     const auto include = [&](const Octree::ProxyList& proxies)
@@ -216,57 +228,47 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::AddContact(const ContactData&
     mContacts.push_back(contact);
 }
 
-void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::CmpPtr& a,
-                                                               const Octree::Proxy& proxyA,
-                                                               const Octree::CmpList& list,
-                                                               const Octree::ProxyList& proxies,
-                                                               std::size_t first)
+inline void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::CmpPtr& a,
+                                                                      const Octree::Proxy& proxyA,
+                                                                      const Octree::CmpList& list,
+                                                                      const Octree::ProxyList& proxies,
+                                                                      std::size_t first)
 {
     if (!proxyA.active)
         return;
-    const CollisionCmp& colliderA = *a;
-    const IBoundingVolume* volumeA = nullptr;
-    int kindA = 0;
-    std::shared_ptr<Entity> ownerA;
-    bool ownerRead = false;
-
-    for (std::size_t j = first; j < list.size(); ++j)
+    const std::size_t count = proxies.size();
+    for (std::size_t j = first; j < count; ++j)
     {
         const Octree::Proxy& proxyB = proxies[j];
         // The sphere pre-test first: it rejects most candidates, and the order of the filters does not
         // change which pairs pass.
         const float reach = proxyA.radius + proxyB.radius;
         const glm::vec3 d = proxyB.centre - proxyA.centre;
-        if (!(reach * reach > glm::dot(d, d)) || !proxyB.active)
-            continue;
-        const CollBehavior behavior = mBehaviors[proxyB.group * GROUP_SLOTS + proxyA.group];
-        if (behavior == SD)
-            continue;
+        if (reach * reach > glm::dot(d, d) && proxyB.active)
+            TestPair(a, proxyA, list[j], proxyB);
+    }
+}
 
-        if (volumeA == nullptr)
-        {
-            volumeA = &colliderA.getBoundingVolume();
-            kindA = volumeA->getType();
-        }
-        const Octree::CmpPtr& b = list[j];
-        const IBoundingVolume& volumeB = b->getBoundingVolume();
-        ContactData record;
-        if (!mpData->checkers[kindA * VOLUME_TYPE_COUNT + volumeB.getType()]->Check(*volumeA, volumeB,
-                                                                                    record))
-            continue;
-
-        if (!ownerRead)
-        {
-            ownerA = colliderA.getOwner();
-            ownerRead = true;
-        }
-        AddPair(ownerA, b->getOwner(), record.normal, record.penetration);
-        if (behavior != SR && !proxyA.ghost && !proxyB.ghost)
-        {
-            record.A = a;
-            record.B = b;
-            AddContact(record);
-        }
+void OctreeCollCheckingAlg::CollisionCheckTracker::TestPair(const Octree::CmpPtr& a,
+                                                            const Octree::Proxy& proxyA,
+                                                            const Octree::CmpPtr& b,
+                                                            const Octree::Proxy& proxyB)
+{
+    const CollBehavior behavior = mBehaviors[proxyB.group * GROUP_SLOTS + proxyA.group];
+    if (behavior == SD)
+        return;
+    const IBoundingVolume& volumeA = a->getBoundingVolume();
+    const IBoundingVolume& volumeB = b->getBoundingVolume();
+    ContactData record;
+    if (!mpData->checkers[volumeA.getType() * VOLUME_TYPE_COUNT + volumeB.getType()]->Check(volumeA, volumeB,
+                                                                                            record))
+        return;
+    AddPair(a->getOwner(), b->getOwner(), record.normal, record.penetration);
+    if (behavior != SR && !proxyA.ghost && !proxyB.ghost)
+    {
+        record.A = a;
+        record.B = b;
+        AddContact(record);
     }
 }
 
