@@ -265,9 +265,11 @@ void CollCheckingAlg::CorrectPositions()
             return a;
         if (a >= none)
             return b;
-        if (keys[a] != keys[b])
-            return keys[a] > keys[b] ? a : b;
-        return a < b ? a : b; // the first of equal depths wins
+        // The deeper wins, the first of equal depths; no branch on the depths (they compare at random).
+        const float keyA = keys[a];
+        const float keyB = keys[b];
+        const bool takeA = (keyA > keyB) | ((keyA == keyB) & (a < b));
+        return takeA ? a : b;
     };
     mDeepestTree.assign(2 * leaves, none);
     unsigned* tree = mDeepestTree.data();

@@ -372,6 +372,9 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::WalkNode(const Octree::Node& 
 {
     const bool isAncestor = !node.isEmpty();
     for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+        if (child)
+            PrefetchNode(*child);
+    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
     {
         if (!child || !HasBounds(child->subtreeMin, child->subtreeMax))
             continue;
