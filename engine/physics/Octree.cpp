@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "physics/CollisionGroups.h"
 #include "physics/CollisionTable.h"
+#include "world/Entity.h"
 
 namespace Collisions
 {
@@ -194,11 +195,32 @@ void Octree::Refresh()
             mRegistry[mMoving[i]].moving = static_cast<std::uint32_t>(i);
         mbMovingSorted = true;
     }
+    // Each collider's memory is asked for a few colliders ahead, then its entity's and its proxy's.
+    constexpr std::size_t colliderAhead = 6, ownerAhead = 3;
     const std::size_t count = mMoving.size();
     for (std::size_t i = 0; i < count; ++i)
     {
-        if (i + 2 < count)
-            __builtin_prefetch(mMoving[i + 2]);
+        if (i + colliderAhead < count)
+        {
+            const char* bytes = reinterpret_cast<const char*>(mMoving[i + colliderAhead]);
+            for (std::size_t offset = 0; offset < 256; offset += 64)
+                __builtin_prefetch(bytes + offset);
+        }
+        if (i + ownerAhead < count)
+        {
+            const CollisionCmp& ahead = *mMoving[i + ownerAhead];
+            if (const Entity* owner = ahead.getOwnerAddress())
+                owner->PrefetchTransforms();
+            if (ahead.mpOctreeNode != nullptr)
+                __builtin_prefetch(&ahead.mpOctreeNode->ProxiesFor(ahead.getCollType()));
+        }
+        if (i + 1 < count)
+        {
+            const CollisionCmp& next = *mMoving[i + 1];
+            if (next.mpOctreeNode != nullptr)
+                __builtin_prefetch(next.mpOctreeNode->ProxiesFor(next.getCollType()).data() +
+                                   next.mOctreeSlot);
+        }
         CollisionCmp& collider = *mMoving[i];
         collider.InternalUpdateBoundingVolume();
         Node& node = *collider.mpOctreeNode;
