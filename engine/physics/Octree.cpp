@@ -68,6 +68,7 @@ Octree::Node& Octree::FindNode(Node& start, const glm::vec3& c, const glm::vec3&
             const std::uint32_t path =
                 ((node->path & ~7u) | (static_cast<std::uint32_t>(index) << (3u * level))) | level;
             child = wkz::MakeUnique<Node>(node->centre + offset, half, path);
+            mbNodeOrderValid = false;
         }
         node = child.get();
     }
@@ -172,6 +173,24 @@ void Octree::RemoveCmp(const CmpPtr& collider)
     }
     list.pop_back();
     proxies.pop_back();
+}
+
+const std::vector<Octree::Node*>& Octree::getNodesChildrenFirst()
+{
+    if (!mbNodeOrderValid)
+    {
+        mNodesChildrenFirst.clear();
+        const std::function<void(Node&)> add = [&](Node& node)
+        {
+            for (wkz::UniquePtr<Node>& child : node.children)
+                if (child)
+                    add(*child);
+            mNodesChildrenFirst.push_back(&node);
+        };
+        add(*mpRoot);
+        mbNodeOrderValid = true;
+    }
+    return mNodesChildrenFirst;
 }
 
 const Octree::Node* Octree::getNodeOf(const CollisionCmp* collider) const

@@ -118,6 +118,9 @@ public:
     // What the pair test reads of a collider now.
     static Proxy ReadProxy(const CollisionCmp& collider);
 
+    // Every node, each after its children (the root last); kept until a node is made.
+    const std::vector<Node*>& getNodesChildrenFirst();
+
     Node& getRoot() { return *mpRoot; }
     const Node& getRoot() const { return *mpRoot; }
     // The node listing the collider, or null when it is not registered.
@@ -144,6 +147,8 @@ private:
     std::uint32_t mMoveStamp = 0;
     // During a refresh: the nodes some collider leaves.
     std::vector<Node*> mLosingNodes;
+    std::vector<Node*> mNodesChildrenFirst;
+    bool mbNodeOrderValid = false;
 };
 
 } // namespace Collisions

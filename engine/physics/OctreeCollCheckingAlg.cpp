@@ -143,46 +143,53 @@ void OctreeCollCheckingAlg::CastThroughNode(const Octree::Node& node, const Ray&
     }
 }
 
-bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
+bool OctreeCollCheckingAlg::ComputeBounds()
 {
-    // The children are visited next: their loads overlap instead of waiting one after the other.
-    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
-        if (child)
-            PrefetchNode(*child);
+    // Children before parents, as one list: no recursion, and the nodes' memory can be asked for ahead.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    glm::vec3 min(inf), max(-inf);
-    const auto include = [&](const Octree::ProxyList& proxies)
+    constexpr std::size_t ahead = 4;
+    const std::vector<Octree::Node*>& nodes = mOctree.getNodesChildrenFirst();
+    const std::size_t count = nodes.size();
+    for (std::size_t n = 0; n < count; ++n)
     {
-        for (const Octree::Proxy& proxy : proxies)
+        if (n + ahead < count)
+            PrefetchNode(*nodes[n + ahead]);
+        Octree::Node& node = *nodes[n];
+        glm::vec3 min(inf), max(-inf);
+        const auto include = [&](const Octree::ProxyList& proxies)
         {
-            min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
-            max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
-        }
-    };
-    // The refresh brought the moving colliders' proxies up to date; a static collider's flags and group
-    // may have changed since it was placed.
-    for (std::size_t i = 0; i < node.statics.size(); ++i)
-    {
-        if (i + 1 < node.statics.size())
-            __builtin_prefetch(node.statics[i + 1].get());
-        node.staticProxies[i] = Octree::ReadProxy(*node.statics[i]);
-    }
-    include(node.dynamicProxies);
-    include(node.staticProxies);
-    include(node.movableStaticProxies);
-    node.ownMin = min;
-    node.ownMax = max;
-    for (wkz::UniquePtr<Octree::Node>& child : node.children)
-    {
-        if (child && ComputeBounds(*child))
+            for (const Octree::Proxy& proxy : proxies)
+            {
+                min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
+                max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
+            }
+        };
+        // The refresh brought the moving colliders' proxies up to date; a static collider's flags and
+        // group may have changed since it was placed.
+        for (std::size_t i = 0; i < node.statics.size(); ++i)
         {
-            min = glm::min(min, child->subtreeMin);
-            max = glm::max(max, child->subtreeMax);
+            if (i + 1 < node.statics.size())
+                __builtin_prefetch(node.statics[i + 1].get());
+            node.staticProxies[i] = Octree::ReadProxy(*node.statics[i]);
         }
+        include(node.dynamicProxies);
+        include(node.staticProxies);
+        include(node.movableStaticProxies);
+        node.ownMin = min;
+        node.ownMax = max;
+        for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+        {
+            if (child && HasBounds(child->subtreeMin, child->subtreeMax))
+            {
+                min = glm::min(min, child->subtreeMin);
+                max = glm::max(max, child->subtreeMax);
+            }
+        }
+        node.subtreeMin = min;
+        node.subtreeMax = max;
     }
-    node.subtreeMin = min;
-    node.subtreeMax = max;
-    return HasBounds(min, max);
+    const Octree::Node& root = mOctree.getRoot();
+    return HasBounds(root.subtreeMin, root.subtreeMax);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -275,7 +282,7 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::TestPair(const Octree::CmpPtr
 void OctreeCollCheckingAlg::CollisionCheckTracker::Run()
 {
     Octree::Node& root = mpAlgorithm->mOctree.getRoot();
-    if (!ComputeBounds(root))
+    if (!mpAlgorithm->ComputeBounds())
         return;
     LevelStack levels{};
     CheckNode(root, levels, 0);

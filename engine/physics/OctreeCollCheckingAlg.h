@@ -102,7 +102,7 @@ private:
     friend class CollisionCheckTracker;
 
     // The bounds of every node's colliders (Node::ownMin... subtreeMax); false for an empty subtree.
-    static bool ComputeBounds(Octree::Node& node);
+    bool ComputeBounds();
     void CastThroughNode(const Octree::Node& node, const Ray& ray, float maxDistance, RayHitList& hits) const;
 
     Octree mOctree;
