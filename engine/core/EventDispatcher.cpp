@@ -58,9 +58,10 @@ std::size_t MakeCalls(const EventDispatcher::ListenerList& list, const Event& ev
     for (std::size_t i = 0; i < count; ++i)
     {
         const EventDispatcher::Call& call = calls[i];
+        // Unchanged since the calls were made: the generation has not moved.
         if (call.firstOfEntry)
         {
-            listening = call.handler->is_listening();
+            listening = call.listening;
         }
         if (!listening)
         {
@@ -259,7 +260,8 @@ void EventDispatcher::rebuild_calls(ListenerList& list)
             if (function != nullptr)
             {
                 list.calls.push_back(Call{function.get(), entry.handler, entry.slot, function->mSerial,
-                                          static_cast<std::uint32_t>(i), first});
+                                          static_cast<std::uint32_t>(i), first,
+                                          entry.handler->is_listening()});
                 first = false;
             }
         }

@@ -66,6 +66,7 @@ public:
         std::uint64_t serial; // the function's, to find it again after a change
         std::uint32_t entry;  // the handler's index in `main`
         bool firstOfEntry;
+        bool listening; // the handler's flag when the calls were made (a change bumps the generation)
     };
     using Calls = std::vector<Call, Memory::SizeAllocator<Call>>;
 

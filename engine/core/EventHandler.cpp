@@ -8,6 +8,16 @@
 namespace Messaging
 {
 
+void EventHandler::set_listening(bool listening)
+{
+    if (listening == mbListening)
+    {
+        return;
+    }
+    mbListening = listening;
+    EventDispatcher::touch();
+}
+
 namespace
 {
 

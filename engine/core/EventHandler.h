@@ -127,7 +127,9 @@ public:
     void handle_event(std::type_index type, Event& event);
     void handle_event(std::type_index type, const Event& event);
 
-    void set_listening(bool listening) { mbListening = listening; }
+    // A change counts as a change of the global lists (EventDispatcher::touch): their flat calls carry
+    // each handler's flag.
+    void set_listening(bool listening);
     bool is_listening() const { return mbListening; }
 
     // Per type: four blanks, the type's name, ": " and a new line; per function eight

@@ -1,5 +1,8 @@
 #include "core/PropertySystem.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/Setup.h"
 
 RTTI_DEFINE_SINGLETON_TYPE(PropertySystem, "class ISingleton<class PropertySystem>");
@@ -29,6 +32,45 @@ void PropertySystem::LoadClass(const RTTI& type, IBase& object, const Json::Valu
     const PropertyList* list = getProperties(type);
     if (list == nullptr)
         return;
+    // An override names few of a class's properties, and a descriptor whose member is absent changes
+    // nothing: with fewer members than descriptors, each member finds its descriptors by name instead of
+    // every descriptor searching the object. The descriptors still run in registration order.
+    constexpr std::size_t maxFound = 16;
+    if (value.isObject() && value.size() < list->size() && value.size() <= maxFound)
+    {
+        std::size_t found[maxFound];
+        std::size_t foundCount = 0;
+        for (auto member = value.begin(); member != value.end(); ++member)
+        {
+            const char* end = nullptr;
+            const char* name = member.memberName(&end);
+            const std::size_t length = static_cast<std::size_t>(end - name);
+            for (std::size_t i = 0; i < list->size(); ++i)
+            {
+                const char* candidate = (*list)[i]->getName();
+                if (candidate[0] == name[0] && std::strlen(candidate) == length &&
+                    std::memcmp(candidate, name, length) == 0)
+                {
+                    // Registering one class twice lists a name twice: more than the room means the slow road.
+                    if (foundCount == maxFound)
+                    {
+                        foundCount = maxFound + 1;
+                        break;
+                    }
+                    found[foundCount++] = i;
+                }
+            }
+            if (foundCount > maxFound)
+                break;
+        }
+        if (foundCount <= maxFound)
+        {
+            std::sort(found, found + foundCount);
+            for (std::size_t k = 0; k < foundCount; ++k)
+                (*list)[found[k]]->Load(object, value, flag);
+            return;
+        }
+    }
     for (const PropertyPtr& property : *list)
         property->Load(object, value, flag);
 }

@@ -95,8 +95,8 @@ const glm::vec3& BoxColliderCmp::getCenter() const
 
 void BoxColliderCmp::InternalUpdateBoundingVolume()
 {
-    const std::shared_ptr<Entity> owner = getOwner();
-    if (!owner)
+    const Entity* owner = getOwnerPtr();
+    if (owner == nullptr)
         return;
     const Transform3D& world = owner->getWorldTransform();
     const glm::vec3& position = world.getTranlation();

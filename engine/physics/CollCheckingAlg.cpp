@@ -49,13 +49,14 @@ std::shared_ptr<RigidBodyCmp> BodyOf(const std::shared_ptr<Entity>& owner)
     return owner ? owner->getComponent<RigidBodyCmp>() : std::shared_ptr<RigidBodyCmp>();
 }
 
-float InverseMassOf(const std::shared_ptr<Entity>& owner)
+float InverseMassOf(const Entity* owner)
 {
-    const std::shared_ptr<RigidBodyCmp> body = BodyOf(owner);
+    const std::shared_ptr<RigidBodyCmp> body =
+        owner ? owner->getComponent<RigidBodyCmp>() : std::shared_ptr<RigidBodyCmp>();
     return body ? body->getInvMass() : 0.0f;
 }
 
-void Move(const std::shared_ptr<Entity>& owner, const glm::vec3& displacement)
+void Move(Entity* owner, const glm::vec3& displacement)
 {
     if (owner)
         owner->getTransform().getTranlation() += displacement;
@@ -236,30 +237,9 @@ CollCheckingAlg::RayQueue& CollCheckingAlg::TakeRayQueue()
     return mRaysInProcess;
 }
 
-float CollCheckingAlg::CorrectionKey(unsigned contact) const
+float CollCheckingAlg::CorrectionKey(float penetration)
 {
-    const float penetration = mContacts[contact].penetration;
     return penetration > cEpsilon ? penetration : 0.0f;
-}
-
-unsigned CollCheckingAlg::Deeper(unsigned a, unsigned b) const
-{
-    const unsigned none = static_cast<unsigned>(mContacts.size());
-    if (b >= none)
-        return a;
-    if (a >= none)
-        return b;
-    const float keyA = CorrectionKey(a);
-    const float keyB = CorrectionKey(b);
-    if (keyA != keyB)
-        return keyA > keyB ? a : b;
-    return a < b ? a : b; // the first of equal depths wins
-}
-
-void CollCheckingAlg::RaiseInTree(unsigned contact, std::size_t leaves)
-{
-    for (std::size_t node = (leaves + contact) / 2; node >= 1; node /= 2)
-        mDeepestTree[node] = Deeper(mDeepestTree[2 * node], mDeepestTree[2 * node + 1]);
 }
 
 void CollCheckingAlg::CorrectPositions()
@@ -269,50 +249,88 @@ void CollCheckingAlg::CorrectPositions()
         return;
 
     // The deepest contact (above the threshold, the first of equal depths) is found in a tournament tree
-    // instead of a scan of all contacts at every step; only the contacts that share a moved collider
-    // change depth, so only they climb the tree again.
+    // over a compact copy of the depths instead of a scan of all contacts at every step; only the
+    // contacts that share a moved collider change depth, so only they climb the tree again.
     std::size_t leaves = 1;
     while (leaves < count)
         leaves *= 2;
     const unsigned none = static_cast<unsigned>(count);
-    mDeepestTree.assign(2 * leaves, none);
+    mCorrectionKeys.resize(count);
     for (std::size_t i = 0; i < count; ++i)
-        mDeepestTree[leaves + i] = static_cast<unsigned>(i);
+        mCorrectionKeys[i] = CorrectionKey(mContacts[i].penetration);
+    const float* keys = mCorrectionKeys.data();
+    const auto deeper = [keys, none](unsigned a, unsigned b)
+    {
+        if (b >= none)
+            return a;
+        if (a >= none)
+            return b;
+        // The deeper wins, the first of equal depths; no branch on the depths (they compare at random).
+        const float keyA = keys[a];
+        const float keyB = keys[b];
+        const bool takeA = (keyA > keyB) | ((keyA == keyB) & (a < b));
+        return takeA ? a : b;
+    };
+    mDeepestTree.assign(2 * leaves, none);
+    unsigned* tree = mDeepestTree.data();
+    for (std::size_t i = 0; i < count; ++i)
+        tree[leaves + i] = static_cast<unsigned>(i);
     for (std::size_t node = leaves - 1; node >= 1; --node)
-        mDeepestTree[node] = Deeper(mDeepestTree[2 * node], mDeepestTree[2 * node + 1]);
+        tree[node] = deeper(tree[2 * node], tree[2 * node + 1]);
 
+    // The contacts of each collider: sorted by collider, and each contact's two runs of that list.
     mContactsByCollider.clear();
     for (std::size_t i = 0; i < count; ++i)
     {
-        mContactsByCollider.push_back(ColliderContact{mContacts[i].A.get(), static_cast<unsigned>(i)});
-        mContactsByCollider.push_back(ColliderContact{mContacts[i].B.get(), static_cast<unsigned>(i)});
+        mContactsByCollider.push_back(ColliderContact{mContacts[i].A.get(), static_cast<unsigned>(i), 0u});
+        mContactsByCollider.push_back(ColliderContact{mContacts[i].B.get(), static_cast<unsigned>(i), 1u});
     }
-    const auto byCollider = [](const ColliderContact& x, const ColliderContact& y)
-    { return std::less<const CollisionCmp*>()(x.collider, y.collider); };
-    std::sort(mContactsByCollider.begin(), mContactsByCollider.end(), byCollider);
+    std::sort(mContactsByCollider.begin(), mContactsByCollider.end(),
+              [](const ColliderContact& x, const ColliderContact& y)
+              { return std::less<const CollisionCmp*>()(x.collider, y.collider); });
+    mColliderRuns.resize(count);
+    for (std::size_t first = 0; first < mContactsByCollider.size();)
+    {
+        std::size_t last = first + 1;
+        while (last < mContactsByCollider.size() &&
+               mContactsByCollider[last].collider == mContactsByCollider[first].collider)
+            ++last;
+        for (std::size_t k = first; k < last; ++k)
+        {
+            ContactRuns& runs = mColliderRuns[mContactsByCollider[k].contact];
+            runs.begin[mContactsByCollider[k].side] = static_cast<unsigned>(first);
+            runs.end[mContactsByCollider[k].side] = static_cast<unsigned>(last);
+        }
+        first = last;
+    }
     mTouchedMark.assign(count, 0u);
+    // The movement shares of two dynamic colliders, read from their bodies when first needed.
+    mCorrectionShares.assign(count, glm::vec2(-1.0f));
 
     const std::size_t maxSteps = cCorrectionStepsPerContact * count;
     for (std::size_t step = 0; step < maxSteps; ++step)
     {
-        const unsigned deepest = mDeepestTree[1];
-        if (deepest >= none || CorrectionKey(deepest) == 0.0f)
+        const unsigned deepest = tree[1];
+        if (deepest >= none || keys[deepest] == 0.0f)
             return;
 
         ContactData& contact = mContacts[deepest];
         const glm::vec3 correction =
             contact.normal * (CorrectionShare(contact.penetration) * contact.penetration);
-        const std::shared_ptr<Entity> ownerA = contact.A->getOwner();
-        const std::shared_ptr<Entity> ownerB = contact.B->getOwner();
+        Entity* ownerA = contact.A->getOwnerPtr();
+        Entity* ownerB = contact.B->getOwnerPtr();
         if (contact.A->isDynamic() && contact.B->isDynamic())
         {
-            const float inverseA = InverseMassOf(ownerA);
-            const float inverseB = InverseMassOf(ownerB);
-            const float sum = inverseA + inverseB;
-            const float shareA = NearZero(sum) ? 0.5f : inverseA / sum;
-            const float shareB = NearZero(sum) ? 0.5f : inverseB / sum;
-            contact.displacementA = correction * shareA;
-            contact.displacementB = -correction * shareB;
+            glm::vec2& shares = mCorrectionShares[deepest];
+            if (shares.x < 0.0f)
+            {
+                const float inverseA = InverseMassOf(ownerA);
+                const float inverseB = InverseMassOf(ownerB);
+                const float sum = inverseA + inverseB;
+                shares = NearZero(sum) ? glm::vec2(0.5f) : glm::vec2(inverseA / sum, inverseB / sum);
+            }
+            contact.displacementA = correction * shares.x;
+            contact.displacementB = -correction * shares.y;
             Move(ownerA, contact.displacementA);
             Move(ownerB, contact.displacementB);
         }
@@ -333,13 +351,12 @@ void CollCheckingAlg::CorrectPositions()
         const glm::vec3 displacementA = contact.displacementA;
         const glm::vec3 displacementB = contact.displacementB;
         const unsigned mark = static_cast<unsigned>(step + 1);
-        for (const CollisionCmp* moved : {movedA, movedB})
+        const ContactRuns runs = mColliderRuns[deepest];
+        for (int side = 0; side < 2; ++side)
         {
-            const auto range = std::equal_range(mContactsByCollider.begin(), mContactsByCollider.end(),
-                                                ColliderContact{moved, 0u}, byCollider);
-            for (auto it = range.first; it != range.second; ++it)
+            for (unsigned k = runs.begin[side]; k < runs.end[side]; ++k)
             {
-                const unsigned index = it->contact;
+                const unsigned index = mContactsByCollider[k].contact;
                 if (mTouchedMark[index] == mark)
                     continue;
                 mTouchedMark[index] = mark;
@@ -354,7 +371,9 @@ void CollCheckingAlg::CorrectPositions()
                     other.penetration += glm::dot(other.normal, displacementB);
                 if (other.penetration < 0.0f)
                     other.penetration = 0.0f;
-                RaiseInTree(index, leaves);
+                mCorrectionKeys[index] = CorrectionKey(other.penetration);
+                for (std::size_t node = (leaves + index) / 2; node >= 1; node /= 2)
+                    tree[node] = deeper(tree[2 * node], tree[2 * node + 1]);
             }
         }
     }

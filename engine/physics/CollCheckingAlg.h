@@ -170,11 +170,8 @@ protected:
 
 private:
     void CorrectPositions();
-    // Correction helpers: the depth a contact competes with, the tree's winner of two contacts, and the
-    // refresh of one contact's way up the tree.
-    float CorrectionKey(unsigned contact) const;
-    unsigned Deeper(unsigned a, unsigned b) const;
-    void RaiseInTree(unsigned contact, std::size_t leaves);
+    // The depth a contact competes with in the correction (0 when it is too shallow to correct).
+    static float CorrectionKey(float penetration);
     void ResolveVelocities();
     // Marks the bodies that rest on a contact of the list (RigidBodyCmp::setSupported).
     void MarkSupportedBodies();
@@ -202,15 +199,25 @@ private:
     std::vector<PairKey, Memory::SizeAllocator<PairKey>> mPreviousKeys;
     std::vector<unsigned, Memory::SizeAllocator<unsigned>> mKeyCursor;
     std::vector<bool, Memory::SizeAllocator<bool>> mMatched;
-    // Correction: a tournament tree over the contacts' depths, and the contacts of each collider.
+    // Correction: a tournament tree over the contacts' depths (and the depths it compares), the contacts
+    // of each collider with each contact's two runs of that list, and the shares of dynamic pairs.
     struct ColliderContact
     {
         const CollisionCmp* collider;
         unsigned contact;
+        unsigned side; // 0: the contact's A, 1: its B
+    };
+    struct ContactRuns
+    {
+        unsigned begin[2];
+        unsigned end[2];
     };
     std::vector<unsigned, Memory::SizeAllocator<unsigned>> mDeepestTree;
+    std::vector<float, Memory::SizeAllocator<float>> mCorrectionKeys;
     std::vector<ColliderContact, Memory::SizeAllocator<ColliderContact>> mContactsByCollider;
+    std::vector<ContactRuns, Memory::SizeAllocator<ContactRuns>> mColliderRuns;
     std::vector<unsigned, Memory::SizeAllocator<unsigned>> mTouchedMark;
+    std::vector<glm::vec2, Memory::SizeAllocator<glm::vec2>> mCorrectionShares;
 };
 
 } // namespace Collisions

@@ -108,7 +108,11 @@ private:
     int mCollGroup = 0;
     bool mbRegistered = false;
     // The broad phase's working data: the mark of the refresh in which it last moved this collider to
-    // another node, and the node this refresh places it in.
+    // another node, the node this refresh places it in, the node that lists it, its position in that
+    // list and the node's path from the root.
     std::uint32_t mOctreeMoveStamp = 0;
     Collisions::OctreeNode* mpOctreeTarget = nullptr;
+    Collisions::OctreeNode* mpOctreeNode = nullptr;
+    std::uint32_t mOctreeSlot = 0;
+    std::uint32_t mOctreePath = 0;
 };

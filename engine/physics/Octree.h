@@ -30,32 +30,45 @@ using OctreeProxyList = std::vector<OctreeProxy, Memory::SizeAllocator<OctreePro
 // One cube of the octree (Octree::Node).
 struct OctreeNode
 {
-    OctreeNode(const glm::vec3& centre, float halfSize) : centre(centre), halfSize(halfSize) {}
+    OctreeNode(const glm::vec3& centre, float halfSize, std::uint32_t path)
+        : centre(centre), halfSize(halfSize), path(path)
+    {
+    }
 
     // The list for colliders of a type (statics for any type that is not DYNAMIC or MOVABLE_STATIC).
     OctreeCmpList& ListFor(CollType type)
     {
         return type == DYNAMIC ? dynamics : (type == MOVABLE_STATIC ? movableStatics : statics);
     }
+    OctreeProxyList& ProxiesFor(CollType type)
+    {
+        return type == DYNAMIC ? dynamicProxies
+                               : (type == MOVABLE_STATIC ? movableStaticProxies : staticProxies);
+    }
     bool isEmpty() const { return statics.empty() && dynamics.empty() && movableStatics.empty(); }
 
     // What the searches read first: the cube and the children (kept together for the cache).
     glm::vec3 centre;
     float halfSize;
+    // The way down from the root (Octree::PathOf).
+    std::uint32_t path;
     // Child i lies on the positive side of the centre along x when bit 0 is set, y bit 1, z bit 2.
     wkz::UniquePtr<OctreeNode> children[8];
     OctreeCmpList statics;
     OctreeCmpList dynamics;
     OctreeCmpList movableStatics;
 
-    // Filled by the checking walk each update: what the pair test reads of each collider, parallel to
-    // the three lists; the box around the surrounding spheres of this node's colliders, and of the
-    // colliders of its whole subtree (min > max when there are none).
+    // What the pair test reads of each collider, parallel to the three lists: kept by the tree, brought
+    // up to date for the moving colliders by each refresh and for the static ones by the checking walk.
     OctreeProxyList dynamicProxies;
     OctreeProxyList staticProxies;
     OctreeProxyList movableStaticProxies;
+    // Filled by the checking walk each update: the box around the surrounding spheres of this node's
+    // colliders, and of the colliders of its whole subtree (min > max when there are none).
     glm::vec3 ownMin{1.0f}, ownMax{-1.0f};
     glm::vec3 subtreeMin{1.0f}, subtreeMax{-1.0f};
+    // During a refresh: how many dynamic and movable-static colliders of the lists leave this node.
+    std::uint32_t leaving[2] = {0u, 0u};
 };
 
 // Octree: the registered colliders sorted into a fixed cube tree (root centre (0, -10, 0), half size 200,
@@ -66,6 +79,8 @@ struct OctreeNode
 // Owned by OctreeCollCheckingAlg. Nodes are made on first need, from a pool of 64 nodes a page, and live
 // as long as the tree. Holds the colliders strongly from AddCmp to RemoveCmp. Refresh re-places the
 // dynamic and movable-static colliders after they moved; static ones move only when re-registered.
+// Each collider knows its node, its place in the node's list and the node's path, so that a refresh
+// reads no node for a collider that stays where it is and visits only the lists that lose one.
 // Main thread only.
 class Octree
 {
@@ -97,6 +112,14 @@ public:
 
     // The node a volume of centre c and extents e belongs in, searching down from `start`.
     Node& FindNode(Node& start, const glm::vec3& c, const glm::vec3& e);
+    // The way from the root to the node FindNode(root, c, e) answers, worked out without reading any
+    // node: the number of descents in the low three bits, then three bits of child index per descent.
+    static std::uint32_t PathOf(const glm::vec3& c, const glm::vec3& e);
+    // What the pair test reads of a collider now.
+    static Proxy ReadProxy(const CollisionCmp& collider);
+
+    // Every node, each after its children (the root last); kept until a node is made.
+    const std::vector<Node*>& getNodesChildrenFirst();
 
     Node& getRoot() { return *mpRoot; }
     const Node& getRoot() const { return *mpRoot; }
@@ -107,13 +130,13 @@ public:
 private:
     struct Entry
     {
-        Node* node;
         std::uint32_t moving; // position in mMoving, or NOT_MOVING
     };
     static constexpr std::uint32_t NOT_MOVING = 0xFFFFFFFFu;
 
-    void RefreshNode(Node& node);
-    void RefreshList(Node& node, CmpList& list);
+    // Appends the collider to the node's list of its type and records where it is.
+    static void Insert(Node& node, const CmpPtr& collider, const Proxy& proxy);
+    void RefreshList(Node& node, int kind);
 
     wkz::UniquePtr<Node> mpRoot;
     std::unordered_map<const CollisionCmp*, Entry> mRegistry;
@@ -122,6 +145,10 @@ private:
     std::vector<CollisionCmp*> mMoving;
     bool mbMovingSorted = true;
     std::uint32_t mMoveStamp = 0;
+    // During a refresh: the nodes some collider leaves.
+    std::vector<Node*> mLosingNodes;
+    std::vector<Node*> mNodesChildrenFirst;
+    bool mbNodeOrderValid = false;
 };
 
 } // namespace Collisions

@@ -32,6 +32,14 @@ const Octree::ProxyList& ProxiesOf(const Octree::Node& node, int kind)
                             : (kind == STATICS ? node.staticProxies : node.movableStaticProxies);
 }
 
+// Asks for the memory of a node the walk reads.
+void PrefetchNode(const Octree::Node& node)
+{
+    const char* bytes = reinterpret_cast<const char*>(&node);
+    for (std::size_t offset = 0; offset < sizeof(Octree::Node); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool HasBounds(const glm::vec3& min, const glm::vec3& max)
 {
     return min.x <= max.x;
@@ -39,7 +47,8 @@ bool HasBounds(const glm::vec3& min, const glm::vec3& max)
 
 // Whether a sphere can reach into a box. Slightly generous, so that rounding never drops a pair that the
 // exact pre-test of the pair would keep.
-bool SphereReachesBox(const glm::vec3& centre, float radius, const glm::vec3& min, const glm::vec3& max)
+inline __attribute__((always_inline)) bool SphereReachesBox(const glm::vec3& centre, float radius,
+                                                            const glm::vec3& min, const glm::vec3& max)
 {
     const glm::vec3 closest = glm::clamp(centre, min, max);
     const glm::vec3 d = centre - closest;
@@ -134,43 +143,53 @@ void OctreeCollCheckingAlg::CastThroughNode(const Octree::Node& node, const Ray&
     }
 }
 
-bool OctreeCollCheckingAlg::ComputeBounds(Octree::Node& node)
+bool OctreeCollCheckingAlg::ComputeBounds()
 {
+    // Children before parents, as one list: no recursion, and the nodes' memory can be asked for ahead.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    glm::vec3 min(inf), max(-inf);
-    const auto gather = [&](const Octree::CmpList& list, Octree::ProxyList& proxies)
+    constexpr std::size_t ahead = 4;
+    const std::vector<Octree::Node*>& nodes = mOctree.getNodesChildrenFirst();
+    const std::size_t count = nodes.size();
+    for (std::size_t n = 0; n < count; ++n)
     {
-        proxies.clear();
-        for (std::size_t i = 0; i < list.size(); ++i)
+        if (n + ahead < count)
+            PrefetchNode(*nodes[n + ahead]);
+        Octree::Node& node = *nodes[n];
+        glm::vec3 min(inf), max(-inf);
+        const auto include = [&](const Octree::ProxyList& proxies)
         {
-            if (i + 1 < list.size())
-                __builtin_prefetch(list[i + 1].get());
-            const Octree::CmpPtr& collider = list[i];
-            const int group = collider->getCollGroupIndex();
-            const Octree::Proxy proxy{collider->getCenter(), collider->getSurroundignSphereRad(),
-                                      isCollGroupValid(group) ? group : CollisionTable::GROUP_COUNT,
-                                      collider->isActive(), collider->isGhost()};
-            proxies.push_back(proxy);
-            min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
-            max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
-        }
-    };
-    gather(node.dynamics, node.dynamicProxies);
-    gather(node.statics, node.staticProxies);
-    gather(node.movableStatics, node.movableStaticProxies);
-    node.ownMin = min;
-    node.ownMax = max;
-    for (wkz::UniquePtr<Octree::Node>& child : node.children)
-    {
-        if (child && ComputeBounds(*child))
+            for (const Octree::Proxy& proxy : proxies)
+            {
+                min = glm::min(min, proxy.centre - glm::vec3(proxy.radius));
+                max = glm::max(max, proxy.centre + glm::vec3(proxy.radius));
+            }
+        };
+        // The refresh brought the moving colliders' proxies up to date; a static collider's flags and
+        // group may have changed since it was placed.
+        for (std::size_t i = 0; i < node.statics.size(); ++i)
         {
-            min = glm::min(min, child->subtreeMin);
-            max = glm::max(max, child->subtreeMax);
+            if (i + 1 < node.statics.size())
+                __builtin_prefetch(node.statics[i + 1].get());
+            node.staticProxies[i] = Octree::ReadProxy(*node.statics[i]);
         }
+        include(node.dynamicProxies);
+        include(node.staticProxies);
+        include(node.movableStaticProxies);
+        node.ownMin = min;
+        node.ownMax = max;
+        for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+        {
+            if (child && HasBounds(child->subtreeMin, child->subtreeMax))
+            {
+                min = glm::min(min, child->subtreeMin);
+                max = glm::max(max, child->subtreeMax);
+            }
+        }
+        node.subtreeMin = min;
+        node.subtreeMax = max;
     }
-    node.subtreeMin = min;
-    node.subtreeMax = max;
-    return HasBounds(min, max);
+    const Octree::Node& root = mOctree.getRoot();
+    return HasBounds(root.subtreeMin, root.subtreeMax);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -216,64 +235,54 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::AddContact(const ContactData&
     mContacts.push_back(contact);
 }
 
-void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::CmpPtr& a,
-                                                               const Octree::Proxy& proxyA,
-                                                               const Octree::CmpList& list,
-                                                               const Octree::ProxyList& proxies,
-                                                               std::size_t first)
+inline void OctreeCollCheckingAlg::CollisionCheckTracker::TestAgainst(const Octree::CmpPtr& a,
+                                                                      const Octree::Proxy& proxyA,
+                                                                      const Octree::CmpList& list,
+                                                                      const Octree::ProxyList& proxies,
+                                                                      std::size_t first)
 {
     if (!proxyA.active)
         return;
-    const CollisionCmp& colliderA = *a;
-    const IBoundingVolume* volumeA = nullptr;
-    int kindA = 0;
-    std::shared_ptr<Entity> ownerA;
-    bool ownerRead = false;
-
-    for (std::size_t j = first; j < list.size(); ++j)
+    const std::size_t count = proxies.size();
+    for (std::size_t j = first; j < count; ++j)
     {
         const Octree::Proxy& proxyB = proxies[j];
         // The sphere pre-test first: it rejects most candidates, and the order of the filters does not
         // change which pairs pass.
         const float reach = proxyA.radius + proxyB.radius;
         const glm::vec3 d = proxyB.centre - proxyA.centre;
-        if (!(reach * reach > glm::dot(d, d)) || !proxyB.active)
-            continue;
-        const CollBehavior behavior = mBehaviors[proxyB.group * GROUP_SLOTS + proxyA.group];
-        if (behavior == SD)
-            continue;
+        if (reach * reach > glm::dot(d, d) && proxyB.active)
+            TestPair(a, proxyA, list[j], proxyB);
+    }
+}
 
-        if (volumeA == nullptr)
-        {
-            volumeA = &colliderA.getBoundingVolume();
-            kindA = volumeA->getType();
-        }
-        const Octree::CmpPtr& b = list[j];
-        const IBoundingVolume& volumeB = b->getBoundingVolume();
-        ContactData record;
-        if (!mpData->checkers[kindA * VOLUME_TYPE_COUNT + volumeB.getType()]->Check(*volumeA, volumeB,
-                                                                                    record))
-            continue;
-
-        if (!ownerRead)
-        {
-            ownerA = colliderA.getOwner();
-            ownerRead = true;
-        }
-        AddPair(ownerA, b->getOwner(), record.normal, record.penetration);
-        if (behavior != SR && !proxyA.ghost && !proxyB.ghost)
-        {
-            record.A = a;
-            record.B = b;
-            AddContact(record);
-        }
+void OctreeCollCheckingAlg::CollisionCheckTracker::TestPair(const Octree::CmpPtr& a,
+                                                            const Octree::Proxy& proxyA,
+                                                            const Octree::CmpPtr& b,
+                                                            const Octree::Proxy& proxyB)
+{
+    const CollBehavior behavior = mBehaviors[proxyB.group * GROUP_SLOTS + proxyA.group];
+    if (behavior == SD)
+        return;
+    const IBoundingVolume& volumeA = a->getBoundingVolume();
+    const IBoundingVolume& volumeB = b->getBoundingVolume();
+    ContactData record;
+    if (!mpData->checkers[volumeA.getType() * VOLUME_TYPE_COUNT + volumeB.getType()]->Check(volumeA, volumeB,
+                                                                                            record))
+        return;
+    AddPair(a->getOwner(), b->getOwner(), record.normal, record.penetration);
+    if (behavior != SR && !proxyA.ghost && !proxyB.ghost)
+    {
+        record.A = a;
+        record.B = b;
+        AddContact(record);
     }
 }
 
 void OctreeCollCheckingAlg::CollisionCheckTracker::Run()
 {
     Octree::Node& root = mpAlgorithm->mOctree.getRoot();
-    if (!ComputeBounds(root))
+    if (!mpAlgorithm->ComputeBounds())
         return;
     LevelStack levels{};
     CheckNode(root, levels, 0);
@@ -285,6 +294,14 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
 {
     if (!HasBounds(node.ownMin, node.ownMax))
         return;
+    // The candidates were filtered against the subtree's box; when the node's own colliders fill that
+    // box (no child adds to it) the same test against the own box would pass again.
+    const bool ownIsSubtree = node.ownMin == node.subtreeMin && node.ownMax == node.subtreeMax;
+    const auto reaches = [&](const Candidate& candidate)
+    {
+        return ownIsSubtree ||
+               SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin, node.ownMax);
+    };
 
     // The ancestors' candidates of one kind that can reach this node's colliders, in order, against a list.
     const auto testAncestors = [&](int kind, const Octree::CmpList& list, const Octree::ProxyList& proxies)
@@ -294,8 +311,7 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
             for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
             {
                 const Candidate& candidate = mCandidates[i];
-                if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
-                                     node.ownMax))
+                if (reaches(candidate))
                     TestAgainst(*candidate.collider, candidate.proxy, list, proxies);
             }
         }
@@ -321,8 +337,7 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::CheckNode(const Octree::Node&
                 for (std::uint32_t i = levels[level].begin[kind]; i < levels[level].end[kind]; ++i)
                 {
                     const Candidate& candidate = mCandidates[i];
-                    if (SphereReachesBox(candidate.proxy.centre, candidate.proxy.radius, node.ownMin,
-                                         node.ownMax))
+                    if (reaches(candidate))
                         TestAgainst(*candidate.collider, candidate.proxy, node.dynamics, node.dynamicProxies);
                 }
             }
@@ -363,6 +378,9 @@ void OctreeCollCheckingAlg::CollisionCheckTracker::WalkNode(const Octree::Node& 
                                                             const LevelStack& levels, unsigned levelCount)
 {
     const bool isAncestor = !node.isEmpty();
+    for (const wkz::UniquePtr<Octree::Node>& child : node.children)
+        if (child)
+            PrefetchNode(*child);
     for (const wkz::UniquePtr<Octree::Node>& child : node.children)
     {
         if (!child || !HasBounds(child->subtreeMin, child->subtreeMax))

@@ -71,6 +71,9 @@ public:
         // A against each B of the list, from position `first` on; the proxies are those of A and of the list.
         void TestAgainst(const Octree::CmpPtr& a, const Octree::Proxy& proxyA, const Octree::CmpList& list,
                          const Octree::ProxyList& proxies, std::size_t first = 0);
+        // The table and the shape test of one pair whose surrounding spheres overlap.
+        __attribute__((noinline)) void TestPair(const Octree::CmpPtr& a, const Octree::Proxy& proxyA,
+                                                const Octree::CmpPtr& b, const Octree::Proxy& proxyB);
 
         // The walk, from the root.
         void Run();
@@ -99,7 +102,7 @@ private:
     friend class CollisionCheckTracker;
 
     // The bounds of every node's colliders (Node::ownMin... subtreeMax); false for an empty subtree.
-    static bool ComputeBounds(Octree::Node& node);
+    bool ComputeBounds();
     void CastThroughNode(const Octree::Node& node, const Ray& ray, float maxDistance, RayHitList& hits) const;
 
     Octree mOctree;

@@ -23,8 +23,8 @@ void SphereColliderCmp::Load(const Json::Value& value)
 
 void SphereColliderCmp::InternalUpdateBoundingVolume()
 {
-    const std::shared_ptr<Entity> owner = getOwner();
-    if (!owner)
+    const Entity* owner = getOwnerPtr();
+    if (owner == nullptr)
         return;
     const Transform3D& world = owner->getWorldTransform();
     mSphere.setCentre(world.getTranlation());

@@ -39,6 +39,8 @@ Archetype::BuildScope::~BuildScope()
 bool Archetype::isBeingBuilt(const std::string& name)
 {
     const std::vector<std::string>& stack = BuildStack();
+    if (stack.empty())
+        return false;
     return std::find(stack.begin(), stack.end(), ToLowerResourceName(name)) != stack.end();
 }
 

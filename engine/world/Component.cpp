@@ -13,13 +13,14 @@ PROPERTIES_END
 
 Component::Component(const Component& other)
     : IClonable(other), IPersistable(other), std::enable_shared_from_this<Component>(), mOwner(other.mOwner),
-      mbActive(other.mbActive)
+      mpOwner(other.mpOwner), mbActive(other.mbActive)
 {
 }
 
 Component& Component::operator=(const Component& other)
 {
     mOwner = other.mOwner;
+    mpOwner = other.mpOwner;
     mbActive = other.mbActive;
     return *this;
 }

@@ -59,6 +59,11 @@ public:
 
     // The owner, or empty when there is none or it is gone.
     std::shared_ptr<Entity> getOwner() const { return mOwner.lock(); }
+    // The owner without taking a share of it, for per-frame paths that do not keep it: null when there
+    // is none or it is gone. Valid until the owner is destroyed.
+    Entity* getOwnerPtr() const { return mOwner.expired() ? nullptr : mpOwner; }
+    // The owner's address as last set, alive or not: only for asking the memory system ahead of a read.
+    const Entity* getOwnerAddress() const { return mpOwner; }
     bool isActive() const { return mbActive; }
     // getName equals the text byte for byte (a prefix or a longer text does not match).
     bool hasName(const char* name) const;
@@ -85,5 +90,6 @@ private:
     friend class Entity;
 
     std::weak_ptr<Entity> mOwner;
+    Entity* mpOwner = nullptr; // the object mOwner points to
     bool mbActive = true;
 };

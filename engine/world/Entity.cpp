@@ -474,6 +474,7 @@ void Entity::AddComponent(const std::shared_ptr<Component>& component)
     }
     mComponents.push_back(component);
     component->mOwner = weak_from_this();
+    component->mpOwner = this;
     component->Register();
     component->InternalInit();
     component->LogicInit();
@@ -632,6 +633,7 @@ void Entity::InternalInit()
     for (const std::shared_ptr<Component>& component : components)
     {
         component->mOwner = self;
+        component->mpOwner = this;
         component->Register();
         component->InternalInit();
     }

@@ -154,6 +154,13 @@ public:
     void setTransform(const Transform3D& transform);
     // Parent world composed with local, recomputed when dirty.
     const Transform3D& getWorldTransform() const;
+    // Asks the memory system for what getWorldTransform reads, ahead of a loop's visit.
+    void PrefetchTransforms() const
+    {
+        __builtin_prefetch(&mTransform);
+        __builtin_prefetch(&mWorldTransform);
+        __builtin_prefetch(&mParent);
+    }
     // The world point p in this entity's model space.
     glm::vec3 getWorldPosInLocal(const glm::vec3& p) const;
     // Moves the entity so that its world position is p.

@@ -373,7 +373,11 @@ void Space::Load(const Json::Value& entry, IdentifierMap& identifiers)
     if (!rootProperties.isNull())
         mRoot->LoadOwnProperties(rootProperties, true);
 
-    ForEachEntry(entry["objects"], "Space::Load", "objects",
+    // One identifier per object at least: the map grows once instead of rehashing as it fills.
+    const Json::Value& objects = entry["objects"];
+    if (objects.isArray() || objects.isObject())
+        identifiers.reserve(identifiers.size() + objects.size());
+    ForEachEntry(objects, "Space::Load", "objects",
                  [&](const Json::Value& object)
                  {
                      if (!IsEntry(object, "Space::Load"))

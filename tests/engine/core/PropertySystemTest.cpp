@@ -284,6 +284,27 @@ TEST_F(PropertySystemTest, ExplicitNullLeavesTheMemberAndRunsNoCallback)
     EXPECT_EQ(calls, (std::vector<std::string>{"before:1.000000", "after:4.000000"}));
 }
 
+TEST_F(PropertySystemTest, OverriddenMembersLoadInRegistrationOrderWhateverTheirOrderInTheData)
+{
+    // Fewer members than descriptors: the members find their descriptors, which still run in the order
+    // they were registered (a name registered twice runs twice), never in the data's (sorted) order.
+    std::vector<std::string> calls;
+    const auto watch = [&](const char* name, auto member)
+    {
+        Property::detail::RegisterProperty(
+            Property::MakeProperty<Box>(name, member, [&calls, name](Box&) { calls.push_back(name); }));
+    };
+    watch("zeta", &Box::half);
+    watch("alpha", &Box::colour);
+    watch("zeta", &Box::half);
+
+    Box box;
+    Property::LoadProperties(box, ParseJson(R"({"class Box": {"alpha": [1, 2, 3, 4], "zeta": [2]}})"), true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"zeta", "alpha", "zeta"}));
+    EXPECT_EQ(box.half, glm::vec3(2.0f));
+    EXPECT_EQ(box.colour, glm::vec4(1.0f, 2.0f, 3.0f, 4.0f));
+}
+
 TEST_F(PropertySystemTest, ArraysTakeTheDataSizeAndNullElementsKeepTheirValue)
 {
     struct Case

@@ -2,7 +2,10 @@
 // checking walk tests.
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,4 +221,138 @@ TEST_F(OctreeTest, PairsMatchThePlainWalkInRandomScenes)
             Position(entity) += glm::vec3(coordinate(random), coordinate(random), coordinate(random)) * 0.05f;
     }
     EXPECT_GT(total, 100u); // the scene is dense enough to mean something
+}
+
+TEST_F(OctreeTest, PathOfNamesTheNodeTheSearchReaches)
+{
+    // Centres on splitting planes and extents that just touch them included: the path and the search
+    // must agree to the last rounding.
+    Octree tree;
+    std::mt19937 random(31337u);
+    std::uniform_real_distribution<float> coordinate(-260.0f, 260.0f);
+    std::uniform_real_distribution<float> extent(0.0f, 8.0f);
+    std::uniform_int_distribution<int> plane(-40, 40);
+    std::uniform_int_distribution<int> pick(0, 3);
+    for (int i = 0; i < 20000; ++i)
+    {
+        glm::vec3 c(coordinate(random), coordinate(random), coordinate(random));
+        glm::vec3 e(extent(random), extent(random), extent(random));
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float onPlane = 6.25f * static_cast<float>(plane(random)) + (axis == 1 ? -10.0f : 0.0f);
+            switch (pick(random))
+            {
+            case 0:
+                c[axis] = onPlane;
+                break;
+            case 1:
+                e[axis] = std::fabs(c[axis] - onPlane); // touching a plane
+                break;
+            case 2:
+                e[axis] = 0.0f;
+                break;
+            default:
+                break;
+            }
+        }
+        const Octree::Node& node = tree.FindNode(tree.getRoot(), c, e);
+        ASSERT_EQ(Octree::PathOf(c, e), node.path) << i;
+    }
+}
+
+TEST_F(OctreeTest, RefreshOrdersTheListsAsAWalkOfEveryNodeWould)
+{
+    // The lists' order decides the order of the pairs (and of the events): after each refresh it must be
+    // what a walk over every node from the root gives, each collider that left its node appended to its
+    // new node's list and replaced by the last collider not yet taken out.
+    std::mt19937 random(4242u);
+    std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> size(0.5f, 8.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::vector<std::shared_ptr<Entity>> entities;
+    for (int i = 0; i < 300; ++i)
+    {
+        const glm::vec3 position(coordinate(random), coordinate(random), coordinate(random));
+        const glm::vec3 extent(size(random), size(random), size(random));
+        entities.push_back(MakeBox(("e" + std::to_string(i)).c_str(), position, extent,
+                                   {pick(random) < 70 ? DYNAMIC : MOVABLE_STATIC}));
+    }
+
+    using Lists = std::map<std::string, std::vector<std::string>>; // "<node> <kind>" -> collider names
+    const auto keyOf = [](const Octree::Node& node, int kind)
+    {
+        return std::to_string(node.centre.x) + "," + std::to_string(node.centre.y) + "," +
+               std::to_string(node.centre.z) + "/" + std::to_string(node.halfSize) + "#" +
+               std::to_string(kind);
+    };
+    // The nodes from the root, each before its children.
+    const std::function<void(const Octree::Node&, std::vector<const Octree::Node*>&)> walk =
+        [&](const Octree::Node& node, std::vector<const Octree::Node*>& out)
+    {
+        out.push_back(&node);
+        for (const auto& child : node.children)
+            if (child)
+                walk(*child, out);
+    };
+    const auto read = [&](Lists& lists, std::vector<const Octree::Node*>& order)
+    {
+        walk(Tree().getRoot(), order);
+        for (const Octree::Node* node : order)
+            for (int kind = 0; kind < 2; ++kind)
+                for (const Octree::CmpPtr& collider : kind == 0 ? node->dynamics : node->movableStatics)
+                    lists[keyOf(*node, kind)].push_back(NameOf(collider));
+    };
+
+    Octree shadow; // answers where each collider goes, without touching the tree under test
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Lists expected;
+        std::vector<const Octree::Node*> order;
+        read(expected, order);
+        std::map<std::string, std::string> target; // collider -> node key without the kind
+        for (const std::shared_ptr<Entity>& entity : entities)
+        {
+            Position(entity) += glm::vec3(coordinate(random), coordinate(random), coordinate(random)) *
+                                (pick(random) < 30 ? 0.2f : 0.01f);
+            const glm::vec3 half = entity->getTransform().getScale() * 0.5f;
+            const std::string key = keyOf(shadow.FindNode(shadow.getRoot(), Position(entity), half), 0);
+            target[entity->getName().c_str()] = key.substr(0, key.size() - 2);
+        }
+        std::set<std::string> moved;
+        for (const Octree::Node* node : order)
+        {
+            for (int kind = 0; kind < 2; ++kind)
+            {
+                const std::string here = keyOf(*node, kind);
+                std::vector<std::string>& list = expected[here];
+                std::size_t end = list.size();
+                std::size_t i = 0;
+                while (i < end)
+                {
+                    const std::string name = list[i];
+                    const std::string to = target[name] + "#" + std::to_string(kind);
+                    if (moved.count(name) != 0 || to == here)
+                    {
+                        ++i;
+                        continue;
+                    }
+                    expected[to].push_back(name);
+                    moved.insert(name);
+                    if (i != --end)
+                        list[i] = list[end];
+                }
+                list.resize(end);
+            }
+        }
+
+        Step();
+        Lists found;
+        std::vector<const Octree::Node*> after;
+        read(found, after);
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it->second.empty() ? expected.erase(it) : std::next(it);
+        EXPECT_EQ(found, expected);
+        EXPECT_FALSE(moved.empty());
+    }
 }
