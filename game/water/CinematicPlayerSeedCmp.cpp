@@ -76,7 +76,18 @@ void CinematicPlayerSeedCmp::InternalInit()
         Messaging::EventHandler& handler = owner->getEventHandler();
         handler.register_handler(this, &CinematicPlayerSeedCmp::OnCollisionStarted);
         handler.register_handler(this, &CinematicPlayerSeedCmp::OnReactiveButtonStateChange);
+        handler.register_global_handler(this, &CinematicPlayerSeedCmp::OnCheckpointLoad);
     }
+}
+
+void CinematicPlayerSeedCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
+{
+    std::shared_ptr<Entity> owner = getOwner();
+    if (!owner || CheckpointRecords::getEntityData(event.data, TAKEN_CATEGORY, *owner).isNull())
+        return;
+    owner->setActive(false);
+    owner->ApplyToAllChilds([](const std::shared_ptr<Entity>& entity) { entity->setActive(false); });
+    mAwaitingFirstSignal = false;
 }
 
 void CinematicPlayerSeedCmp::OnReactiveButtonStateChange(const ReactiveButtonStateChangeEvent&)

@@ -13,6 +13,7 @@
 #include "world/ResourceWrapper.h"
 
 class Entity;
+class CheckpointLoadEvent;
 class ReactiveButtonStateChangeEvent;
 struct CollisionStartedEvent;
 
@@ -25,7 +26,8 @@ struct CollisionStartedEvent;
 // "LivingPotatoParticles", shows the protagonist, resets its RUN, MIGHT and STRONG slots and records a
 // checkpoint that starts from an empty document (only the seed counts as a taken checkpoint). A zero
 // direction is logged once and gives no push; a missing child or component is logged once by name and its
-// step skipped. Gameplay bucket (2). Main thread only.
+// step skipped. A restored checkpoint that holds the seed's own "taken_checkpoint" entry leaves the seed
+// inactive. Gameplay bucket (2). Main thread only.
 class CinematicPlayerSeedCmp : public GameLogicCmp
 {
 public:
@@ -49,6 +51,8 @@ public:
 
     void OnReactiveButtonStateChange(const ReactiveButtonStateChangeEvent& event);
     void OnCollisionStarted(const CollisionStartedEvent& event);
+    // A checkpoint that counts the seed as taken was recorded after its landing: the seed stays gone.
+    void OnCheckpointLoad(const CheckpointLoadEvent& event);
 
     // A contact normal that counts as landing on an upward-facing surface.
     static bool IsLandingNormal(const glm::vec3& normal);

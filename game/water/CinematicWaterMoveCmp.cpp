@@ -27,6 +27,7 @@ PROPERTIES_END
 namespace
 {
 constexpr const char* CHECKPOINT_CATEGORY = "water_state_data";
+constexpr const char* WATER_NAME = "water";
 constexpr const char* FOG_CHILD = "Fog_1_Particles";
 constexpr const char* SURFACE_CHILD = "water_renderable";
 constexpr float AMBIENT_FADE_TIME = 1.0f;
@@ -76,15 +77,20 @@ void CinematicWaterMoveCmp::LogicInit()
     std::shared_ptr<Entity> water;
     if (scene)
         for (const auto& space : scene->getSpaces())
-            if ((water = space->getObject("water")))
+            if ((water = space->getObject(WATER_NAME)))
+                break;
+    // A pool whose sea sound lives on a node above it keeps its water as that node's child.
+    if (scene && !water)
+        for (const auto& space : scene->getSpaces())
+            if ((water = space->getRoot()->getChild(WATER_NAME)))
                 break;
     water_entity = water;
     height_interp.target = &current_height;
     volume_interp.target = &current_volume;
     if (!water)
     {
-        detail::LogWarning("CinematicWaterMoveCmp::LogicInit",
-                           "The scene has no entity \"water\"; nothing moves.");
+        detail::LogWarning("CinematicWaterMoveCmp::LogicInit", "The scene has no entity \"", WATER_NAME,
+                           "\"; nothing moves.");
         return;
     }
     if (std::shared_ptr<Entity> fog = water->getChild(FOG_CHILD))

@@ -18,7 +18,8 @@ class CheckpointLoadEvent;
 class CheckpointTakenEvent;
 class ReactiveButtonStateChangeEvent;
 
-// CinematicWaterMoveCmp: drains (or raises) the scene's first top-level "water" on an activation signal:
+// CinematicWaterMoveCmp: drains (or raises) the scene's first top-level "water" (else the first "water" at
+// any depth, for a pool under its sound node) on an activation signal:
 // its local height goes to "height_to_go" in "time_to_go" seconds (cosine easing) while its child
 // "Fog_1_Particles" keeps its world position and "water_down" swells to "max_volume" and fades. On arrival
 // the surface ("water_renderable") hides, the voice stops and the nearest ancestor of the water tagged
