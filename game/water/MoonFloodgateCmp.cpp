@@ -412,7 +412,7 @@ void MoonFloodgateCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
     if (!owner || collectibles_placed == 0)
         return;
     Json::Value entry(Json::objectValue);
-    entry["collectibles_placed"] = collectibles_placed;
+    entry["collectibles_placed"] = static_cast<Json::Int>(collectibles_placed);
     event.setEntityData(CHECKPOINT_CATEGORY, *owner, std::move(entry));
 }
 
