@@ -112,10 +112,10 @@ void CinematicAstralMovementCmp::LogicInit()
     const Transform3D& world = owner->getWorldTransform();
     const glm::vec3 worldPosition = world.getTranlation();
     const glm::vec3 worldScale = world.getScale();
-    Transform3D& own = owner->getTransform();
-
-    Run(move_interp, time_to_move, worldPosition, Go_to_pos, &own.getTranlation(), InterpFn::SmootherStep);
-    Run(scale_interp, time_to_scale, worldScale, glm::vec3(0.0f), &own.getScale(), InterpFn::SmoothStep);
+    mPosition = owner->getTransform().getTranlation();
+    mScale = owner->getTransform().getScale();
+    Run(move_interp, time_to_move, worldPosition, Go_to_pos, &mPosition, InterpFn::SmootherStep);
+    Run(scale_interp, time_to_scale, worldScale, glm::vec3(0.0f), &mScale, InterpFn::SmoothStep);
     if (std::shared_ptr<Entity> light = owner->getChild(LIGHT_CHILD);
         std::shared_ptr<LightCmp> lightCmp = light ? light->getComponent<LightCmp>() : nullptr)
     {
@@ -202,6 +202,7 @@ void CinematicAstralMovementCmp::Update(float dt)
     if (started && !move_interp.finished)
     {
         move_interp.Update(dt);
+        owner->getTransform().getTranlation() = mPosition;
         if (Fraction(move_interp) > 0.75f && system && !system->getEmitter()->isEmitting())
         {
             system->setActive(true);
@@ -253,6 +254,8 @@ void CinematicAstralMovementCmp::Update(float dt)
     move_interp.Update(dt);
     lifetime_interp.Update(dt);
     scale_interp.Update(dt);
+    owner->getTransform().getTranlation() = mPosition;
+    owner->getTransform().getScale() = mScale;
     light_max_distance_interp.Update(dt);
     light_min_distance_interp.Update(dt);
     rotation_interp.Update(dt);

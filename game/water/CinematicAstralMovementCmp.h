@@ -101,6 +101,9 @@ private:
     float particles_volume = 0.0f;
     std::weak_ptr<Voice> burn_voice;
     float burn_volume = 0.0f;
+    // The owner's position and scale as the interpolators drive them (written into its transform).
+    glm::vec3 mPosition{0.0f};
+    glm::vec3 mScale{1.0f};
     float mMaxDistance = 0.0f;
     float mMinDistance = 0.0f;
 };

@@ -94,7 +94,8 @@ void CinematicWaterMoveCmp::LogicInit()
         return;
     }
     if (std::shared_ptr<Entity> fog = water->getChild(FOG_CHILD))
-        fog_position = fog->getTransform().getTranlation();
+        // Its world position: the fog stays where it is while its water moves.
+        fog_position = fog->getWorldTransform().getTranlation();
     else
         detail::LogWarning("CinematicWaterMoveCmp::LogicInit", "The water has no child \"", FOG_CHILD,
                            "\"; no fog is held in place.");
@@ -121,6 +122,9 @@ std::shared_ptr<RenderableCmp> CinematicWaterMoveCmp::GetWaterRenderable() const
 
 void CinematicWaterMoveCmp::OnReactiveButtonStateChange(const ReactiveButtonStateChangeEvent&)
 {
+    // The move is made once: a later signal would run it again from the authored height.
+    if (mArrived)
+        return;
     height_interp.active = true;
     height_interp.finished = false;
     volume_interp.active = true;
@@ -133,18 +137,20 @@ void CinematicWaterMoveCmp::Update(float dt)
     if (height_interp.active)
     {
         height_interp.Update(dt);
-        if (std::shared_ptr<Entity> fog = water ? water->getChild(FOG_CHILD) : nullptr)
-            fog->setWorldPosInLocal(fog_position);
         if (water)
         {
+            // The last step lands on the target height too.
+            water->getTransform().getTranlation().y = current_height;
             if (height_interp.finished)
             {
+                mArrived = true;
                 if (std::shared_ptr<RenderableCmp> surface = GetWaterRenderable())
                     surface->setVisible(false);
             }
-            else
-                water->getTransform().getTranlation().y = current_height;
         }
+        // After the water's move, so that the fog is placed against where the water is now.
+        if (std::shared_ptr<Entity> fog = water ? water->getChild(FOG_CHILD) : nullptr)
+            fog->setWorldPosInLocal(fog_position);
     }
     if (!volume_interp.active)
         return;
@@ -160,13 +166,8 @@ void CinematicWaterMoveCmp::Update(float dt)
         volume_interp.active = false;
         volume_interp.finished = false;
         voice->Stop();
-        // The sea fades once, even when a later signal runs the finished move again.
-        std::shared_ptr<Entity> node = water ? water->getParentByTag("NodeWithSoundEmitter") : nullptr;
-        if (node && !mFadeSent)
-        {
-            mFadeSent = true;
+        if (std::shared_ptr<Entity> node = water ? water->getParentByTag("NodeWithSoundEmitter") : nullptr)
             node->HandleEvent(FadeOutEvent(AMBIENT_FADE_TIME));
-        }
     }
     else
         voice->setVolume(current_volume);
@@ -210,7 +211,10 @@ void CinematicWaterMoveCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     visible = visibleValue.asBool();
     height = heightValue.asFloat();
     if (!visible)
+    {
+        mArrived = true;
         if (std::shared_ptr<RenderableCmp> surface = GetWaterRenderable())
             surface->setVisible(false);
+    }
     water->getTransform().getTranlation().y = height;
 }

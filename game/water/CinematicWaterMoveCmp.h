@@ -25,7 +25,8 @@ class ReactiveButtonStateChangeEvent;
 // the surface ("water_renderable") hides, the voice stops and the nearest ancestor of the water tagged
 // "NodeWithSoundEmitter" gets one FadeOutEvent(1.0). Checkpoints taken after the move keep
 // {"water_visible": false, "water_height": y} under "water_state_data"; a load hides the water at that
-// height without replaying the move. A missing water, fog or surface is logged once by name. Properties
+// height without replaying the move. The move runs once: a signal after its end does nothing. A missing
+// water, fog or surface is logged once by name. Properties
 // and document: "height_to_go", "time_to_go", "volume_interp", "max_volume". Gameplay bucket (2). Main
 // thread only.
 class CinematicWaterMoveCmp : public GameLogicCmp
@@ -67,5 +68,6 @@ private:
     float current_height = 0.0f;
     std::weak_ptr<Voice> water_voice;
     glm::vec3 fog_position{0.0f};
-    bool mFadeSent = false;
+    // The move has ended (or a checkpoint restored its end): later signals are ignored.
+    bool mArrived = false;
 };
