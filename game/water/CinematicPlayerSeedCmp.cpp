@@ -88,10 +88,15 @@ void CinematicPlayerSeedCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     owner->setActive(false);
     owner->ApplyToAllChilds([](const std::shared_ptr<Entity>& entity) { entity->setActive(false); });
     mAwaitingFirstSignal = false;
+    mLanded = true;
 }
 
 void CinematicPlayerSeedCmp::OnReactiveButtonStateChange(const ReactiveButtonStateChangeEvent&)
 {
+    // Born once: a later signal (the start button released) would bring the seed back and record
+    // another birth.
+    if (mLanded)
+        return;
     if (mAwaitingFirstSignal)
         Hide();
     else
@@ -164,7 +169,7 @@ void CinematicPlayerSeedCmp::Update(float dt)
 
 void CinematicPlayerSeedCmp::OnCollisionStarted(const CollisionStartedEvent& event)
 {
-    if (event.isOtherGhost() || !IsLandingNormal(event.getNormal()))
+    if (mLanded || event.isOtherGhost() || !IsLandingNormal(event.getNormal()))
         return;
     Land();
 }
@@ -175,6 +180,7 @@ void CinematicPlayerSeedCmp::Land()
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    mLanded = true;
     const glm::vec3 at = owner->getWorldTransform().getTranlation();
     if (std::shared_ptr<Space> space = owner->getSpace(); space && explosion_particles.isValid())
         space->InstantiateArchetype(explosion_particles, glm::vec3(at.x, explosion_height, at.z));

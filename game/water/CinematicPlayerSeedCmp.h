@@ -26,8 +26,9 @@ struct CollisionStartedEvent;
 // "LivingPotatoParticles", shows the protagonist, resets its RUN, MIGHT and STRONG slots and records a
 // checkpoint that starts from an empty document (only the seed counts as a taken checkpoint). A zero
 // direction is logged once and gives no push; a missing child or component is logged once by name and its
-// step skipped. A restored checkpoint that holds the seed's own "taken_checkpoint" entry leaves the seed
-// inactive. Gameplay bucket (2). Main thread only.
+// step skipped. The seed lands once: later signals and contacts are ignored, and a restored checkpoint
+// that holds the seed's own "taken_checkpoint" entry leaves it inactive. Gameplay bucket (2). Main thread
+// only.
 class CinematicPlayerSeedCmp : public GameLogicCmp
 {
 public:
@@ -58,6 +59,7 @@ public:
     static bool IsLandingNormal(const glm::vec3& normal);
 
     bool isAwaitingFirstSignal() const { return mAwaitingFirstSignal; }
+    bool hasLanded() const { return mLanded; }
     std::shared_ptr<Entity> getPlayerFeet() const { return mPlayerFeet.lock(); }
 
     float initial_propulsion_force = 1.0f;
@@ -74,4 +76,6 @@ private:
 
     std::weak_ptr<Entity> mPlayerFeet;
     bool mAwaitingFirstSignal = true;
+    // The seed has landed (or a checkpoint says so): later signals and contacts are ignored.
+    bool mLanded = false;
 };

@@ -292,6 +292,12 @@ TEST_F(CinematicsTest, TheSeedHidesTheProtagonistFliesLandsAndRecordsAFreshCheck
     EXPECT_TRUE(recorder->pushed.back().isMember("collectibles_taken"))
         << "the other components wrote theirs";
 
+    // Born once: a later signal (the start button released) brings nothing back.
+    Signal(seed);
+    engine->RunFrames(3);
+    EXPECT_FALSE(Active(seed));
+    EXPECT_EQ(recorder->pushed.size(), 2u);
+
     // A restart from it leaves the seed gone.
     CheckpointAndRestart(false);
     EXPECT_FALSE(Active(Find("player_seed")));
