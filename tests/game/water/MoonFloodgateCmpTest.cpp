@@ -278,3 +278,30 @@ TEST_F(MoonFloodgateCmpTest, MalformedCheckpointEntriesWarnAndRestoreNothing)
         EXPECT_EQ(CountOf(engine->LogSinceStart().substr(before), "WARNING"), 1);
     }
 }
+
+TEST_F(MoonFloodgateCmpTest, AGateWithoutItsChildrenAndClipsWarnsForEachAndStillEndsTheLevelOnce)
+{
+    GoTo("bare.scene", 3);
+    const std::string log = engine->LogSinceStart();
+    EXPECT_EQ(CountOf(log, "Could not find the child collider."), 1);
+    probe = std::make_unique<SignalProbe>();
+    const std::size_t before = engine->LogSinceStart().size();
+    StandAtTheGate(4);
+    engine->RunFrames(5);
+    for (unsigned n = 1; n <= 4; ++n)
+    {
+        Tap(SDLK_e);
+        ASSERT_TRUE(engine->RunUntil(
+            [&] { return Gate()->getPlaced() == n && (n == 4 || Gate()->canInteract()); }, 120))
+            << n;
+    }
+    ASSERT_TRUE(engine->RunUntil([&] { return !probe->completions.empty(); }, 120));
+    engine->RunFrames(5);
+    EXPECT_EQ(probe->completions.size(), 1u);
+    const std::string placing = engine->LogSinceStart().substr(before);
+    for (const char* mask : {"mask1_Pt", "mask2_Pt", "mask3_Pt", "mask4_Pt"})
+        EXPECT_EQ(CountOf(placing, std::string("Child collectible '") + mask + "' not found."), 1) << mask;
+    for (const char* clip : {"OuterRotate", "OuterDown", "Medium", "Inner", "Descend"})
+        EXPECT_EQ(CountOf(placing, std::string("no AnimationCmp to play \"") + clip + "\""), 1) << clip;
+    EXPECT_EQ(CountOf(placing, "WARNING MoonFloodgateCmp"), 9) << "one for each missing piece";
+}
