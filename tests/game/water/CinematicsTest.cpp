@@ -317,3 +317,33 @@ TEST_F(CinematicsTest, AZeroDirectionLaunchesNothingWithOneWarning)
     EXPECT_LE(velocity.y, 0.0f) << "no push";
     EXPECT_EQ(CountOf(engine->LogSinceStart().substr(before), "\"initial_propulsion_dir\" has no length"), 1);
 }
+
+TEST_F(CinematicsTest, MalformedCheckpointEntriesOfTheCinematicsWarnAndRestoreNothing)
+{
+    std::shared_ptr<Entity> drain = Find("pool_drain");
+    std::shared_ptr<Entity> sun = Find("flying_sun");
+    const struct
+    {
+        const char* category;
+        std::shared_ptr<Entity> owner;
+        const char* entry;
+    } cases[] = {{"water_state_data", drain, R"("low")"},
+                 {"water_state_data", drain, R"({"water_visible": false})"},
+                 {"water_state_data", drain, R"({"water_visible": "no", "water_height": -1})"},
+                 {"astro", sun, R"([true])"},
+                 {"astro", sun, R"({"done": "yes"})"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Json::Value document;
+        document[c.category][CheckpointRecords::EntityKey(*c.owner)] = ParseJson(c.entry);
+        const std::size_t before = engine->LogSinceStart().size();
+        Messaging::trigger_event(CheckpointLoadEvent(document));
+        EXPECT_EQ(CountOf(engine->LogSinceStart().substr(before), "WARNING"), 1);
+    }
+    std::shared_ptr<Entity> water = Find("water");
+    EXPECT_FLOAT_EQ(water->getTransform().getTranlation().y, 2.0f);
+    EXPECT_TRUE(water->getChild("water_renderable")->getComponent<RenderableCmp>()->isVisible());
+    EXPECT_TRUE(sun->getComponent<RenderableCmp>()->isVisible());
+    EXPECT_FALSE(sun->getComponent<CinematicAstralMovementCmp>()->isDone());
+}
