@@ -1,7 +1,7 @@
 #pragma once
-// The demo clips of the game's data: a door's "Open" and "Close" and the clips of the small box
-// character. Header-only so that the clip writer tool and the tests that read its files back share one
-// definition.
+// The demo clips of the game's data: a door's "Open" and "Close", the clips of the small box
+// character and the moon floodgate's five. Header-only so that the clip writer tool and the tests that read
+// its files back share one definition.
 //
 // Door: two joints, "leaf_left" (hinge at x = -1, the leaf reaching +x) and "leaf_right" (hinge at
 // x = +1, reaching -x), both swinging a quarter turn toward +z over one second; "Close" is "Open" played
@@ -13,6 +13,7 @@
 // translation over its whole length, so the clip's duration is its length and cross-fades keep each
 // joint in place. +z is forward; a negative turn about x swings a limb forward.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -189,10 +190,76 @@ inline Clip TurretShoot(const std::string& file)
          Joint("Jaw", JAW, length, X_AXIS, {{0.0f, 0.0f}, {0.6f, 15.0f}, {0.75f, 40.0f}, {length, 0.0f}})}};
 }
 
+// Floodgate: three rings facing +z, direct children of the gate's root: "outer_ring", "medium_ring" and
+// "inner_core", all pivoting at (0, GATE_HEIGHT, 0). Each placement clip starts where the previous one
+// ended and keys every ring, so playing one clip to its end shows the gate as the whole sequence left it
+// (a restored checkpoint plays only the clip of its count): "OuterRotate" turns the outer ring a quarter,
+// "OuterDown" lowers it, "Medium" turns the middle ring back, "Inner" spins the core once and "Descend"
+// sinks the three rings into the ground.
+const float GATE_HEIGHT = 2.5f;
+const float GATE_OUTER_DROP = 0.4f;
+const float GATE_SUNK = -3.5f;
+const glm::vec3 Z_AXIS(0.0f, 0.0f, 1.0f);
+
+struct GatePose
+{
+    float outerTurn = 0.0f;
+    float outerY = GATE_HEIGHT;
+    float mediumTurn = 0.0f;
+    float mediumY = GATE_HEIGHT;
+    float innerTurn = 0.0f;
+    float innerY = GATE_HEIGHT;
+};
+
+// One ring going from one turn and height to another over the clip, through `spins` full-turn steps
+// when it spins (each key at most a third of a turn apart, so the rotation keys do not take a short cut).
+inline AnimationWriter::JointRecord GateRing(const std::string& name, float length, float fromTurn,
+                                             float toTurn, float fromY, float toY)
+{
+    std::vector<Turn> turns;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(toTurn - fromTurn) / 120.0f)));
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float share = static_cast<float>(i) / static_cast<float>(steps);
+        turns.push_back({length * share, fromTurn + (toTurn - fromTurn) * share});
+    }
+    AnimationWriter::JointRecord joint = Joint(name, {0.0f, GATE_HEIGHT, 0.0f}, length, Z_AXIS, turns);
+    joint.scalar[1] = {{fromY, 0.0f}, {toY, length}};
+    return joint;
+}
+
+inline Clip Gate(const std::string& file, float length, const GatePose& from, const GatePose& to)
+{
+    return {file,
+            {GateRing("outer_ring", length, from.outerTurn, to.outerTurn, from.outerY, to.outerY),
+             GateRing("medium_ring", length, from.mediumTurn, to.mediumTurn, from.mediumY, to.mediumY),
+             GateRing("inner_core", length, from.innerTurn, to.innerTurn, from.innerY, to.innerY)}};
+}
+
+inline std::vector<Clip> GateClips()
+{
+    GatePose rest;
+    GatePose rotated = rest;
+    rotated.outerTurn = 90.0f;
+    GatePose down = rotated;
+    down.outerY = GATE_HEIGHT - GATE_OUTER_DROP;
+    GatePose medium = down;
+    medium.mediumTurn = -120.0f;
+    GatePose inner = medium;
+    inner.innerTurn = 360.0f;
+    GatePose sunk = inner;
+    sunk.outerY = sunk.mediumY = sunk.innerY = GATE_SUNK;
+    return {Gate("floodgate_outer_rotate.anim", 1.5f, rest, rotated),
+            Gate("floodgate_outer_down.anim", 1.5f, rotated, down),
+            Gate("floodgate_medium.anim", 1.5f, down, medium),
+            Gate("floodgate_inner.anim", 2.0f, medium, inner),
+            Gate("floodgate_descend.anim", 3.0f, inner, sunk)};
+}
+
 // Every demo clip, in the order the tool writes them.
 inline std::vector<Clip> AllClips()
 {
-    return {
+    std::vector<Clip> clips = {
         Door("door_open.anim", true),
         Door("door_close.anim", false),
         Gait("player_idle.anim", 2.0f, 0.0f, 4.0f, 0.0f, 0.02f),
@@ -212,6 +279,9 @@ inline std::vector<Clip> AllClips()
         TurretIdle("turret_idle.anim"),
         TurretShoot("turret_shoot.anim"),
     };
+    for (Clip& clip : GateClips())
+        clips.push_back(std::move(clip));
+    return clips;
 }
 
 } // namespace AnimDemo

@@ -1,6 +1,7 @@
 // The fourth demo level: the water level's exit leads into it, and a protagonist set down where a player
 // walks crosses it: the button starts the chasm platform, which carries it over; the pad drives the next
-// platform to the far shore; the button riding the last platform opens the end door; the end pad leads on.
+// platform to the far shore; the button riding the last platform opens the end door; the end pad leads on
+// to the last level.
 
 #include <memory>
 #include <string>
@@ -93,7 +94,7 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
     Place(glm::vec3(0.0f, 0.5f, -66.0f));
     engine->RunFrames(30);
     Place(At("end_pad"));
-    ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "mainmenu"; }, 400));
+    ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "water_test"; }, 400));
     const std::string log = engine->LogSinceStart().substr(logStart);
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
 }

@@ -73,7 +73,7 @@ private:
 };
 } // namespace
 
-TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBridgesTheBasin)
+TEST(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBridgesTheBasin)
 {
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
@@ -84,8 +84,9 @@ TEST(WaterLevelTest, TheMinionLevelExitLeadsToTheWaterLevelWhereTheHighAltarBrid
     engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
     engine.RunFrames(3);
     EXPECT_EQ(level.Music(), "music_minion");
-    level.Place(level.Find("level_exit")->getTransform().getTranlation(), 1);
+    // The minion level ends at its floodgate (LevelEndTest places its collectibles), which sends this.
     const std::size_t logStart = engine.LogSinceStart().size();
+    Messaging::trigger_event(LevelCompletedEvent("Nexus_with_water.scene"));
     ASSERT_TRUE(engine.RunUntil([&] { return level.Scene() == "nexus_with_water"; }, 200));
     engine.RunFrames(3);
     EXPECT_EQ(level.Music(), "music_water");
