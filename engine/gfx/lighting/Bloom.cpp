@@ -32,14 +32,11 @@ FrameBuffer& Bloom::ExtractBrightness(FrameBuffer& in)
     FrameBuffer& bloom = *mpBloomBuffer;
     bloom.setClearColor(glm::vec4(0.0f));
     bloom.Bind();
+    bloom.Clear();
     bloom.SetViewport();
     OGLProgram* program = mExtractProgram.get();
-    // The bright pass writes every pixel without blending: only without it is the buffer cleared.
     if (!program)
-    {
-        bloom.Clear();
         return in;
-    }
 
     program->Use();
     program->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
@@ -61,8 +58,8 @@ FrameBuffer& Bloom::MergeBloom(FrameBuffer& in)
     program->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
     program->setUniformFloat("strength", strength);
     FrameBuffer& post = mpGraphics->getFrameBuffers().mPostBuffer;
-    // Every pixel of the post buffer is written without blending: no clear.
     post.Bind();
+    post.Clear();
     post.SetViewport();
     BindColourTexture(in, 0);
     BindColourTexture(*mpBloomBuffer, 1);

@@ -398,9 +398,14 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));
     merge->setUniformFloat("base_ambient_light", mBaseAmbientLight);
 
-    // The specular light keeps its mip chain unfilled: the merge reads its full-size level only (the
-    // reflections blur through the maps' own levels), and rebuilding the chain cost a run of dependent
-    // passes every frame.
+    // The specular light's mip chain only serves blurred reflections: it is built while reflection maps
+    // are in use, which spares every frame without them a full chain of half-float levels.
+    Texture* specular = buffers.mLightBuffer.getColorTexture(1);
+    if (specular && mbReflectionsEnabled && mReflections.isBaked())
+    {
+        Texture::BindName(0, GL_TEXTURE_2D, specular->getHandle());
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     const auto handle = [](FrameBuffer& buffer, std::size_t i)
     {
         const Texture* texture = buffer.getColorTexture(i);

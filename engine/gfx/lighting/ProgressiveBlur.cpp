@@ -13,11 +13,11 @@ namespace Gfx
 
 namespace
 {
-// Binds and sizes the viewport of a pass target. No clear: each pass writes every pixel of its target
-// without blending.
+// Binds, clears and sizes the viewport of a pass target.
 void Target(FrameBuffer& buffer)
 {
     buffer.Bind();
+    buffer.Clear();
     buffer.SetViewport();
 }
 } // namespace

@@ -137,13 +137,10 @@ FrameBuffer& SSAO::RenderSSAO(FrameBuffer& gbuffer)
         return gbuffer;
     FrameBuffer& target = mpGraphics->getFrameBuffers().mHalfBufferB;
     target.Bind();
+    target.Clear();
     OGLProgram* program = mProgram.get();
-    // Off, the buffer is cleared to open (white); on, the pass writes every pixel.
     if (!enabled || !program || mKernel.empty())
-    {
-        target.Clear();
         return target;
-    }
 
     program->Use();
     SetUniforms(*program);
