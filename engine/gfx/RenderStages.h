@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,10 +14,11 @@ class Graphics;
 class StageTimes;
 
 // RenderStage: one pass of a layer or an effect: a callback from the incoming frame buffer to the
-// outgoing one, and the depth-test, wireframe, blending and culling states it runs with.
+// outgoing one, and the depth-test, wireframe, blending and culling states it runs with. The callback is
+// shared, so a run that must keep it alive while a stage adds stages takes a reference, not a copy.
 struct RenderStage
 {
-    std::function<FrameBuffer&(FrameBuffer&)> callback;
+    std::shared_ptr<const std::function<FrameBuffer&(FrameBuffer&)>> callback;
     std::string name;
     bool depth_test = false;
     bool wireframe = false;
