@@ -68,7 +68,7 @@ FrameBuffer& RenderStages::Render(FrameBuffer& in)
     return *current;
 }
 
-FrameBuffer& RenderStages::RenderStage(const std::string& name, FrameBuffer& in)
+FrameBuffer& RenderStages::RenderStage(std::string_view name, FrameBuffer& in)
 {
     auto found = mNamedStages.find(name);
     if (found == mNamedStages.end())

@@ -2,8 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace Gfx
@@ -73,7 +74,7 @@ public:
     // Runs every stage in order, each on what the previous one returned; no stage returns `in`.
     FrameBuffer& Render(FrameBuffer& in);
     // Runs the named stage; a name never registered returns `in` unchanged.
-    FrameBuffer& RenderStage(const std::string& name, FrameBuffer& in);
+    FrameBuffer& RenderStage(std::string_view name, FrameBuffer& in);
 
     const std::vector<Gfx::RenderStage>& getStages() const { return mStages; }
     const Gfx::RenderStage* getNamedStage(const std::string& name) const;
@@ -83,7 +84,7 @@ private:
     StageTimes* Times() const;
 
     std::vector<Gfx::RenderStage> mStages;
-    std::unordered_map<std::string, Gfx::RenderStage> mNamedStages;
+    std::map<std::string, Gfx::RenderStage, std::less<>> mNamedStages;
     void* mpOwner = nullptr;
     Graphics* mpGraphics = nullptr;
 };
