@@ -2,13 +2,17 @@
 // 128-texel shadow maps, reflections, the light buffer at 0.75 of the frame) at 640 x 360 and
 // 1280 x 720: the protagonist walks while the mouse turns the camera, one frame per iteration, each ended
 // by glFinish, for 20 s of real time. "fps" is the frames a second a player would see; BM_FirstLevelStages
-// repeats a shorter run with the per-stage GPU times on.
+// repeats a shorter run with the per-stage GPU times on; BM_FirstLevelRenderAllocations counts the C++
+// allocations (global operator new) of the graphics system's render step alone, after each played frame.
 //
 // Run: LP_NUM_THREADS=8 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" ./bench_level
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <SDL.h>
@@ -22,6 +26,32 @@
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
 #include "support/TempDataFolder.h"
+
+// Every C++ allocation of the process (the engine's library included) counts here. The replacements pair
+// malloc with free, which the compiler cannot see through the operators.
+std::atomic<unsigned long> gAllocations{0};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t bytes)
+{
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(bytes == 0 ? 1 : bytes))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace
 {
@@ -98,8 +128,38 @@ void BM_FirstLevelStages(benchmark::State& state)
     RunWithStageTimes(state, [level] { PlayFrame(*level); });
 }
 
+// The allocations of one render step (all layers, the swap) after each frame of play.
+void BM_FirstLevelRenderAllocations(benchmark::State& state)
+{
+    Level* level = LevelAt(int(state.range(0)), int(state.range(1)));
+    if (!level)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    Gfx::Graphics& graphics = ISingleton<Gfx::Graphics>::getInstance();
+    unsigned long allocations = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PlayFrame(*level);
+        state.ResumeTiming();
+        const unsigned long before = gAllocations.load(std::memory_order_relaxed);
+        graphics.RenderScene();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        glFinish();
+    }
+    state.counters["allocations"] =
+        benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_FirstLevel)->Args({640, 360})->MinTime(20.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstLevelStages)->Args({640, 360})->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstLevelRenderAllocations)
+    ->Args({640, 360})
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FirstLevel)->Args({1280, 720})->MinTime(20.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FirstLevelStages)->Args({1280, 720})->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

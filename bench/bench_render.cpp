@@ -44,9 +44,10 @@
 namespace
 {
 
-// The engine on a copy of the demo room (with the game's programs) at one window size.
+// The engine on a copy of a test scene (with the game's programs) at one window size.
 struct Room
 {
+    std::string scene;
     std::string folder;
     std::unique_ptr<EngineHarness> engine;
     int width = 0;
@@ -62,19 +63,21 @@ struct Room
 };
 std::unique_ptr<Room> gRoom;
 
-Room* RoomAt(int width, int height)
+// The scene of tests/data/gfx_scenes/<scene> with the render settings (configuration members after the
+// window's), the camera turned to the origin, the sky box off.
+Room* SceneAt(const std::string& scene, const std::string& settings, int width, int height)
 {
     if (!EngineHarness::HasDisplay())
         return nullptr;
-    if (gRoom && gRoom->width == width && gRoom->height == height)
+    if (gRoom && gRoom->scene == scene && gRoom->width == width && gRoom->height == height)
         return gRoom.get();
     gRoom.reset();
     EngineHarness::StartModules();
     std::ofstream(Utils::getUserDataFolder() + "murak_configuration")
-        << "{ \"window_mode\": 0, \"resolution\": [" << width << ", " << height
-        << "], \"v_sync\": false, \"bloom_enabled\": false, \"shadow_quality\": 0, \"ssao_quality\": 0, "
-           "\"reflections_quality\": 0 }";
+        << "{ \"window_mode\": 0, \"resolution\": [" << width << ", " << height << "], \"v_sync\": false, "
+        << settings << " }";
     auto room = std::make_unique<Room>();
+    room->scene = scene;
     room->width = width;
     room->height = height;
     std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
@@ -82,7 +85,7 @@ Room* RoomAt(int width, int height)
         return nullptr;
     room->folder = pattern;
     namespace fs = std::filesystem;
-    fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/lit_room", room->folder);
+    fs::copy(std::string(LARKSPUR_TEST_DATA_DIR) + "/gfx_scenes/" + scene, room->folder);
     fs::copy(std::string(LARKSPUR_SOURCE_DIR) + "/data/shaders", room->folder + "/shaders");
     room->engine = std::make_unique<EngineHarness>(room->folder);
     room->engine->RunFrames(1);
@@ -94,6 +97,15 @@ Room* RoomAt(int width, int height)
     room->engine->RunFrames(5);
     gRoom = std::move(room);
     return gRoom.get();
+}
+
+// The demo room with every effect off.
+Room* RoomAt(int width, int height)
+{
+    return SceneAt(
+        "lit_room",
+        "\"bloom_enabled\": false, \"shadow_quality\": 0, \"ssao_quality\": 0, \"reflections_quality\": 0",
+        width, height);
 }
 
 // ---- The minimal deferred pipeline ----
@@ -415,6 +427,23 @@ void BM_EngineManyLights(benchmark::State& state)
     room->engine->RunFrames(1);
 }
 
+// The liquid pool (tests/data/gfx_scenes/liquids: a water plane filling most of the view, a crate, a ball
+// and lava beside it, two reflection probes, a sun) with the water's screen-space reflections at
+// "reflections_quality" 1 (25 steps) and no other effect. Per-stage times on.
+void BM_LiquidStages(benchmark::State& state)
+{
+    Room* pool = SceneAt(
+        "liquids",
+        "\"bloom_enabled\": false, \"shadow_quality\": 0, \"ssao_quality\": 0, \"reflections_quality\": 1",
+        int(state.range(0)), int(state.range(1)));
+    if (!pool)
+    {
+        state.SkipWithError("needs a display: run under xvfb-run");
+        return;
+    }
+    RunWithStageTimes(state, [pool] { FinishedFrame(*pool); });
+}
+
 void BM_Minimal(benchmark::State& state)
 {
     Room* room = RoomAt(int(state.range(0)), int(state.range(1)));
@@ -448,6 +477,7 @@ BENCHMARK(BM_Minimal)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_EngineStages)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineStages)->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineManyLights)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LiquidStages)->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

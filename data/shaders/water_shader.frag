@@ -67,6 +67,11 @@ layout(index = 1) subroutine(Reflection) vec3 ScreenSpaceReflection(vec3 viewPos
     vec3 direction = normalize(reflect(normalize(viewPosition), viewNormal));
     float stepLength = max_reflection_distance / float(max_steps);
     vec3 point = viewPosition;
+    // The march only finds the hit; the scene is read once after it (a software rasteriser would run a
+    // read inside the loop on every step for every pixel).
+    bool hit = false;
+    vec2 hitUV = vec2(0.0);
+    float weight = 0.0;
     for (int i = 0; i < max_steps; ++i)
     {
         point += direction * stepLength;
@@ -82,10 +87,15 @@ layout(index = 1) subroutine(Reflection) vec3 ScreenSpaceReflection(vec3 viewPos
             vec2 border = min(uv, 1.0 - uv);
             float edge = clamp(min(border.x, border.y) * 10.0, 0.0, 1.0);
             float travelled = float(i + 1) / float(max_steps);
-            return mix(skyColour, texture(scene_copy, uv).rgb, edge * (1.0 - travelled));
+            hit = true;
+            hitUV = uv;
+            weight = edge * (1.0 - travelled);
+            break;
         }
     }
-    return skyColour;
+    if (!hit)
+        return skyColour;
+    return mix(skyColour, texture(scene_copy, hitUV).rgb, weight);
 }
 
 void main()

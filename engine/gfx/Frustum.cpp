@@ -133,13 +133,18 @@ bool Frustum::isSphereOutside(const glm::vec3& centre, float radius) const
 
 bool Frustum::isOutside(const std::vector<glm::vec3>& points) const
 {
-    if (points.empty())
+    return isOutside(points.data(), points.size());
+}
+
+bool Frustum::isOutside(const glm::vec3* points, std::size_t count) const
+{
+    if (count == 0)
         return true;
     for (const Plane& plane : mPlanes)
     {
         bool allBehind = true;
-        for (const glm::vec3& p : points)
-            if (!(glm::dot(plane.normal, p) + plane.d < 0.0f))
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(glm::dot(plane.normal, points[i]) + plane.d < 0.0f))
             {
                 allBehind = false;
                 break;
@@ -152,14 +157,19 @@ bool Frustum::isOutside(const std::vector<glm::vec3>& points) const
 
 std::vector<glm::vec3> Frustum::getCorners(float a, float b) const
 {
-    std::vector<glm::vec3> points;
-    points.reserve(16);
+    std::array<glm::vec3, 16> corners;
+    getCorners(a, b, corners);
+    return std::vector<glm::vec3>(corners.begin(), corners.end());
+}
+
+void Frustum::getCorners(float a, float b, std::array<glm::vec3, 16>& corners) const
+{
+    std::size_t next = 0;
     for (int i = 0; i < 4; ++i)
-        points.push_back(mCorners[i]);
+        corners[next++] = mCorners[i];
     for (float fraction : {a, a + b})
         for (int i = 0; i < 4; ++i)
-            points.push_back(mCorners[i] + (mCorners[i + 4] - mCorners[i]) * fraction);
+            corners[next++] = mCorners[i] + (mCorners[i + 4] - mCorners[i]) * fraction;
     for (int i = 4; i < 8; ++i)
-        points.push_back(mCorners[i]);
-    return points;
+        corners[next++] = mCorners[i];
 }

@@ -50,9 +50,13 @@ public:
     bool isSphereOutside(const glm::vec3& centre, float radius) const;
     // True when, for some plane, every point lies strictly behind it; an empty list is outside.
     bool isOutside(const std::vector<glm::vec3>& points) const;
+    // The same for `count` points from `points` (no copy into a list).
+    bool isOutside(const glm::vec3* points, std::size_t count) const;
     // 16 points: the near corners, the corners at fraction a of the way to the far rectangle, those at
     // a + b, and the far corners; each consecutive eight bound one slice of the volume.
     std::vector<glm::vec3> getCorners(float a, float b) const;
+    // The same 16 points into a fixed array.
+    void getCorners(float a, float b, std::array<glm::vec3, 16>& corners) const;
 
     const std::array<Plane, 6>& getPlanes() const { return mPlanes; }
     const std::array<glm::vec3, 8>& getCornerPoints() const { return mCorners; }

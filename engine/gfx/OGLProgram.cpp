@@ -40,7 +40,6 @@ void OGLProgram::Release()
     mHandle = 0;
     mError.clear();
     mUniforms.clear();
-    mUniforms.rehash(8);
 }
 
 void OGLProgram::Link(const std::vector<OGLShader*>& shaders)
@@ -93,33 +92,33 @@ GLint OGLProgram::getUniformLocation(const std::string& name)
     return location;
 }
 
-GLint OGLProgram::CachedLocation(const std::string& name)
+GLint OGLProgram::CachedLocation(std::string_view name)
 {
     auto found = mUniforms.find(name);
-    return found != mUniforms.end() ? found->second : getUniformLocation(name);
+    return found != mUniforms.end() ? found->second : getUniformLocation(std::string(name));
 }
 
-void OGLProgram::setUniformInt(const std::string& name, GLint value)
+void OGLProgram::setUniformInt(std::string_view name, GLint value)
 {
     glUniform1i(CachedLocation(name), value);
 }
 
-void OGLProgram::setUniformFloat(const std::string& name, GLfloat value)
+void OGLProgram::setUniformFloat(std::string_view name, GLfloat value)
 {
     glUniform1f(CachedLocation(name), value);
 }
 
-void OGLProgram::setUniformVec2(const std::string& name, GLfloat x, GLfloat y)
+void OGLProgram::setUniformVec2(std::string_view name, GLfloat x, GLfloat y)
 {
     glUniform2f(CachedLocation(name), x, y);
 }
 
-void OGLProgram::setUniformVec3(const std::string& name, GLfloat x, GLfloat y, GLfloat z)
+void OGLProgram::setUniformVec3(std::string_view name, GLfloat x, GLfloat y, GLfloat z)
 {
     glUniform3f(CachedLocation(name), x, y, z);
 }
 
-void OGLProgram::setUniformMat4(const std::string& name, const GLfloat* matrix)
+void OGLProgram::setUniformMat4(std::string_view name, const GLfloat* matrix)
 {
     glUniformMatrix4fv(CachedLocation(name), 1, GL_FALSE, matrix);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "core/IBase.h"
@@ -51,24 +53,25 @@ public:
 
     // Asks OpenGL and caches the answer (-1 for a name the program does not have).
     GLint getUniformLocation(const std::string& name);
-    void setUniformInt(const std::string& name, GLint value);
-    void setUniformFloat(const std::string& name, GLfloat value);
-    void setUniformVec2(const std::string& name, GLfloat x, GLfloat y);
-    void setUniformVec3(const std::string& name, GLfloat x, GLfloat y, GLfloat z);
+    // The setters take the name as a view: a cached name is found without building a string.
+    void setUniformInt(std::string_view name, GLint value);
+    void setUniformFloat(std::string_view name, GLfloat value);
+    void setUniformVec2(std::string_view name, GLfloat x, GLfloat y);
+    void setUniformVec3(std::string_view name, GLfloat x, GLfloat y, GLfloat z);
     // A column-major 4x4 matrix.
-    void setUniformMat4(const std::string& name, const GLfloat* matrix);
+    void setUniformMat4(std::string_view name, const GLfloat* matrix);
 
     GLuint getHandle() const { return mHandle; }
     const std::string& getError() const { return mError; }
 
 private:
-    GLint CachedLocation(const std::string& name);
+    GLint CachedLocation(std::string_view name);
 
     static GLuint sCurrentProgram;
 
     GLuint mHandle = 0;
     std::string mError;
-    std::unordered_map<std::string, GLint> mUniforms{8};
+    std::map<std::string, GLint, std::less<>> mUniforms;
 };
 
 // Shows the modal "Invalid OpenGL Version!" box (one "Okay!" button) with the printf-style text, through

@@ -11,7 +11,7 @@ void RenderStages::AddStage(bool depthTest, bool wireframe, bool blending, int c
                             const std::string& name)
 {
     Gfx::RenderStage stage;
-    stage.callback = std::move(callback);
+    stage.callback = std::make_shared<const Callback>(std::move(callback));
     stage.name = name;
     stage.depth_test = depthTest;
     stage.wireframe = wireframe;
@@ -24,7 +24,7 @@ void RenderStages::AddNamedStage(Callback callback, const std::string& name, boo
                                  bool blending, int cullState)
 {
     Gfx::RenderStage& stage = mNamedStages[name];
-    stage.callback = std::move(callback);
+    stage.callback = std::make_shared<const Callback>(std::move(callback));
     stage.name = name;
     stage.depth_test = depthTest;
     stage.wireframe = wireframe;
@@ -60,21 +60,23 @@ FrameBuffer& RenderStages::Render(FrameBuffer& in)
     for (std::size_t i = 0; i < mStages.size(); ++i)
     {
         ApplyStates(mStages[i]);
-        const Callback callback = mStages[i].callback;
+        // Held while it runs: a stage that adds stages may move the list.
+        const std::shared_ptr<const Callback> callback = mStages[i].callback;
         const ScopedStageTime time(Times(), mStages[i].name.c_str());
-        current = &callback(*current);
+        current = &(*callback)(*current);
     }
     return *current;
 }
 
-FrameBuffer& RenderStages::RenderStage(const std::string& name, FrameBuffer& in)
+FrameBuffer& RenderStages::RenderStage(std::string_view name, FrameBuffer& in)
 {
     auto found = mNamedStages.find(name);
     if (found == mNamedStages.end())
         return in;
     ApplyStates(found->second);
     const ScopedStageTime time(Times(), found->second.name.c_str());
-    return found->second.callback(in);
+    const std::shared_ptr<const Callback> callback = found->second.callback;
+    return (*callback)(in);
 }
 
 } // namespace Gfx

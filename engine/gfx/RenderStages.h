@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace Gfx
@@ -13,10 +15,11 @@ class Graphics;
 class StageTimes;
 
 // RenderStage: one pass of a layer or an effect: a callback from the incoming frame buffer to the
-// outgoing one, and the depth-test, wireframe, blending and culling states it runs with.
+// outgoing one, and the depth-test, wireframe, blending and culling states it runs with. The callback is
+// shared, so a run that must keep it alive while a stage adds stages takes a reference, not a copy.
 struct RenderStage
 {
-    std::function<FrameBuffer&(FrameBuffer&)> callback;
+    std::shared_ptr<const std::function<FrameBuffer&(FrameBuffer&)>> callback;
     std::string name;
     bool depth_test = false;
     bool wireframe = false;
@@ -71,7 +74,7 @@ public:
     // Runs every stage in order, each on what the previous one returned; no stage returns `in`.
     FrameBuffer& Render(FrameBuffer& in);
     // Runs the named stage; a name never registered returns `in` unchanged.
-    FrameBuffer& RenderStage(const std::string& name, FrameBuffer& in);
+    FrameBuffer& RenderStage(std::string_view name, FrameBuffer& in);
 
     const std::vector<Gfx::RenderStage>& getStages() const { return mStages; }
     const Gfx::RenderStage* getNamedStage(const std::string& name) const;
@@ -81,7 +84,7 @@ private:
     StageTimes* Times() const;
 
     std::vector<Gfx::RenderStage> mStages;
-    std::unordered_map<std::string, Gfx::RenderStage> mNamedStages;
+    std::map<std::string, Gfx::RenderStage, std::less<>> mNamedStages;
     void* mpOwner = nullptr;
     Graphics* mpGraphics = nullptr;
 };

@@ -39,5 +39,7 @@ bool DirectionLightCmp::CheckOutsideFrustum(const Frustum& frustum)
 {
     if (attenuation.max_distance <= 0.0f)
         return false;
-    return frustum.isOutside(getRangeCube()) || isHiddenFromCamera(frustum);
+    std::array<glm::vec3, 8> corners;
+    getRangeCube(corners);
+    return frustum.isOutside(corners.data(), corners.size()) || isHiddenFromCamera(frustum);
 }

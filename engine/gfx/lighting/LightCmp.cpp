@@ -100,13 +100,28 @@ glm::vec3 LightCmp::getPosition() const
 
 std::vector<glm::vec3> LightCmp::getRangeCube() const
 {
+    std::array<glm::vec3, 8> corners;
+    getRangeCube(corners);
+    return std::vector<glm::vec3>(corners.begin(), corners.end());
+}
+
+void LightCmp::getRangeCube(std::array<glm::vec3, 8>& corners) const
+{
     if (!getOwner())
-        return std::vector<glm::vec3>(8, glm::vec3(0.0f));
+    {
+        corners.fill(glm::vec3(0.0f));
+        return;
+    }
     const glm::vec3 c = getPosition();
     const float d = attenuation.max_distance;
-    return {{c.x + d, c.y + d, c.z + d}, {c.x + d, c.y + d, c.z - d}, {c.x - d, c.y + d, c.z + d},
-            {c.x - d, c.y + d, c.z - d}, {c.x + d, c.y - d, c.z + d}, {c.x + d, c.y - d, c.z - d},
-            {c.x - d, c.y - d, c.z + d}, {c.x - d, c.y - d, c.z - d}};
+    corners = {{{c.x + d, c.y + d, c.z + d},
+                {c.x + d, c.y + d, c.z - d},
+                {c.x - d, c.y + d, c.z + d},
+                {c.x - d, c.y + d, c.z - d},
+                {c.x + d, c.y - d, c.z + d},
+                {c.x + d, c.y - d, c.z - d},
+                {c.x - d, c.y - d, c.z + d},
+                {c.x - d, c.y - d, c.z - d}}};
 }
 
 bool LightCmp::isHiddenFromCamera(const Frustum& frustum) const

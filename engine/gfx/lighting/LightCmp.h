@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     // The eight corners of the cube of half size max_distance around the owner's world position
     // (+x+y+z, +x+y-z, -x+y+z, -x+y-z, +x-y+z, +x-y-z, -x-y+z, -x-y-z); eight zeros without an owner.
     std::vector<glm::vec3> getRangeCube() const;
+    // The same eight corners into a fixed array (the per-frame culling's form).
+    void getRangeCube(std::array<glm::vec3, 8>& corners) const;
     // The owner's world position, or zero without an owner.
     glm::vec3 getPosition() const;
 

@@ -29,9 +29,10 @@ void PointLightCmp::RemoveFrom(Gfx::LightingSystem& system)
 
 bool PointLightCmp::CheckOutsideFrustum(const Frustum& frustum)
 {
-    const std::vector<glm::vec3> c = getRangeCube();
+    std::array<glm::vec3, 8> c;
+    getRangeCube(c);
     shadows.culled_faces.fill(false);
-    if (frustum.isOutside(c))
+    if (frustum.isOutside(c.data(), c.size()))
         return true;
     Gfx::Graphics* graphics =
         ISingleton<Gfx::Graphics>::hasInstance() ? &ISingleton<Gfx::Graphics>::getInstance() : nullptr;

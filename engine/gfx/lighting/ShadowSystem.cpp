@@ -62,20 +62,30 @@ bool Finite(const glm::mat4& m)
 }
 } // namespace
 
+namespace
+{
+// The componentwise maximum and minimum of count (at least one) points.
+void BoundsOf(const glm::vec3* points, std::size_t count, glm::vec3& high, glm::vec3& low)
+{
+    high = points[0];
+    low = points[0];
+    for (std::size_t k = 0; k < count; ++k)
+        for (int i = 0; i < 3; ++i)
+        {
+            if (points[k][i] > high[i])
+                high[i] = points[k][i];
+            if (points[k][i] < low[i])
+                low[i] = points[k][i];
+        }
+}
+} // namespace
+
 std::vector<glm::vec3> ComputeBounds(const std::vector<glm::vec3>& points)
 {
     if (points.empty())
         return {};
-    glm::vec3 high = points.front();
-    glm::vec3 low = points.front();
-    for (const glm::vec3& p : points)
-        for (int i = 0; i < 3; ++i)
-        {
-            if (p[i] > high[i])
-                high[i] = p[i];
-            if (p[i] < low[i])
-                low[i] = p[i];
-        }
+    glm::vec3 high, low;
+    BoundsOf(points.data(), points.size(), high, low);
     return {high, low};
 }
 
@@ -549,26 +559,32 @@ void ShadowSystem::RenderCascadedShadows(unsigned index)
 
 std::vector<glm::vec3> ShadowSystem::ComputeCascadeBounds(const DirectionLightCmp& light)
 {
+    std::array<glm::vec3, 6> bounds;
+    if (!ComputeCascadeBounds(light, bounds))
+        return {};
+    return std::vector<glm::vec3>(bounds.begin(), bounds.end());
+}
+
+bool ShadowSystem::ComputeCascadeBounds(const DirectionLightCmp& light, std::array<glm::vec3, 6>& bounds)
+{
     const std::shared_ptr<Layer> layer = mLayer.lock();
     const std::shared_ptr<Camera3D> camera =
         layer ? std::dynamic_pointer_cast<Camera3D>(layer->FindCamera()) : nullptr;
     if (!camera)
-        return {};
-    const std::vector<glm::vec3> corners =
-        camera->getFrustum().getCorners(mCascadeThresholds[0], mCascadeThresholds[1]);
+        return false;
+    std::array<glm::vec3, 16> corners;
+    camera->getFrustum().getCorners(mCascadeThresholds[0], mCascadeThresholds[1], corners);
     const glm::vec3 p = light.getPosition();
     const glm::vec3 d = light.Direction;
     const glm::mat4 view = glm::lookAt(p, p + d, UpFor(d));
-    std::vector<glm::vec3> bounds;
-    for (std::size_t c = 0; c < 3 && corners.size() >= 16; ++c)
+    for (std::size_t c = 0; c < 3; ++c)
     {
-        std::vector<glm::vec3> slice;
-        for (std::size_t i = 4 * c; i < 4 * c + 8; ++i)
-            slice.push_back(glm::vec3(view * glm::vec4(corners[i], 1.0f)));
-        const std::vector<glm::vec3> box = ComputeBounds(slice);
-        bounds.insert(bounds.end(), box.begin(), box.end());
+        glm::vec3 slice[8];
+        for (std::size_t i = 0; i < 8; ++i)
+            slice[i] = glm::vec3(view * glm::vec4(corners[4 * c + i], 1.0f));
+        BoundsOf(slice, 8, bounds[2 * c], bounds[2 * c + 1]);
     }
-    return bounds;
+    return true;
 }
 
 bool ShadowSystem::ComputeCascadeMatrices(const DirectionLightCmp& light)
@@ -579,8 +595,8 @@ bool ShadowSystem::ComputeCascadeMatrices(const DirectionLightCmp& light)
         WarnOnce(light, where, "has a zero direction");
         return false;
     }
-    const std::vector<glm::vec3> bounds = ComputeCascadeBounds(light);
-    if (bounds.size() != 6)
+    std::array<glm::vec3, 6> bounds;
+    if (!ComputeCascadeBounds(light, bounds))
         return false;
     const glm::vec3 p = light.getPosition();
     const glm::vec3 d = light.Direction;

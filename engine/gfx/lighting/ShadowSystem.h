@@ -98,6 +98,8 @@ public:
     bool ComputeCascadeMatrices(const DirectionLightCmp& light);
     // Maximum and minimum corner of each cascade's box in the light's view (six points).
     std::vector<glm::vec3> ComputeCascadeBounds(const DirectionLightCmp& light);
+    // The same six points into a fixed array (the per-frame form); false without the layer's camera.
+    bool ComputeCascadeBounds(const DirectionLightCmp& light, std::array<glm::vec3, 6>& bounds);
 
     // The layer's shadows switch (on without a layer).
     bool isOn() const;

@@ -39,5 +39,7 @@ void SpotLightCmp::RemoveFrom(Gfx::LightingSystem& system)
 
 bool SpotLightCmp::CheckOutsideFrustum(const Frustum& frustum)
 {
-    return frustum.isOutside(getRangeCube()) || isHiddenFromCamera(frustum);
+    std::array<glm::vec3, 8> corners;
+    getRangeCube(corners);
+    return frustum.isOutside(corners.data(), corners.size()) || isHiddenFromCamera(frustum);
 }
