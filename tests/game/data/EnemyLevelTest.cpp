@@ -13,6 +13,7 @@
 
 #include "app/Application.h"
 #include "core/Messaging.h"
+#include "enemies/EnemySpawnerCmp.h"
 #include "enemies/ShooterEnemyBehaviorCmp.h"
 #include "framework/GameEvents.h"
 #include "hazards/ExplosiveBallCmp.h"
@@ -190,3 +191,31 @@ TEST_F(EnemyLevelTest, TheOrbsMagnetCatchesTheRespawningBallAndThrowsItWhenLetGo
     EXPECT_NEAR(glm::length(ball->getWorldTransform().getTranlation() - spawn), 0.0f, 1e-3f);
 }
 } // namespace
+
+TEST_F(EnemyLevelTest, TheYardButtonCallsATurretInThatComesBackAfterDyingAndTheStripKillsItsOwn)
+{
+    EXPECT_FALSE(engine->FindByName("shooter_enemy")) << "nothing before the button";
+    Place(At("turret_call_button") + glm::vec3(0.0f, 0.5f, 0.0f));
+    engine->RunFrames(90);
+    std::shared_ptr<EnemySpawnerCmp> spawner =
+        engine->FindByName("turret_spawner")->getComponent<EnemySpawnerCmp>();
+    std::shared_ptr<EnemySpawnerCmp> onStrip =
+        engine->FindByName("killer_strip_spawner")->getComponent<EnemySpawnerCmp>();
+    ASSERT_TRUE(spawner && onStrip);
+    std::shared_ptr<Entity> turret = spawner->getSpawnedEnemy();
+    std::shared_ptr<Entity> stripTurret = onStrip->getSpawnedEnemy();
+    ASSERT_TRUE(turret && stripTurret);
+    EXPECT_EQ(turret->getTransform().getTranlation(), At("turret_spawner"));
+    EXPECT_TRUE(turret->getComponent<ShooterEnemyBehaviorCmp>()->isAlive());
+    EXPECT_FALSE(stripTurret->getComponent<ShooterEnemyBehaviorCmp>()->isAlive()) << "called onto the strip";
+
+    // Killed, the yard turret is replaced at its spawner four seconds later; the strip's is not.
+    turret->getComponent<ShooterEnemyBehaviorCmp>()->Kill();
+    engine->RunFrames(static_cast<unsigned>(3.5f / 0.017f));
+    EXPECT_EQ(spawner->getSpawnedEnemy(), turret);
+    engine->RunFrames(static_cast<unsigned>(1.0f / 0.017f));
+    std::shared_ptr<Entity> fresh = spawner->getSpawnedEnemy();
+    ASSERT_TRUE(fresh && fresh != turret);
+    EXPECT_TRUE(fresh->getComponent<ShooterEnemyBehaviorCmp>()->isAlive());
+    EXPECT_EQ(onStrip->getSpawnedEnemy(), stripTurret);
+}
