@@ -26,6 +26,20 @@ protected:
             Spawn(R"({"name": "spawner", "cmps": {"EnemySpawnerCmp": {)" + members + "}}}", at);
         return entity ? entity->getComponent<EnemySpawnerCmp>() : nullptr;
     }
+    // A turret spawner with the given cool-down that has called one turret in.
+    std::shared_ptr<EnemySpawnerCmp> CalledIn(float cooldown)
+    {
+        std::shared_ptr<EnemySpawnerCmp> spawner =
+            Spawner(R"("enemy_arche": "shooter.arche", "respawn_cooldown": {"time": )" +
+                        std::to_string(cooldown) + "}",
+                    P);
+        if (!spawner)
+            return nullptr;
+        engine->RunFrames(1);
+        Signal(spawner, true);
+        engine->RunFrames(1);
+        return spawner;
+    }
     static void Signal(const std::shared_ptr<EnemySpawnerCmp>& spawner, bool state)
     {
         spawner->getOwner()->HandleEvent(ReactiveButtonStateChangeEvent(nullptr, state));
@@ -73,12 +87,8 @@ TEST_F(EnemySpawnerTest, OnSpawnsATurretAtTheSpawnerOffSpawnsNothing)
 
 TEST_F(EnemySpawnerTest, ADeadTurretIsReplacedAtTheSpawnerAfterTheCooldownAnEarlierOneNever)
 {
-    std::shared_ptr<EnemySpawnerCmp> spawner =
-        Spawner(R"("enemy_arche": "shooter.arche", "respawn_cooldown": {"time": 2.0})", P);
+    std::shared_ptr<EnemySpawnerCmp> spawner = CalledIn(2.0f);
     ASSERT_TRUE(spawner);
-    engine->RunFrames(1);
-    Signal(spawner, true);
-    engine->RunFrames(1);
     std::shared_ptr<Entity> first = spawner->getSpawnedEnemy();
     Signal(spawner, true);
     engine->RunFrames(1);
@@ -184,12 +194,9 @@ protected:
 
 TEST_F(EnemyKillerTest, ATurretStartingToTouchItDiesAndIsReplacedByItsSpawner)
 {
-    std::shared_ptr<EnemySpawnerCmp> spawner =
-        Spawner(R"("enemy_arche": "shooter.arche", "respawn_cooldown": {"time": 0.5})", P);
+    std::shared_ptr<EnemySpawnerCmp> spawner = CalledIn(0.5f);
     ASSERT_TRUE(spawner);
     engine->RunFrames(1);
-    Signal(spawner, true);
-    engine->RunFrames(2);
     std::shared_ptr<Entity> turret = spawner->getSpawnedEnemy();
     ASSERT_TRUE(Shooter(turret));
     EXPECT_TRUE(Shooter(turret)->isAlive());
