@@ -1,7 +1,7 @@
 #include "enemies/EnemyKillerCmp.h"
 
-#include "enemies/ShooterEnemyBehaviorCmp.h"
 #include "framework/GameRegistration.h"
+#include "hazards/HazardEvents.h"
 #include "physics/CollisionEvents.h"
 #include "world/Archetype.h"
 #include "world/Entity.h"
@@ -20,9 +20,6 @@ void EnemyKillerCmp::OnCollisionStarted(const CollisionStartedEvent& event)
     std::shared_ptr<Entity> other = event.getOtherEntity();
     if (!other || !other->getTags().hasTag("Enemy"))
         return;
-    std::shared_ptr<Entity> root = other->getRootParent();
-    if (!root)
-        return;
-    if (std::shared_ptr<ShooterEnemyBehaviorCmp> shooter = root->getComponent<ShooterEnemyBehaviorCmp>())
-        shooter->Kill();
+    if (std::shared_ptr<Entity> root = other->getRootParent())
+        root->HandleEvent(EnemyKillRequestEvent());
 }

@@ -64,6 +64,7 @@ void ShooterEnemyBehaviorCmp::InternalInit()
     Messaging::EventHandler& handler = owner->getEventHandler();
     handler.register_global_handler(this, &ShooterEnemyBehaviorCmp::OnLifeTransfer);
     handler.register_global_handler(this, &ShooterEnemyBehaviorCmp::OnExplosion);
+    handler.register_handler(this, &ShooterEnemyBehaviorCmp::OnKillRequest);
     RegisterCheckpointHooks();
 }
 
@@ -273,6 +274,11 @@ void ShooterEnemyBehaviorCmp::Kill()
 {
     state_machine.setState("Die");
     state_machine.setBlocked(true);
+}
+
+void ShooterEnemyBehaviorCmp::OnKillRequest(const EnemyKillRequestEvent&)
+{
+    Kill();
 }
 
 void ShooterEnemyBehaviorCmp::DieEnter()

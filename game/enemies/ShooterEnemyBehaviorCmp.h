@@ -16,6 +16,7 @@
 
 class Archetype;
 class Entity;
+class EnemyKillRequestEvent;
 class ExplosionEvent;
 class LifeTransferEvent;
 class ViewFieldCmp;
@@ -65,6 +66,7 @@ public:
 
     void OnLifeTransfer(const LifeTransferEvent& event);
     void OnExplosion(const ExplosionEvent& event);
+    void OnKillRequest(const EnemyKillRequestEvent& event);
 
     bool isInState(const char* name) const { return state_machine.isCurrentState(name); }
 

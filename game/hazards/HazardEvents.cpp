@@ -6,6 +6,7 @@
 
 RTTI_DEFINE_TYPE(ExplosionEvent, "class ExplosionEvent", Messaging::Event);
 RTTI_DEFINE_TYPE(BallLaunchedEvent, "class BallLaunchedEvent", Messaging::Event);
+RTTI_DEFINE_TYPE(EnemyKillRequestEvent, "class EnemyKillRequestEvent", Messaging::Event);
 
 bool ExplosionEvent::Reaches(const glm::vec3& point, float range) const
 {

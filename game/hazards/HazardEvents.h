@@ -50,3 +50,12 @@ public:
 
     float arming_time;
 };
+
+// Sent with Entity::HandleEvent to an enemy's root entity by what kills enemies on touch (the enemy killer,
+// the killing floor): each enemy behaviour answers with its own Kill. Hazards cannot call the enemies'
+// behaviours directly, since the enemies stand on the hazards.
+class EnemyKillRequestEvent : public Messaging::Event
+{
+public:
+    MESSAGING_DECLARE_EVENT_TYPE;
+};
