@@ -246,6 +246,14 @@ int main(int argc, char** argv)
          [](double t, int)
          { return static_cast<float>(std::exp(-8.0 * t)) * (0.4f * Sine(180.0, t) + 0.3f * Noise()); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 1 })"},
+        // The launchers' charge in the second before a shot: a rising whine (a deadly one under a growl).
+        {"charge_damager.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int) { return 0.35f * static_cast<float>(t) * Sine(220.0 + 440.0 * t, t); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 0.8 })"},
+        {"charge_deadly.ogg", ogg, 22050, 1, 1.0,
+         [](double t, int)
+         { return static_cast<float>(t) * (0.3f * Sine(110.0 + 220.0 * t, t) + 0.15f * Noise()); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 0.9 })"},
         // The turret (shooter enemy): its low looping aura, the spit of a shot and its death crackle.
         {"turret_aura.ogg", ogg, 22050, 1, 2.0,
          [](double t, int) { return 0.2f * Sine(82.0, t) * (0.6f + 0.4f * Sine(1.5, t)) + 0.05f * Noise(); },

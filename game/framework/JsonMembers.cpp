@@ -1,11 +1,18 @@
 #include "framework/JsonMembers.h"
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 
 namespace JsonMembers
 {
 namespace
 {
+// "WARNING <place>: "<key>" must be <kind>; it is ignored (document ..., entity ..., key ...)."
+void Refuse(const char* key, const char* kind, const char* place)
+{
+    detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored", detail::LoadPlace(key), ".");
+}
+
 // The member, or null when it is absent, null, or of the wrong kind (logged).
 const Json::Value* Member(const Json::Value& object, const char* key, bool (Json::Value::*isKind)() const,
                           const char* kind, const char* place)
@@ -17,7 +24,7 @@ const Json::Value* Member(const Json::Value& object, const char* key, bool (Json
         return nullptr;
     if (!(member.*isKind)())
     {
-        detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored.");
+        Refuse(key, kind, place);
         return nullptr;
     }
     return &member;
@@ -78,7 +85,7 @@ bool Read(const Json::Value& object, const char* key, glm::vec3& target, const c
     if (member->size() != 3 || !(*member)[0].isNumeric() || !(*member)[1].isNumeric() ||
         !(*member)[2].isNumeric())
     {
-        detail::LogWarning(place, "\"", key, "\" must be an array of three numbers; it is ignored.");
+        Refuse(key, "an array of three numbers", place);
         return false;
     }
     target = glm::vec3((*member)[0].asFloat(), (*member)[1].asFloat(), (*member)[2].asFloat());
@@ -99,5 +106,21 @@ bool ReadName(const Json::Value& object, const char* key, IPersistable& target, 
     if (member != nullptr)
         target.Load(*member);
     return member != nullptr;
+}
+
+bool Read(const Json::Value& object, const char* key, std::vector<float>& target, const char* place)
+{
+    const Json::Value* member = Member(object, key, &Json::Value::isArray, "an array of numbers", place);
+    if (member == nullptr)
+        return false;
+    for (const Json::Value& element : *member)
+        if (!element.isNumeric())
+        {
+            Refuse(key, "an array of numbers", place);
+            return false;
+        }
+    for (const Json::Value& element : *member)
+        target.push_back(element.asFloat());
+    return true;
 }
 } // namespace JsonMembers

@@ -1,10 +1,11 @@
 #pragma once
 // Reading the members of a game component's own document with a type check: a member that is absent or
 // null leaves the field alone; a member of the wrong kind logs one warning naming the key and the place
-// ("WARNING PlayerControlCmp::Load: ...") and leaves the field alone, so one bad value never stops the
-// rest of the document from loading. Main thread only.
+// and, when known, the document and entity being loaded ("WARNING PlayerControlCmp::Load: ...") and leaves
+// the field alone, so one bad value never stops the rest of the document from loading. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <json/value.h>
@@ -25,6 +26,8 @@ bool Read(const Json::Value& object, const char* key, std::uint32_t& target, con
 bool Read(const Json::Value& object, const char* key, bool& target, const char* place);
 // An array of three numbers.
 bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place);
+// An array of numbers, appended to the list; an element that is not a number refuses the whole array.
+bool Read(const Json::Value& object, const char* key, std::vector<float>& target, const char* place);
 // An object handed to the value's own Load (timers, interpolators).
 bool ReadObject(const Json::Value& object, const char* key, IPersistable& target, const char* place);
 // A string handed to the value's own Load (resource handles).

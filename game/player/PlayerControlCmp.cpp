@@ -13,7 +13,6 @@
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Console.h"
 #include "core/Messaging.h"
-#include "enemies/EnemyEvents.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/EventForwarderCmp.h"
 #include "framework/GameRegistration.h"

@@ -10,7 +10,7 @@
 #include "anim/AnimationCmp.h"
 #include "anim/AnimationEvents.h"
 #include "core/Console.h"
-#include "enemies/EnemyEvents.h"
+#include "player/PlayerEvents.h"
 #include "feedback/PlayerLifeEmissiveCmp.h"
 #include "gfx/ParticleSystemCmp.h"
 #include "gfx/RenderableCmp.h"
