@@ -1,6 +1,7 @@
 #include "framework/JsonMembers.h"
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 
 namespace JsonMembers
 {
@@ -17,7 +18,8 @@ const Json::Value* Member(const Json::Value& object, const char* key, bool (Json
         return nullptr;
     if (!(member.*isKind)())
     {
-        detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored.");
+        detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored", detail::LoadPlace(key),
+                           ".");
         return nullptr;
     }
     return &member;
@@ -78,7 +80,8 @@ bool Read(const Json::Value& object, const char* key, glm::vec3& target, const c
     if (member->size() != 3 || !(*member)[0].isNumeric() || !(*member)[1].isNumeric() ||
         !(*member)[2].isNumeric())
     {
-        detail::LogWarning(place, "\"", key, "\" must be an array of three numbers; it is ignored.");
+        detail::LogWarning(place, "\"", key, "\" must be an array of three numbers; it is ignored",
+                           detail::LoadPlace(key), ".");
         return false;
     }
     target = glm::vec3((*member)[0].asFloat(), (*member)[1].asFloat(), (*member)[2].asFloat());

@@ -1,7 +1,8 @@
 #pragma once
 // Reading the members of a game component's own document with a type check: a member that is absent or
 // null leaves the field alone; a member of the wrong kind logs one warning naming the key and the place
-// ("WARNING PlayerControlCmp::Load: ...") and leaves the field alone, so one bad value never stops the
+// ("WARNING PlayerControlCmp::Load: ...", followed by the document, entity and key being loaded when a
+// level load is under way) and leaves the field alone, so one bad value never stops the
 // rest of the document from loading. Main thread only.
 
 #include <cstdint>
