@@ -1,7 +1,7 @@
 #pragma once
 // The demo clips of the game's data: a door's "Open" and "Close", the clips of the small box
-// character and the moon floodgate's five. Header-only so that the clip writer tool and the tests that read
-// its files back share one definition.
+// character, the final door's "Open" and the moon floodgate's five. Header-only so that the clip writer
+// tool and the tests that read its files back share one definition.
 //
 // Door: two joints, "leaf_left" (hinge at x = -1, the leaf reaching +x) and "leaf_right" (hinge at
 // x = +1, reaching -x), both swinging a quarter turn toward +z over one second; "Close" is "Open" played
@@ -85,6 +85,17 @@ inline Clip Door(const std::string& file, bool opening)
     return {file,
             {Joint("leaf_left", {-1.0f, 0.0f, 0.0f}, length, up, keys(-90.0f)),
              Joint("leaf_right", {1.0f, 0.0f, 0.0f}, length, up, keys(90.0f))}};
+}
+
+// The final door: its panel, the joint "final_door_panel" (resting at the door's origin), rises into the
+// lintel over two seconds, slowly at first.
+inline Clip FinalDoorOpen(const std::string& file)
+{
+    const float length = 2.0f;
+    const std::vector<AnimKey<float>> rise = {{0.0f, 0.0f}, {0.4f, 0.6f}, {1.8f, 1.4f}, {3.1f, length}};
+    return {file,
+            {BobbingJoint("final_door_panel", glm::vec3(0.0f), length, rise, glm::vec3(0.0f, 1.0f, 0.0f),
+                          {{0.0f, 0.0f}, {length, 0.0f}})}};
 }
 
 // Rest pivots of the character's joints.
@@ -278,6 +289,7 @@ inline std::vector<Clip> AllClips()
                  {{0.0f, 0.0f}, {0.3f, -60.0f}, {0.5f, -60.0f}, {0.8f, 0.0f}}),
         TurretIdle("turret_idle.anim"),
         TurretShoot("turret_shoot.anim"),
+        FinalDoorOpen("final_door_open.anim"),
     };
     for (Clip& clip : GateClips())
         clips.push_back(std::move(clip));

@@ -294,6 +294,30 @@ int main(int argc, char** argv)
          [](double t, int)
          { return 0.6f * Sine(110.0 + 200.0 * t, t) * static_cast<float>(std::exp(-7.0 * t)); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},
+        // A falling tile giving way: a dry crumble sinking in pitch.
+        {"tile_fall.ogg", ogg, 22050, 1, 0.6,
+         [](double t, int)
+         {
+             const float decay = static_cast<float>(std::exp(-5.0 * t));
+             return decay *
+                    (0.45f * Noise() * (0.5f + 0.5f * Sine(31.0, t)) + 0.25f * Sine(140.0 - 90.0 * t, t));
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 0.9 })"},
+        // A tile back in place: a soft rising knock.
+        {"tile_respawn.wav", wav, 22050, 1, 0.3,
+         [](double t, int)
+         { return 0.4f * Sine(220.0 + 300.0 * t, t) * static_cast<float>(std::exp(-9.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 0.8 })"},
+        // A fragile floor or wall cracking apart: sharp snaps over a rumble.
+        {"crack.ogg", ogg, 22050, 1, 0.9,
+         [](double t, int)
+         {
+             const float snap = std::fmod(t, 0.13) < 0.015 ? 0.7f * Noise() : 0.0f;
+             const float rumble =
+                 0.3f * Noise() * static_cast<float>(std::exp(-3.0 * t)) + 0.2f * Sine(60.0, t);
+             return (snap + rumble) * static_cast<float>(std::exp(-2.5 * t));
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [35, 0]], "volume": 1 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

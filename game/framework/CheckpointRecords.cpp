@@ -19,6 +19,11 @@ std::string EntityKey(const Entity& entity)
     return std::to_string(entity.getPrevID());
 }
 
+bool HasKey(const Entity& entity)
+{
+    return entity.getPrevID() != Entity::INVALID_ID;
+}
+
 const Json::Value& getEntityData(const Json::Value& document, const char* category, const Entity& entity)
 {
     static const Json::Value sNull;

@@ -32,6 +32,9 @@ namespace CheckpointRecords
 {
 // The member name of an entity's entry: its previous identifier in decimal, without leading zeros.
 std::string EntityKey(const Entity& entity);
+// Whether the entity has a previous identifier to key an entry by (it came from the level's data); an
+// entity made while the level runs has none, and would share its key with every other such entity.
+bool HasKey(const Entity& entity);
 // The entity's entry under `category`, or a null value when the document, the category or the entry is
 // missing or not an object where one is expected (malformed data reads as missing; a category that is not
 // an object is also logged).

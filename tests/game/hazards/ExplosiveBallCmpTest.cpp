@@ -56,12 +56,6 @@ protected:
     // High above the hazard level's floor and platforms.
     const glm::vec3 HERE{0.0f, 20.0f, 0.0f};
 
-    std::shared_ptr<Entity> Make(const char* archetype, const glm::vec3& at)
-    {
-        std::shared_ptr<Entity> floor = Find("floor");
-        std::shared_ptr<Space> space = floor ? floor->getSpace() : nullptr;
-        return space ? space->InstantiateArchetype(archetype, at) : nullptr;
-    }
     // A ball that has had its first update (its arming timer of 0 has run out).
     std::shared_ptr<Entity> Ball(const glm::vec3& at)
     {

@@ -19,6 +19,7 @@
 #include "support/LevelTest.h"
 #include "support/TempDataFolder.h"
 #include "world/Entity.h"
+#include "world/Space.h"
 
 class HazardTestLevel : public LevelTest
 {
@@ -55,6 +56,14 @@ protected:
                         const glm::vec3& normal = glm::vec3(0.0f, -1.0f, 0.0f), float penetration = 0.0f)
     {
         target->HandleEvent(E(target, other, normal, penetration));
+    }
+
+    // An instance of one of the level's archetypes, started in the level's space.
+    std::shared_ptr<Entity> Make(const char* archetype, const glm::vec3& at)
+    {
+        std::shared_ptr<Entity> floor = Find("floor");
+        std::shared_ptr<Space> space = floor ? floor->getSpace() : nullptr;
+        return space ? space->InstantiateArchetype(archetype, at) : nullptr;
     }
 
     glm::vec3 Position(const std::string& name) const
