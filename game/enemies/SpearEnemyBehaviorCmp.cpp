@@ -1,7 +1,6 @@
 #include "enemies/SpearEnemyBehaviorCmp.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "anim/AnimationCmp.h"
 #include "core/Console.h"
@@ -18,7 +17,6 @@
 #include "hazards/HazardEvents.h"
 #include "physics/CollisionEvents.h"
 #include "physics/RigidBodyCmp.h"
-#include "physics/SphereColliderCmp.h"
 #include "player/PlayerEvents.h"
 #include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
@@ -46,9 +44,8 @@ namespace
 {
 constexpr const char* CATEGORY = "spear_enemy";
 constexpr const char* INIT_PLACE = "SpearEnemyBehaviorCmp::LogicInit";
-// "Orient" hands over to the run within this turn; the last 20 degrees turn at twice the rate.
+// "Orient" hands over to the run within this turn.
 constexpr float FACING_DEGREES = 8.0f;
-constexpr float CLOSE_TURN_DEGREES = 20.0f;
 // The dash starts at three quarters of the attack clip and pushes for three quarters of its timer.
 constexpr float DASH_SHARE = 0.75f;
 // Hurt particles appear this far ahead of the spear.
@@ -116,14 +113,7 @@ void SpearEnemyBehaviorCmp::LogicInit()
     state_machine.AddState(this, "Die", &S::DieEnter, &S::DieUpdate, nullptr);
     state_machine.AddState(this, "Orient", &S::StartOrient, &S::OrientUpdate, nullptr);
 
-    if (std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>())
-    {
-        std::shared_ptr<Entity> player = GetActivePlayer();
-        std::shared_ptr<Entity> body = player ? player->getChild("body") : nullptr;
-        view->setTarget(body);
-        setTarget(body);
-    }
-    else
+    if (!TargetActivePlayer(target))
         detail::LogWarning(INIT_PLACE, "SpearEnemy does not have a ViewFieldCmp");
     if (!getComponent<MovementPatternCmp>())
         detail::LogWarning(INIT_PLACE,
@@ -142,14 +132,7 @@ void SpearEnemyBehaviorCmp::LogicInit()
         if (std::shared_ptr<Entity> sparkle = owner->getChild("collectibles_particles"))
             sparkle->setActive(false);
 
-    if (std::shared_ptr<AnimationCmp> anim = getComponent<AnimationCmp>())
-    {
-        anim->Play("Idle", true, -1.0f);
-        const float duration = anim->getCurrAnimDuration();
-        // A random point of the clip, so that spears side by side do not move as one (15 bits).
-        if (duration > 0.0f)
-            anim->setEllapsedTime(static_cast<float>(std::rand() & 0x7FFF) / (32767.0f / duration));
-    }
+    PlayIdleAtRandomPhase();
 }
 
 void SpearEnemyBehaviorCmp::Update(float dt)
@@ -164,23 +147,6 @@ void SpearEnemyBehaviorCmp::Update(float dt)
     SetViewFactor(1.0f);
     if (std::shared_ptr<Entity> owner = getOwner())
         owner->HandleEvent(OutOfPathEvent());
-}
-
-void SpearEnemyBehaviorCmp::WarnMissing(const std::string& what)
-{
-    const std::string key = what + "\n";
-    if (mWarned.find(key) != std::string::npos)
-        return;
-    mWarned += key;
-    std::shared_ptr<Entity> owner = getOwner();
-    detail::LogWarning("SpearEnemyBehaviorCmp", "the spear \"", owner ? owner->getName().c_str() : "",
-                       "\" has no ", what.c_str(), "; that step is skipped.");
-}
-
-bool SpearEnemyBehaviorCmp::Sees() const
-{
-    std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>();
-    return view && view->seen;
 }
 
 bool SpearEnemyBehaviorCmp::isDying() const
@@ -250,21 +216,7 @@ void SpearEnemyBehaviorCmp::IdleExit()
 
 void SpearEnemyBehaviorCmp::StartOrient()
 {
-    std::shared_ptr<Entity> aim = target.lock();
-    std::shared_ptr<Entity> owner = getOwner();
-    if (!aim || !owner)
-        return;
-    const glm::vec3 t = aim->getWorldTransform().getTranlation();
-    const float a =
-        EnemyGeometry::YawToPoint(*owner, glm::vec3(t.x, owner->getTransform().getTranlation().y, t.z));
-    orient_interpolator.setKeyFrame(1.0f, 0.0f, a, 0.0f);
-    orient_interpolator.Start();
-    orient_angle = 0.0f;
-    if (std::fabs(a) < FACING_DEGREES)
-        orient_interpolator.finished = true;
-    else
-        orient_interpolator.cuadratic_factor =
-            std::fabs(a) < CLOSE_TURN_DEGREES ? 2.0f * cuadratic_factor : cuadratic_factor;
+    StartTurn(target, orient_interpolator, orient_angle, cuadratic_factor, FACING_DEGREES);
 }
 
 void SpearEnemyBehaviorCmp::OrientUpdate(float dt)
@@ -361,7 +313,6 @@ void SpearEnemyBehaviorCmp::AttackPrepareExit()
 
 void SpearEnemyBehaviorCmp::AttackEnter()
 {
-    mAttackElapsed = 0.0f;
     if (std::shared_ptr<AnimationCmp> anim = getComponent<AnimationCmp>())
         anim->Play("Attack", false, -1.0f);
     PlayAttackSound();
@@ -370,7 +321,6 @@ void SpearEnemyBehaviorCmp::AttackEnter()
 void SpearEnemyBehaviorCmp::AttackUpdate(float dt)
 {
     // Without a clip the dash counts from the entry into "Attack", so the spear never stays in it.
-    mAttackElapsed += dt;
     if (std::shared_ptr<AnimationCmp> anim = getComponent<AnimationCmp>())
     {
         if (anim->getEllapsedTime() <= 3.0f * 0.25f * anim->getCurrAnimDuration())
@@ -466,16 +416,7 @@ void SpearEnemyBehaviorCmp::OnDie()
             });
     else
         WarnMissing("child \"Father_model\"");
-    if (std::shared_ptr<SphereColliderCmp> sphere = getComponent<SphereColliderCmp>())
-        sphere->setActive(false);
-    else
-        WarnMissing("SphereColliderCmp");
-    if (std::shared_ptr<RigidBodyCmp> body = getComponent<RigidBodyCmp>())
-        body->setActive(false);
-    else
-        WarnMissing("RigidBodyCmp");
-    if (std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>())
-        view->setActive(false);
+    SwitchOffForDeath();
     if (std::shared_ptr<MovementPatternCmp> pattern = getComponent<MovementPatternCmp>())
         pattern->setActive(false);
     if (std::shared_ptr<AnimationCmp> anim = getComponent<AnimationCmp>())
@@ -487,13 +428,6 @@ void SpearEnemyBehaviorCmp::OnDie()
         WarnMissing("AnimationCmp");
     if (std::shared_ptr<Entity> sparkle = owner->getChild("collectibles_particles"))
         sparkle->setActive(false);
-    if (std::shared_ptr<Space> space = owner->getSpace())
-    {
-        const Transform3D& local = owner->getTransform();
-        glm::vec3 at = local.getTranlation();
-        at.y -= 0.25f * local.getScale().y;
-        space->InstantiateArchetype("enemy_die_particles.arche", at);
-    }
     death_activation_index = 0;
     death_activation_timer.time =
         activable_objects_on_death_times.empty() ? 0.0f : activable_objects_on_death_times.front();
@@ -585,20 +519,7 @@ void SpearEnemyBehaviorCmp::OnBackToNormalBehavior(const BackToNormalBehaviorEve
 
 void SpearEnemyBehaviorCmp::OnLifeTransfer(const LifeTransferEvent& event)
 {
-    std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>();
-    std::shared_ptr<Entity> receiver = event.getTo();
-    // A receiver that is already gone leaves the old target.
-    if (!view || !receiver)
-        return;
-    std::shared_ptr<Entity> body = receiver->getChild("body");
-    view->setTarget(body);
-    setTarget(body);
-}
-
-bool SpearEnemyBehaviorCmp::HasRecordKey() const
-{
-    std::shared_ptr<Entity> owner = getOwner();
-    return owner && owner->getPrevID() != Entity::INVALID_ID;
+    FollowHandOver(event, target);
 }
 
 void SpearEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)

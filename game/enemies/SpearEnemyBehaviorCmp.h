@@ -144,7 +144,6 @@ private:
 
     void StartOrient();
     void FaceTarget();
-    bool Sees() const;
     bool isDying() const;
     void SetViewFactor(float factor);
     // Sets the body's velocity; a missing body is warned once.
@@ -152,11 +151,6 @@ private:
     // The emitter of "Head_Particles"; null without the child, and warned once without its particles.
     Particles::ParticleEmitter* HeadEmitter();
     void Activate(std::size_t index);
-    // The checkpoint entry's key is the previous identifier; an entity without one has no entry.
-    bool HasRecordKey() const;
-    // Logs the missing piece once for this spear.
-    void WarnMissing(const std::string& what);
+    const char* EnemyKind() const override { return "spear"; }
 
-    float mAttackElapsed = 0.0f;
-    std::string mWarned;
 };

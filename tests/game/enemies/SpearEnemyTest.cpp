@@ -156,6 +156,13 @@ TEST_F(SpearEnemyTest, ItTurnsRunsAimsDashesIntoThePlayerHurtsThrowsAndRecovers)
     std::vector<std::string> states;
     glm::vec3 hurtAt(0.0f), spearAtHurt(0.0f), zAtHurt(0.0f);
     float aimSpeed = 0.0f, runFactor = 0.0f, dashSpeed = 0.0f;
+    // Its head particles, sized by their entity's scale of 2 at set-up, grow and spread while it runs.
+    Particles::ParticleEmitter* head = nullptr;
+    if (std::shared_ptr<Entity> child = charger->getChild("Head_Particles"))
+        head = child->getComponent<ParticleSystemCmp>()->getEmitter();
+    ASSERT_TRUE(head);
+    EXPECT_NEAR(head->getStartSize().x, 0.2f, 1e-5f);
+    glm::vec3 runHeadSize(0.0f), runHeadVariance(0.0f);
     for (int frame = 0; frame < 600; ++frame)
     {
         engine->RunFrames(1);
@@ -163,7 +170,11 @@ TEST_F(SpearEnemyTest, ItTurnsRunsAimsDashesIntoThePlayerHurtsThrowsAndRecovers)
             if (spearman->isInState(state) && (states.empty() || states.back() != state))
                 states.push_back(state);
         if (spearman->isInState("Attack_Aproach"))
+        {
             runFactor = sight->factor;
+            runHeadSize = head->getStartSize();
+            runHeadVariance = head->getStartVelVariance();
+        }
         if (spearman->isInState("Attack_Prepare"))
             aimSpeed = anim->getSpeed();
         if (spearman->isInState("Attack"))
@@ -190,6 +201,12 @@ TEST_F(SpearEnemyTest, ItTurnsRunsAimsDashesIntoThePlayerHurtsThrowsAndRecovers)
     // Spawned in the contact, 0.7 ahead of where the spear then stood (it may have moved one step since).
     EXPECT_NEAR(glm::length(hurtAt - (spearAtHurt + 0.7f * zAtHurt)), 0.0f, 10.0f * DT + 1e-3f);
     EXPECT_FLOAT_EQ(sight->factor, 1.0f) << "idle again, it sees as far as ever";
+    EXPECT_EQ(runHeadSize, glm::vec3(0.6f));
+    EXPECT_EQ(runHeadVariance, glm::vec3(3.0f, 3.0f, 0.0f));
+    EXPECT_NEAR(head->getStartSize().x, 0.2f, 1e-5f) << "back to its own size in \"Idle\"";
+    EXPECT_EQ(head->getStartVelVariance(), glm::vec3(0.5f));
+    EXPECT_FALSE(charger->getChild("collectibles_particles")->getComponent<ParticleSystemCmp>()->isActive())
+        << "it guards no collectible";
 }
 
 TEST_F(SpearEnemyTest, ContactsStunHurtOrKillByWhatIsTouchedAndHow)
