@@ -31,31 +31,6 @@
 #include "support/ConsoleCapture.h"
 #include "support/EntityTestAccess.h"
 
-namespace
-{
-// Counts the events of one class delivered to one entity.
-template <typename E> class Received
-{
-public:
-    explicit Received(const std::shared_ptr<Entity>& entity) : mEntity(entity)
-    {
-        entity->getEventHandler().register_handler(this, &Received::On);
-    }
-    ~Received()
-    {
-        if (std::shared_ptr<Entity> entity = mEntity.lock())
-            entity->getEventHandler().unregister_handler(this, &Received::On);
-    }
-    Received(const Received&) = delete;
-    Received& operator=(const Received&) = delete;
-    int count = 0;
-
-private:
-    void On(const E&) { ++count; }
-    std::weak_ptr<Entity> mEntity;
-};
-} // namespace
-
 class SpearEnemyTest : public EnemyTestLevel
 {
 protected:
