@@ -256,8 +256,11 @@ void SpearEnemyBehaviorCmp::AttackAproachUpdate(float)
     std::shared_ptr<RigidBodyCmp> body = getComponent<RigidBodyCmp>();
     if (!body)
     {
-        detail::LogWarning("SpearEnemyBehaviorCmp::AttackAproachUpdate",
-                           "Entity SpearEnemy doesn't have a RigidBodyCmp");
+        // Once, not every frame of the run.
+        if (!mWarnedApproach)
+            detail::LogWarning("SpearEnemyBehaviorCmp::AttackAproachUpdate",
+                               "Entity SpearEnemy doesn't have a RigidBodyCmp");
+        mWarnedApproach = true;
         return;
     }
     if (Particles::ParticleEmitter* emitter = HeadEmitter())

@@ -153,4 +153,5 @@ private:
     void Activate(std::size_t index);
     const char* EnemyKind() const override { return "spear"; }
 
+    bool mWarnedApproach = false;
 };

@@ -503,7 +503,7 @@ TEST_F(SpearEnemyTest, WithoutItsPartsItWarnsOnceByNameSkipsThatStepAndStillFini
     const std::string log = engine->LogSinceStart();
     EXPECT_EQ(CountOf(log, "SpearEnemy does not have a ViewFieldCmp"), 1);
     EXPECT_EQ(CountOf(log, "SpearEnemy does not have a component derived from MovementPatternCmp"), 1);
-    EXPECT_GE(CountOf(log, "Entity SpearEnemy doesn't have a RigidBodyCmp"), 1);
+    EXPECT_EQ(CountOf(log, "Entity SpearEnemy doesn't have a RigidBodyCmp"), 1);
     for (const char* part : {"ParticleSystemCmp on \"Head_Particles\"", "AnimationCmp", "RigidBodyCmp",
                              "child \"Father_model\"", "SphereColliderCmp"})
         EXPECT_EQ(CountOf(log, std::string("the spear \"bare_spear\" has no ") + part), 1) << part;
