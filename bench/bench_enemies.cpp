@@ -2,7 +2,9 @@
 // with its seek-and-avoid behaviour kept on (the costly case: three rays a frame per enemy) beside its
 // pattern, which plans legs with up to 93 rays. The bodies integrate their forces; the physics step
 // (contacts) is not part of the frame measured. A second case measures 100 view fields whose target stands
-// within range in the same yard: one sight ray each a frame.
+// within range in the same yard: one sight ray each a frame. A third runs 50 spear enemies patrolling the
+// yard (area patrol with seek-and-avoid) with their view fields on a target in one corner, the whole
+// enemies' and gameplay buckets a frame.
 
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/Memory.h"
 #include "enemies/AreaPatrolingPatternCmp.h"
 #include "enemies/SeekAvoidBehaviorCmp.h"
+#include "enemies/SpearEnemyBehaviorCmp.h"
 #include "enemies/ViewFieldCmp.h"
 #include "physics/BoxColliderCmp.h"
 #include "physics/CollisionSystem.h"
@@ -186,6 +189,79 @@ void BM_ViewFieldsWithTargetInRange100(benchmark::State& state)
     Unregister(entities);
 }
 BENCHMARK(BM_ViewFieldsWithTargetInRange100)->Unit(benchmark::kMicrosecond);
+// 50 spears on area patrols with seek-and-avoid steering, each watching the same target in a corner of
+// the yard: the spears near it turn and run at it, the others patrol; the bodies integrate their forces.
+void BM_SpearsPatrollingWithViewFields50(benchmark::State& state)
+{
+    constexpr int kSpears = 50;
+    TheWorld();
+    std::vector<std::shared_ptr<Entity>> entities;
+    AddYard(entities);
+    std::shared_ptr<Entity> target = Box(glm::vec3(-17.0f, 1.0f, -17.0f), glm::vec3(0.5f), "Player");
+    entities.push_back(target);
+
+    std::vector<std::shared_ptr<SpearEnemyBehaviorCmp>> spears;
+    std::vector<std::shared_ptr<RigidBodyCmp>> bodies;
+    for (int i = 0; i < kSpears; ++i)
+    {
+        auto entity = Memory::MakeShared<Entity>();
+        const glm::vec3 home(-18.0f + 3.6f * (i % 10), 1.0f, -18.0f + 7.2f * (i / 10));
+        entity->getTransform().getTranlation() = home;
+        auto body = Memory::MakeShared<RigidBodyCmp>();
+        body->setAffectedByGravity(false);
+        auto sphere = Memory::MakeShared<SphereColliderCmp>();
+        sphere->setCollType(DYNAMIC);
+        sphere->setCollGroup("Spear_Enemy");
+        auto seekAvoid = Memory::MakeShared<SeekAvoidBehaviorCmp>();
+        auto view = Memory::MakeShared<ViewFieldCmp>();
+        auto pattern = Memory::MakeShared<AreaPatrolingPatternCmp>();
+        pattern->max_rad = 3.0f;
+        pattern->move_vel = 2.0f;
+        pattern->cuadratic_factor = 8.0f;
+        auto spear = Memory::MakeShared<SpearEnemyBehaviorCmp>();
+        // The behaviour comes last, to find its view field and pattern at its set-up.
+        entity->AddComponent(body);
+        entity->AddComponent(sphere);
+        entity->AddComponent(seekAvoid);
+        entity->AddComponent(view);
+        entity->AddComponent(pattern);
+        entity->AddComponent(spear);
+        view->setTarget(target);
+        spear->setTarget(target);
+        spears.push_back(spear);
+        bodies.push_back(body);
+        entities.push_back(entity);
+    }
+
+    GameLogicSystem& logic = GameLogicSystem::getInstance();
+    const auto frame = [&]
+    {
+        logic.UpdateAllOf(GameLogicCmp::Enemies, kStep);
+        logic.UpdateAllOf(GameLogicCmp::Gameplay, kStep);
+        for (const auto& body : bodies)
+            body->Update(0.0f, kStep, 0.3f);
+    };
+    for (int i = 0; i < 300; ++i)
+        frame();
+    int moving = 0, charging = 0;
+    for (std::size_t i = 0; i < spears.size(); ++i)
+    {
+        moving += entities[entities.size() - spears.size() + i]->getTransform().getTranlation() !=
+                          glm::vec3(-18.0f + 3.6f * (i % 10), 1.0f, -18.0f + 7.2f * (i / 10))
+                      ? 1
+                      : 0;
+        charging += spears[i]->isInState("Idle") ? 0 : 1;
+    }
+    if (moving == 0)
+        state.SkipWithError("no spear patrols");
+    for (auto _ : state)
+        frame();
+    state.counters["moved"] = moving;
+    state.counters["not_idle"] = charging;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSpears);
+    Unregister(entities);
+}
+BENCHMARK(BM_SpearsPatrollingWithViewFields50)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

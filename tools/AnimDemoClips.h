@@ -267,6 +267,67 @@ inline std::vector<Clip> GateClips()
             Gate("floodgate_descend.anim", 3.0f, inner, sunk)};
 }
 
+// The spear enemy: joints "Spear_Body" (the hooded body, pivot at its middle) and "Spear_Lance" (the
+// lance held forward) under its model. "Idle" (2 s) breathes and sways the lance; "Aim" (1 s, stretched to
+// the aiming time) draws the lance back and crouches; "Attack" (1 s) holds it drawn for three quarters,
+// when the dash starts, then thrusts it; "Stun" (1 s) wobbles the body; "Die" (2 s) sinks the body and lets
+// the lance fall.
+const glm::vec3 SPEAR_BODY(0.0f, 0.0f, 0.0f);
+const glm::vec3 SPEAR_LANCE(0.3f, 0.1f, 0.2f);
+const glm::vec3 Y_AXIS(0.0f, 1.0f, 0.0f);
+
+inline Clip SpearIdle(const std::string& file)
+{
+    const float length = 2.0f;
+    return {file,
+            {BobbingJoint("Spear_Body", SPEAR_BODY, length, Bob(SPEAR_BODY.y, length, 0.04f), Y_AXIS,
+                          Swing(length, 4.0f, 1.0f)),
+             Joint("Spear_Lance", SPEAR_LANCE, length, X_AXIS, Swing(length, 5.0f, -1.0f))}};
+}
+
+inline Clip SpearAim(const std::string& file)
+{
+    const float length = 1.0f;
+    AnimationWriter::JointRecord lance =
+        Joint("Spear_Lance", SPEAR_LANCE, length, X_AXIS, {{0.0f, 0.0f}, {length, -20.0f}});
+    lance.scalar[2] = {{SPEAR_LANCE.z, 0.0f}, {SPEAR_LANCE.z - 0.35f, length}};
+    return {file,
+            {BobbingJoint("Spear_Body", SPEAR_BODY, length, {{0.0f, 0.0f}, {-0.12f, length}}, X_AXIS,
+                          {{0.0f, 0.0f}, {length, 10.0f}}),
+             lance}};
+}
+
+inline Clip SpearAttack(const std::string& file)
+{
+    const float length = 1.0f;
+    AnimationWriter::JointRecord lance =
+        Joint("Spear_Lance", SPEAR_LANCE, length, X_AXIS, {{0.0f, -20.0f}, {0.75f, -20.0f}, {length, 0.0f}});
+    lance.scalar[2] = {
+        {SPEAR_LANCE.z - 0.35f, 0.0f}, {SPEAR_LANCE.z - 0.35f, 0.75f}, {SPEAR_LANCE.z + 0.4f, length}};
+    return {file,
+            {BobbingJoint("Spear_Body", SPEAR_BODY, length, {{-0.12f, 0.0f}, {-0.12f, 0.75f}, {0.0f, length}},
+                          X_AXIS, {{0.0f, 10.0f}, {0.75f, 10.0f}, {length, 20.0f}}),
+             lance}};
+}
+
+inline Clip SpearStun(const std::string& file)
+{
+    const float length = 1.0f;
+    return {file,
+            {Joint("Spear_Body", SPEAR_BODY, length, Z_AXIS, Swing(length, 12.0f, 1.0f)),
+             Joint("Spear_Lance", SPEAR_LANCE, length, X_AXIS, {{0.0f, 30.0f}, {length, 30.0f}})}};
+}
+
+inline Clip SpearDie(const std::string& file)
+{
+    const float length = 2.0f;
+    return {
+        file,
+        {BobbingJoint("Spear_Body", SPEAR_BODY, length, {{0.0f, 0.0f}, {-0.3f, 1.0f}, {-0.45f, length}},
+                      X_AXIS, {{0.0f, 0.0f}, {1.0f, -60.0f}, {length, -85.0f}}),
+         Joint("Spear_Lance", SPEAR_LANCE, length, X_AXIS, {{0.0f, 0.0f}, {1.0f, 70.0f}, {length, 90.0f}})}};
+}
+
 // Every demo clip, in the order the tool writes them.
 inline std::vector<Clip> AllClips()
 {
@@ -290,6 +351,11 @@ inline std::vector<Clip> AllClips()
         TurretIdle("turret_idle.anim"),
         TurretShoot("turret_shoot.anim"),
         FinalDoorOpen("final_door_open.anim"),
+        SpearIdle("spear_idle.anim"),
+        SpearAim("spear_aim.anim"),
+        SpearAttack("spear_attack.anim"),
+        SpearStun("spear_stun.anim"),
+        SpearDie("spear_die.anim"),
     };
     for (Clip& clip : GateClips())
         clips.push_back(std::move(clip));

@@ -270,6 +270,28 @@ int main(int argc, char** argv)
                     (0.5f * Noise() + 0.3f * Sine(70.0 - 30.0 * t, t));
          },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [40, 0]], "volume": 1 })"},
+        // The spear enemy: a breathy looping aura, a shriek when it spots the player, the whoosh of its
+        // dash, the ringing of a stunned head and its death groan.
+        {"spear_aura.ogg", ogg, 22050, 1, 2.0,
+         [](double t, int) { return 0.15f * Noise() * (0.5f + 0.5f * Sine(0.5, t)) + 0.1f * Sine(98.0, t); },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [15, 0]], "volume": 0.5 })"},
+        {"spear_targeted.wav", wav, 22050, 1, 0.5,
+         [](double t, int)
+         { return 0.45f * Sine(600.0 + 500.0 * t, t) * static_cast<float>(std::exp(-4.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"spear_attack.wav", wav, 22050, 1, 0.4,
+         [](double t, int) { return 0.5f * Noise() * static_cast<float>(std::sin(3.14159265 * t / 0.4)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 1 })"},
+        {"spear_stunned.wav", wav, 22050, 1, 0.8,
+         [](double t, int)
+         { return 0.35f * Sine(880.0, t) * Sine(7.0, t) * static_cast<float>(std::exp(-3.0 * t)); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        {"spear_death.ogg", ogg, 22050, 1, 1.5,
+         [](double t, int) {
+             return static_cast<float>(std::exp(-2.0 * t)) *
+                    (0.4f * Sine(120.0 - 50.0 * t, t) + 0.2f * Noise());
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [40, 0]], "volume": 1 })"},
         // The level music (the "level" voice group): one short loop per scene, each its own chord
         // sequence, so a scene change is heard.
         {"music_title.ogg", ogg, 22050, 1, 4.0, [](double t, int) { return MusicLoop(t, 196.0, 1.5); },

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include <glm/vec3.hpp>
 
@@ -35,9 +34,8 @@ PROPERTIES_END
 namespace
 {
 constexpr const char* CATEGORY = "shooter_enemy";
-// Facing the target: within 2 degrees; the last 20 degrees are turned at twice the rate.
+// Facing the target: within 2 degrees.
 constexpr float FACING_DEGREES = 2.0f;
-constexpr float CLOSE_TURN_DEGREES = 20.0f;
 // The bullet leaves once the shooting clip has played this much.
 constexpr float LAUNCH_FACTOR = 0.75f;
 // How long a launched explosive ball ignores contacts.
@@ -76,14 +74,7 @@ void ShooterEnemyBehaviorCmp::LogicInit()
                            &ShooterEnemyBehaviorCmp::OrientUpdate, nullptr);
     state_machine.AddState(this, "Die", &ShooterEnemyBehaviorCmp::DieEnter, nullptr, nullptr);
 
-    if (std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>())
-    {
-        std::shared_ptr<Entity> player = GetActivePlayer();
-        std::shared_ptr<Entity> body = player ? player->getChild("body") : nullptr;
-        view->setTarget(body);
-        setTarget(body);
-    }
-    else
+    if (!TargetActivePlayer(target))
         detail::LogWarning("ShooterEnemyBehaviorCmp::LogicInit", "ShooterEnemy does not have a ViewFieldCmp");
 
     state_machine.InitializeState("Idle");
@@ -100,14 +91,7 @@ void ShooterEnemyBehaviorCmp::LogicInit()
             if (std::shared_ptr<RenderableCmp> model = part->getComponent<RenderableCmp>())
                 model->setVisible(false);
 
-    if (std::shared_ptr<AnimationCmp> anim = getComponent<AnimationCmp>())
-    {
-        anim->Play("Idle", true, -1.0f);
-        const float duration = anim->getCurrAnimDuration();
-        // A random point of the clip, so that turrets side by side do not move as one (15 bits).
-        if (duration > 0.0f)
-            anim->setEllapsedTime(static_cast<float>(std::rand() & 0x7FFF) / (32767.0f / duration));
-    }
+    PlayIdleAtRandomPhase();
 }
 
 void ShooterEnemyBehaviorCmp::Update(float dt)
@@ -122,23 +106,6 @@ std::shared_ptr<Entity> ShooterEnemyBehaviorCmp::Part(const char* name)
     if (owner && !part)
         WarnMissing(std::string("child \"") + name + "\"");
     return part;
-}
-
-void ShooterEnemyBehaviorCmp::WarnMissing(const std::string& what)
-{
-    const std::string key = what + "\n";
-    if (mWarned.find(key) != std::string::npos)
-        return;
-    mWarned += key;
-    std::shared_ptr<Entity> owner = getOwner();
-    detail::LogWarning("ShooterEnemyBehaviorCmp", "the shooter \"", owner ? owner->getName().c_str() : "",
-                       "\" has no ", what.c_str(), "; that step is skipped.");
-}
-
-bool ShooterEnemyBehaviorCmp::Sees() const
-{
-    std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>();
-    return view && view->seen;
 }
 
 void ShooterEnemyBehaviorCmp::IdleEnter()
@@ -165,21 +132,7 @@ void ShooterEnemyBehaviorCmp::OrientEnter()
 
 void ShooterEnemyBehaviorCmp::StartOrient()
 {
-    std::shared_ptr<Entity> aim = target.lock();
-    std::shared_ptr<Entity> owner = getOwner();
-    if (!aim || !owner)
-        return;
-    const glm::vec3 t = aim->getWorldTransform().getTranlation();
-    const float a =
-        EnemyGeometry::YawToPoint(*owner, glm::vec3(t.x, owner->getTransform().getTranlation().y, t.z));
-    orient_interpolator.setKeyFrame(1.0f, 0.0f, a, 0.0f);
-    orient_interpolator.Start();
-    orient_angle = 0.0f;
-    if (std::fabs(a) < FACING_DEGREES)
-        orient_interpolator.finished = true;
-    else
-        orient_interpolator.cuadratic_factor =
-            std::fabs(a) < CLOSE_TURN_DEGREES ? 2.0f * cuadratic_factor : cuadratic_factor;
+    StartTurn(target, orient_interpolator, orient_angle, cuadratic_factor, FACING_DEGREES);
 }
 
 void ShooterEnemyBehaviorCmp::OrientUpdate(float dt)
@@ -304,35 +257,12 @@ void ShooterEnemyBehaviorCmp::OnDie()
             });
     if (std::shared_ptr<Entity> light = owner->getChild("Spear_Light"))
         light->setActive(false);
-    if (std::shared_ptr<SphereColliderCmp> sphere = getComponent<SphereColliderCmp>())
-        sphere->setActive(false);
-    else
-        WarnMissing("SphereColliderCmp");
-    if (std::shared_ptr<RigidBodyCmp> body = getComponent<RigidBodyCmp>())
-        body->setActive(false);
-    else
-        WarnMissing("RigidBodyCmp");
-    if (std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>())
-        view->setActive(false);
-    if (std::shared_ptr<Space> space = owner->getSpace())
-    {
-        const Transform3D& local = owner->getTransform();
-        glm::vec3 at = local.getTranlation();
-        at.y -= 0.25f * local.getScale().y;
-        space->InstantiateArchetype("enemy_die_particles.arche", at);
-    }
+    SwitchOffForDeath();
 }
 
 void ShooterEnemyBehaviorCmp::OnLifeTransfer(const LifeTransferEvent& event)
 {
-    std::shared_ptr<ViewFieldCmp> view = getComponent<ViewFieldCmp>();
-    std::shared_ptr<Entity> receiver = event.getTo();
-    // A receiver that is already gone leaves the old target.
-    if (!view || !receiver)
-        return;
-    std::shared_ptr<Entity> body = receiver->getChild("body");
-    view->setTarget(body);
-    setTarget(body);
+    FollowHandOver(event, target);
 }
 
 void ShooterEnemyBehaviorCmp::OnExplosion(const ExplosionEvent& event)
@@ -340,12 +270,6 @@ void ShooterEnemyBehaviorCmp::OnExplosion(const ExplosionEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (owner && event.Reaches(owner->getWorldTransform().getTranlation(), event.deadly_range))
         state_machine.setState("Die");
-}
-
-bool ShooterEnemyBehaviorCmp::HasRecordKey() const
-{
-    std::shared_ptr<Entity> owner = getOwner();
-    return owner && owner->getPrevID() != Entity::INVALID_ID;
 }
 
 void ShooterEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)

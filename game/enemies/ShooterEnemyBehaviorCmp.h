@@ -89,13 +89,7 @@ private:
 
     void StartOrient();
     void FireBullet();
-    bool Sees() const;
     // The named child, or null with one warning for this shooter.
     std::shared_ptr<Entity> Part(const char* name);
-    // Logs the missing piece once for this shooter.
-    void WarnMissing(const std::string& what);
-    // The checkpoint entry's key is the previous identifier; an entity without one has no entry.
-    bool HasRecordKey() const;
-
-    std::string mWarned;
+    const char* EnemyKind() const override { return "shooter"; }
 };

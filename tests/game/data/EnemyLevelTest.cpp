@@ -5,6 +5,7 @@
 // taken afterwards keeps it dead across a restart.
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,13 @@
 #include "core/Messaging.h"
 #include "enemies/EnemySpawnerCmp.h"
 #include "enemies/ShooterEnemyBehaviorCmp.h"
+#include "enemies/SpearEnemyBehaviorCmp.h"
 #include "framework/GameEvents.h"
 #include "hazards/ExplosiveBallCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PlayerHealthCmp.h"
 #include "puzzles/CheckpointCmp.h"
+#include "puzzles/DoorCmp.h"
 #include "support/EngineHarness.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
@@ -218,4 +221,87 @@ TEST_F(EnemyLevelTest, TheYardButtonCallsATurretInThatComesBackAfterDyingAndTheS
     ASSERT_TRUE(fresh && fresh != turret);
     EXPECT_TRUE(fresh->getComponent<ShooterEnemyBehaviorCmp>()->isAlive());
     EXPECT_EQ(onStrip->getSpawnedEnemy(), stripTurret);
+}
+
+namespace
+{
+std::shared_ptr<SpearEnemyBehaviorCmp> Spear(EngineHarness& engine, const char* name)
+{
+    std::shared_ptr<Entity> spear = engine.FindByName(name);
+    return spear ? spear->getComponent<SpearEnemyBehaviorCmp>() : nullptr;
+}
+} // namespace
+
+// The spear hall east of the pad shore: the spear on its path charges a protagonist who comes near and
+// hurts it; the one on the area patrol dies crossing the killer strip; the block pushed off the ledge onto
+// the spear in the trench kills it, its door opens a second later, and a checkpoint in the room behind
+// keeps both so across a restart.
+TEST_F(EnemyLevelTest, TheSpearHallsSpearsChargeDieOnTheStripAndUnderTheBlockWhoseDoorStaysOpen)
+{
+    std::shared_ptr<SpearEnemyBehaviorCmp> onPath = Spear(*engine, "spear_on_path");
+    std::shared_ptr<SpearEnemyBehaviorCmp> onArea = Spear(*engine, "spear_on_area_patrol");
+    std::shared_ptr<SpearEnemyBehaviorCmp> inTrench = Spear(*engine, "spear_in_trench");
+    std::shared_ptr<Entity> doorEntity = engine->FindByName("spear_hall_door");
+    ASSERT_TRUE(onPath && onArea && inTrench && doorEntity);
+    std::shared_ptr<DoorCmp> door = doorEntity->getComponent<DoorCmp>();
+    ASSERT_TRUE(door);
+
+    std::shared_ptr<PlayerHealthCmp> health = Health();
+    const int before = health->getHealth();
+    Place(glm::vec3(24.0f, 0.5f, -31.0f));
+    EXPECT_TRUE(engine->RunUntil([&] { return health->getHealth() < before; }, 600))
+        << "the spear on its path sees, charges and hurts the protagonist";
+    Place(glm::vec3(14.0f, 0.5f, -50.0f));
+
+    // Across the killer strip.
+    std::shared_ptr<Entity> areaSpear = onArea->getOwner();
+    for (int frame = 0; frame < 80 && onArea->isAlive(); ++frame)
+    {
+        areaSpear->getTransform().getTranlation() = glm::vec3(25.0f - 0.1f * frame, 0.75f, -38.0f);
+        engine->RunFrames(1);
+    }
+    EXPECT_FALSE(onArea->isAlive()) << "killed by the strip";
+
+    // The block off the ledge onto the trench spear while it waits under it.
+    std::shared_ptr<Entity> trenchSpear = inTrench->getOwner();
+    ASSERT_TRUE(engine->RunUntil(
+        [&] { return std::fabs(trenchSpear->getWorldTransform().getTranlation().z + 53.0f) < 0.05f; }, 1200));
+    std::shared_ptr<Entity> block = engine->FindByName("trench_block");
+    ASSERT_TRUE(block);
+    block->getTransform().getTranlation() = glm::vec3(20.6f, 0.9f, -53.0f);
+    ASSERT_TRUE(engine->RunUntil([&] { return !inTrench->isAlive(); }, 60)) << "the block kills it";
+    const glm::vec3 deathPlace = trenchSpear->getTransform().getTranlation();
+    EXPECT_FALSE(door->isOpened());
+    ASSERT_TRUE(engine->RunUntil([&] { return door->isOpened(); }, 120));
+
+    // The back room's checkpoint, then a restart from it.
+    doorEntity.reset();
+    door.reset();
+    std::shared_ptr<Entity> back = engine->FindByName("spear_hall_back_room_checkpoint");
+    ASSERT_TRUE(back);
+    back->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
+    const glm::vec3 checkpointAt = back->getTransform().getTranlation();
+    back.reset();
+    Place(checkpointAt + glm::vec3(0.0f, 0.6f, 0.0f));
+    engine->RunFrames(3);
+    ASSERT_NE(engine->LogSinceStart().find("Checkpoint \"spear_hall_back_room_checkpoint\" taken."),
+              std::string::npos);
+
+    onPath.reset();
+    onArea.reset();
+    inTrench.reset();
+    areaSpear.reset();
+    trenchSpear.reset();
+    block.reset();
+    std::weak_ptr<Entity> old = protagonist;
+    protagonist.reset();
+    Messaging::trigger_event(RestartLastCheckpointEvent());
+    ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("Dirozurad_feet"); }, 200));
+    engine->RunFrames(3);
+    inTrench = Spear(*engine, "spear_in_trench");
+    ASSERT_TRUE(inTrench);
+    EXPECT_FALSE(inTrench->isAlive()) << "dead again after the restart";
+    EXPECT_NEAR(glm::length(inTrench->getOwner()->getTransform().getTranlation() - deathPlace), 0.0f, 1e-3f);
+    EXPECT_TRUE(engine->FindByName("spear_hall_door")->getComponent<DoorCmp>()->isOpened());
+    EXPECT_FALSE(Spear(*engine, "spear_on_area_patrol")->isAlive());
 }

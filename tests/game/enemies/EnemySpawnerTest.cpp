@@ -12,6 +12,7 @@
 #include "enemies/EnemyKillerCmp.h"
 #include "enemies/EnemySpawnerCmp.h"
 #include "enemies/ShooterEnemyBehaviorCmp.h"
+#include "enemies/SpearEnemyBehaviorCmp.h"
 #include "puzzles/PuzzleEvents.h"
 #include "support/ConsoleCapture.h"
 
@@ -175,6 +176,23 @@ TEST_F(EnemySpawnerTest, AMissingOrMalformedArchetypeSpawnsNothingAndIsWarned)
     EXPECT_EQ(Count("shooter"), 0);
 }
 
+TEST_F(EnemySpawnerTest, ASpawnedSpearIsNeverReplaced)
+{
+    std::shared_ptr<EnemySpawnerCmp> spawner =
+        Spawner(R"("enemy_arche": "spear.arche", "respawn_cooldown": {"time": 0.0})", P);
+    ASSERT_TRUE(spawner);
+    engine->RunFrames(1);
+    Signal(spawner, true);
+    engine->RunFrames(1);
+    std::shared_ptr<Entity> spear = spawner->getSpawnedEnemy();
+    ASSERT_TRUE(spear && spear->getComponent<SpearEnemyBehaviorCmp>());
+    spear->getComponent<SpearEnemyBehaviorCmp>()->Kill();
+    engine->RunFrames(static_cast<unsigned>(1.0f / DT));
+    EXPECT_FALSE(spear->getComponent<SpearEnemyBehaviorCmp>()->isAlive());
+    EXPECT_EQ(spawner->getSpawnedEnemy(), spear);
+    EXPECT_EQ(Count("spear"), 1);
+}
+
 class EnemyKillerTest : public EnemySpawnerTest
 {
 protected:
@@ -237,4 +255,24 @@ TEST_F(EnemyKillerTest, OnlyEnemiesWithABehaviourAtTheirRootAreKilled)
     EXPECT_FALSE(Shooter(turret)->isAlive()) << "killed through its tagged child";
     EXPECT_TRUE(Shooter(untagged)->isAlive());
     EXPECT_EQ(Count("enemy"), 1) << "a tagged entity without a behaviour is left alone";
+}
+
+TEST_F(EnemyKillerTest, ASpearCrossingItDiesAlsoWhileStairsHoldIt)
+{
+    const glm::vec3 at = P + glm::vec3(0.0f, 0.4f, 6.0f);
+    std::shared_ptr<Entity> free = protagonist->getSpace()->InstantiateArchetype("spear.arche", at);
+    std::shared_ptr<Entity> held =
+        protagonist->getSpace()->InstantiateArchetype("spear.arche", at + glm::vec3(-6.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(free && held);
+    engine->RunFrames(1);
+    ASSERT_TRUE(Wall(at + glm::vec3(-6.0f, -0.5f, 0.0f), glm::vec3(1.0f), "", R"(["Stairs"])"));
+    engine->RunFrames(3);
+    std::shared_ptr<SpearEnemyBehaviorCmp> heldSpear = held->getComponent<SpearEnemyBehaviorCmp>();
+    ASSERT_TRUE(heldSpear->state_machine.isBlocked()) << "the stairs hold it";
+
+    ASSERT_TRUE(Strip(at));
+    ASSERT_TRUE(Strip(at + glm::vec3(-6.0f, 0.0f, 0.0f)));
+    engine->RunFrames(3);
+    EXPECT_TRUE(free->getComponent<SpearEnemyBehaviorCmp>()->isInState("Die"));
+    EXPECT_TRUE(heldSpear->isInState("Die"));
 }

@@ -35,27 +35,28 @@ public:
     }
 };
 
-// Counts the BackToNormalBehaviorEvent sent to one entity.
-class BackToNormalCounter
+// Counts the events of one class delivered to one entity while it lives.
+template <typename E> class Received
 {
 public:
-    explicit BackToNormalCounter(const std::shared_ptr<Entity>& entity) : mEntity(entity)
+    explicit Received(const std::shared_ptr<Entity>& entity) : mEntity(entity)
     {
-        entity->getEventHandler().register_handler(this, &BackToNormalCounter::On);
+        entity->getEventHandler().register_handler(this, &Received::On);
     }
-    ~BackToNormalCounter()
+    ~Received()
     {
         if (std::shared_ptr<Entity> entity = mEntity.lock())
-            entity->getEventHandler().unregister_handler(this, &BackToNormalCounter::On);
+            entity->getEventHandler().unregister_handler(this, &Received::On);
     }
-    BackToNormalCounter(const BackToNormalCounter&) = delete;
-    BackToNormalCounter& operator=(const BackToNormalCounter&) = delete;
+    Received(const Received&) = delete;
+    Received& operator=(const Received&) = delete;
     int count = 0;
 
 private:
-    void On(const BackToNormalBehaviorEvent&) { ++count; }
+    void On(const E&) { ++count; }
     std::weak_ptr<Entity> mEntity;
 };
+using BackToNormalCounter = Received<BackToNormalBehaviorEvent>;
 
 class EnemyTestLevel : public CameraTestLevel
 {
