@@ -18,13 +18,10 @@ PROPERTIES_END
 
 namespace
 {
-// Moves below this on every axis in a frame count as rest.
-constexpr float REST = 0.0001f;
-
-bool Differs(float a, float b)
+bool Differs(float a, float b, float rest)
 {
     const float d = a - b;
-    return !(d > -REST && d < REST);
+    return !(d > -rest && d < rest);
 }
 } // namespace
 
@@ -38,6 +35,14 @@ void PlaySoundWhenMovingCmp::Load(const Json::Value& value)
     JsonMembers::Read(value, "play_move", play_move, place);
     JsonMembers::Read(value, "play_stop", play_stop, place);
     JsonMembers::Read(value, "play_start", play_start, place);
+    float rest = rest_threshold;
+    if (JsonMembers::Read(value, "rest_threshold", rest, place))
+    {
+        if (rest >= 0.0f)
+            rest_threshold = rest;
+        else
+            detail::LogWarning(place, "\"rest_threshold\" ", rest, " is below 0; it is ignored.");
+    }
     const Json::Value& water = value["water_reference"];
     if (water.isObject() && water["entity_id"].isIntegral())
         water_reference.Load(water["entity_id"]);
@@ -51,6 +56,7 @@ Json::Value PlaySoundWhenMovingCmp::Save()
     value["play_move"] = play_move;
     value["play_stop"] = play_stop;
     value["play_start"] = play_start;
+    value["rest_threshold"] = rest_threshold;
     value["water_reference"]["entity_id"] = water_reference.Save();
     return value;
 }
@@ -96,8 +102,9 @@ void PlaySoundWhenMovingCmp::Update(float)
     const glm::vec3 position = owner->getWorldTransform().getTranlation();
     const float volume = VolumeAt(position);
     std::shared_ptr<Voice> move = move_voice.lock();
-    const bool moving = Differs(position.x, previous_position.x) ||
-                        Differs(position.y, previous_position.y) || Differs(position.z, previous_position.z);
+    const bool moving = Differs(position.x, previous_position.x, rest_threshold) ||
+                        Differs(position.y, previous_position.y, rest_threshold) ||
+                        Differs(position.z, previous_position.z, rest_threshold);
     if (!moving)
     {
         if (emitter && play_stop && was_moving)

@@ -24,8 +24,8 @@ class Voice;
 // frame-by-frame tries stay silent). The first update compares with the position taken at LogicInit.
 //
 // Document: "Component" (base part), "play_move", "play_stop", "play_start" (bools), "water_reference"
-// ({"entity_id": N}); properties "move_sound", "stop_sound" (the two flags) and "water_reference". Sound
-// bucket (runs while paused); main thread only.
+// ({"entity_id": N}), "rest_threshold" (a distance of 0 or more); properties "move_sound", "stop_sound" (the
+// two flags) and "water_reference". Sound bucket (runs while paused); main thread only.
 class PlaySoundWhenMovingCmp : public SoundLogicCmp
 {
 public:
@@ -52,6 +52,9 @@ public:
     bool play_stop = false;
     bool play_start = false;
     EntityReference water_reference;
+    // A frame's move below this on every axis counts as rest. Our physics lets a resting body bob by up to
+    // about 0.001 a frame, so the level data of blocks and walls raises it above that.
+    float rest_threshold = 0.0001f;
 
 private:
     // The volume factor: 0 below the water, else 1.

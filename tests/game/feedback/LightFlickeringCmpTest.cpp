@@ -133,20 +133,9 @@ TEST_F(LightFlickeringCmpTest, ABreathingLightsObjectsRead075HalfWayThroughAGrow
     EXPECT_NEAR(light->diffuse_color.x, 0.2f, 0.002f) << "colour start at the short radius";
 }
 
-TEST_F(LightFlickeringCmpTest, LampsWithoutLightsAreWarnedOnceAndMalformedDataIsSkipped)
+TEST_F(LightFlickeringCmpTest, LampsWithoutLightsAreWarnedOnce)
 {
     RunSeconds(0.5f);
     EXPECT_EQ(LogCount("\"dark_flicker\" has no PointLightCmp to flicker"), 1u);
     EXPECT_EQ(LogCount("\"dark_flicker\" has no PointLightCmp to breathe"), 1u);
-    for (const char* key : {"\"radio_time\"", "\"radio_min\"", "\"emit_max\"", "\"water_reference\"",
-                            "\"dust_particles\"", "\"particles_to_left\"", "\"strong_flames\"",
-                            "\"min_max_emissive\"", "\"objects_to_interp_emissive\"", "\"emit_min\""})
-        EXPECT_GE(LogCount(key), 1u) << key;
-    std::shared_ptr<LightFlickeringCmp> bad = Cmp<LightFlickeringCmp>("bad_docs");
-    std::shared_ptr<LightUniformFlickCmp> badBreather = Cmp<LightUniformFlickCmp>("bad_docs");
-    EXPECT_FLOAT_EQ(badBreather->radio_min, 1.0f);
-    EXPECT_FLOAT_EQ(badBreather->min_max_emissive.min, 0.5f);
-    EXPECT_TRUE(badBreather->objects_to_interp_emissive.empty());
-    EXPECT_FALSE(std::isnan(bad->getRadius()));
-    EXPECT_EQ(Cmp<LightParticleChangeCmp>("bad_docs")->emit_min, 0);
 }

@@ -99,3 +99,20 @@ TEST(PlaySoundWhenMovingCmp, SavesItsFlagsAndWater)
     EXPECT_FALSE(saved["play_start"].asBool());
     EXPECT_TRUE(saved["water_reference"].isObject());
 }
+
+TEST_F(PlaySoundWhenMovingCmpTest, ARestThresholdFromTheDataLetsABodyBobInSilence)
+{
+    std::shared_ptr<Entity> steady = Find("steady_mover");
+    for (int i = 0; i < 20; ++i)
+    {
+        // The bob of a body resting on our physics: slowly up, then a drop of about 0.001.
+        steady->getTransform().getTranlation().y += (i % 10 == 9) ? -0.0011f : 0.0002f;
+        engine->RunFrames(1);
+    }
+    EXPECT_FALSE(LastVoice(steady, "move_sound"));
+    EXPECT_FALSE(LastVoice(steady, "stop_sound"));
+    steady->getTransform().getTranlation().x += 0.02f;
+    engine->RunFrames(1);
+    EXPECT_TRUE(IsVoicePlaying(steady, "move_sound")) << "a real move";
+    EXPECT_FLOAT_EQ(Cmp<PlaySoundWhenMovingCmp>("mover")->rest_threshold, 0.0001f) << "the default";
+}
