@@ -286,10 +286,11 @@ int main(int argc, char** argv)
          [](double t, int)
          { return 0.6f * Sine(110.0 + 200.0 * t, t) * static_cast<float>(std::exp(-7.0 * t)); },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [20, 0]], "volume": 1 })"},
-        // A block sliding over stone: a grainy scrape, started again while the block keeps moving.
+        // A block sliding over stone: a grainy scrape heard close by, started again while the block keeps
+        // moving.
         {"stone_slide.ogg", ogg, 22050, 1, 0.6,
          [](double t, int) { return 0.35f * Noise() * (0.7f + 0.3f * Sine(11.0, t)) + 0.1f * Sine(70.0, t); },
-         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 0.8 })"},
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [12, 0]], "volume": 0.8 })"},
         // A block coming to rest: a dull thud.
         {"stone_thud.wav", wav, 22050, 1, 0.2,
          [](double t, int)
@@ -297,7 +298,7 @@ int main(int argc, char** argv)
              const float decay = static_cast<float>(std::exp(-25.0 * t));
              return decay * (0.7f * Sine(80.0, t) + 0.2f * Noise());
          },
-         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [12, 0]], "volume": 1 })"},
         // A wall grinding along its rails, crackling with sparks.
         {"wall_grind.ogg", ogg, 22050, 1, 0.8,
          [](double t, int)

@@ -4,8 +4,9 @@
 // sparking on its -x side and a wall that cannot move; a spray with its switch and two switches with bad
 // targets; a dust dropper; a sound-making mover above a "water" marker and one without sounds; a flickering
 // light, a restless particle effect (rate 5..5) and an upside-down one (9..3), two breathing lights with
-// glowing boxes, lamp components without a light; a heater and one without children; an entity whose
-// documents and overrides are all malformed.
+// glowing boxes, lamp components without a light (the switch and breather documents also carry the keys
+// that only overrides may set, which their loads must ignore); a heater and one without children; an entity
+// whose documents and overrides are all malformed.
 
 #include <cmath>
 #include <cstdint>
