@@ -340,6 +340,40 @@ int main(int argc, char** argv)
              return (snap + rumble) * static_cast<float>(std::exp(-2.5 * t));
          },
          R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [35, 0]], "volume": 1 })"},
+        // A block sliding over stone: a grainy scrape heard close by, started again while the block keeps
+        // moving.
+        {"stone_slide.ogg", ogg, 22050, 1, 0.6,
+         [](double t, int) { return 0.35f * Noise() * (0.7f + 0.3f * Sine(11.0, t)) + 0.1f * Sine(70.0, t); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [12, 0]], "volume": 0.8 })"},
+        // A block coming to rest: a dull thud.
+        {"stone_thud.wav", wav, 22050, 1, 0.2,
+         [](double t, int)
+         {
+             const float decay = static_cast<float>(std::exp(-25.0 * t));
+             return decay * (0.7f * Sine(80.0, t) + 0.2f * Noise());
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [12, 0]], "volume": 1 })"},
+        // A wall grinding along its rails, crackling with sparks.
+        {"wall_grind.ogg", ogg, 22050, 1, 0.8,
+         [](double t, int)
+         {
+             const float crackle = std::fmod(t * 23.0, 1.0) < 0.08 ? 0.5f * Noise() : 0.0f;
+             return 0.25f * Noise() * (0.5f + 0.5f * Sine(3.0, t)) + 0.2f * Sine(45.0, t) + crackle;
+         },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [30, 0]], "volume": 0.9 })"},
+        // A lamp's flame: a soft flutter, heard only close by, looping without end.
+        {"lamp_flutter.ogg", ogg, 22050, 1, 2.0,
+         [](double t, int) { return 0.15f * Noise() * (0.8f + 0.2f * Sine(3.5, t)); },
+         R"({ "modes": ["_3D", "LOOP"], "loop": -1, "sound_curve": [[0, 1], [6, 0]], "volume": 0.6 })"},
+        // A heater catching fire: a rising whoosh, then a short burst of flames.
+        {"heater_ignite.wav", wav, 22050, 1, 0.5,
+         [](double t, int)
+         { return 0.5f * Noise() * static_cast<float>(t / 0.5) * (t < 0.45 ? 1.0f : 0.2f); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
+        {"flame_burst.ogg", ogg, 22050, 1, 0.7,
+         [](double t, int)
+         { return 0.6f * Noise() * static_cast<float>(std::exp(-5.0 * t)) + 0.2f * Sine(90.0, t); },
+         R"({ "modes": ["_3D"], "sound_curve": [[0, 1], [25, 0]], "volume": 1 })"},
     };
     for (const DemoSound& sound : sounds)
         if (!Write(folder, sound))

@@ -42,6 +42,11 @@ bool Fits(const Json::Value& value, const EntityReference*)
     return ScalarMembers(value, {"entity_id"});
 }
 
+bool Fits(const Json::Value& value, const MinMax<float>*)
+{
+    return ScalarMembers(value, {"min", "max"});
+}
+
 bool Fits(const Json::Value& value, const glm::vec3*)
 {
     if (value.isNull())

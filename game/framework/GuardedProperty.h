@@ -12,9 +12,9 @@
 //     PROPERTIES_END
 //
 // Types checked (GuardedProperty::Fits): bool and numbers (a bool or a number), strings, vectors of three
-// numbers, structures with a Fits overload of their own (CoolDown, EntityReference, resource handles, the
-// game's value structures), and vectors of any of these (an array whose every element fits). Main thread
-// only.
+// numbers, structures with a Fits overload of their own (CoolDown, EntityReference, MinMax<float>, resource
+// handles, the game's value structures), and vectors of any of these (an array whose every element fits).
+// Main thread only.
 
 #include <string>
 #include <type_traits>
@@ -29,6 +29,7 @@
 
 class CoolDown;
 class EntityReference;
+template <typename T> class MinMax;
 template <typename T> class ResourceWrapper;
 
 namespace GuardedProperty
@@ -38,6 +39,8 @@ bool FitsScalar(const Json::Value& value);
 bool FitsString(const Json::Value& value);
 bool Fits(const Json::Value& value, const CoolDown*);
 bool Fits(const Json::Value& value, const EntityReference*);
+// {"min": number, "max": number}.
+bool Fits(const Json::Value& value, const MinMax<float>*);
 // An array of numbers (one number sets every component).
 bool Fits(const Json::Value& value, const glm::vec3*);
 // A resource handle loads from its resource's name.
