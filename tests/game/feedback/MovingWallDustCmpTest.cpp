@@ -87,7 +87,9 @@ TEST_F(MovingWallDustCmpTest, AWallMovedBySignalSparksExactlyWhileItsMoveRuns)
         engine->RunFrames(1);
         moving += mover->isMoving();
         if (mover->isMoving())
+        {
             EXPECT_TRUE(Emitting(spark)) << "frame " << frame;
+        }
     }
     EXPECT_GE(moving, 40u) << "the 1 s move";
     EXPECT_FALSE(Emitting(spark)) << "quiet once it arrived";
