@@ -11,7 +11,9 @@
 #include "feedback/WaterFeedbackCmp.h"
 #include "gfx/ParticleSystemCmp.h"
 #include "gfx/RenderableCmp.h"
+#include "feedback/CollectibleShineCmp.h"
 #include "support/ConsoleCapture.h"
+#include "support/JsonText.h"
 #include "water/WaterEvents.h"
 
 namespace
@@ -131,4 +133,24 @@ TEST_F(AltarFeedbackTest, TheSprayPointsDownAboveTheAltarsLevelStillAtItAndUpBel
     EXPECT_EQ(CountOf(console.Take(), "WARNING WaterFeedbackCmp::OnWaterMoveFinished: \"dry_altar\" has no "
                                       "\"Water_altar_particles\""),
               1);
+}
+
+TEST(FeedbackDocumentTest, MalformedValuesWarnOnceEachAndKeepTheDefaults)
+{
+    EngineHarness::StartModules();
+    ConsoleCapture console;
+    MinionAltarFeedback altar;
+    altar.Load(ParseJson(R"({"feedback_order": "two"})"));
+    EXPECT_EQ(altar.feedback_order, 1);
+    altar.Load(ParseJson(R"([2])"));
+    EXPECT_EQ(altar.feedback_order, 1);
+    CollectibleShineCmp shine;
+    shine.Load(
+        ParseJson(R"({"new_intensity": [4], "original_intensity": 0.5, "interpolation_time": "long"})"));
+    EXPECT_FLOAT_EQ(shine.new_intensity, 4.0f);
+    EXPECT_FLOAT_EQ(shine.original_intensity, 0.5f);
+    EXPECT_FLOAT_EQ(shine.interpolation_time, 1.5f);
+    const std::string log = console.Take();
+    EXPECT_EQ(CountOf(log, "WARNING MinionAltarFeedback::Load"), 2) << log;
+    EXPECT_EQ(CountOf(log, "WARNING CollectibleShineCmp::Load"), 2) << log;
 }

@@ -17,21 +17,9 @@
 class CollectibleFeedbackTest : public FeedbackTestLevel
 {
 protected:
-    // Which of the row's four slots are lit, as "1110"; a slot's light and spray must agree.
     static std::string Lit(const std::shared_ptr<Entity>& row)
     {
-        std::string lit;
-        for (const std::shared_ptr<Entity>& slot : row->getAllChilds())
-        {
-            const bool light = slot->getChild("Firefly")->getComponent<RenderableCmp>()->isVisible();
-            const bool spray = slot->getChild("coll_feedback_particles")
-                                   ->getComponent<ParticleSystemCmp>()
-                                   ->getEmitter()
-                                   ->isEmitting();
-            EXPECT_EQ(light, spray) << slot->getName().c_str();
-            lit += light ? '1' : '0';
-        }
-        return lit;
+        return FeedbackTestLevel::Lit(row, "Firefly", "coll_feedback_particles");
     }
 };
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/ParticleSystemCmp.h"
+#include "gfx/RenderableCmp.h"
 #include "physics/CollisionEvents.h"
 #include "support/LevelTest.h"
 #include "support/TempDataFolder.h"
@@ -63,6 +65,22 @@ protected:
     {
         CollisionEndedEvent event(entity, other, glm::vec3(0.0f, 1.0f, 0.0f), 0.0f);
         entity->HandleEvent(event);
+    }
+
+    // Which slots of a firefly row are lit, as "1100": a slot's light (the descendant `light`) visible;
+    // its spray (the descendant `spray`) must emit exactly then.
+    static std::string Lit(const std::shared_ptr<Entity>& row, const char* light, const char* spray)
+    {
+        std::string lit;
+        for (const std::shared_ptr<Entity>& slot : row->getAllChilds())
+        {
+            const bool shown = slot->getChild(light)->getComponent<RenderableCmp>()->isVisible();
+            const bool emits =
+                slot->getChild(spray)->getComponent<ParticleSystemCmp>()->getEmitter()->isEmitting();
+            EXPECT_EQ(shown, emits) << slot->getName().c_str();
+            lit += shown ? '1' : '0';
+        }
+        return lit;
     }
 
     static inline std::unique_ptr<TempDataFolder> sFolder;

@@ -11,21 +11,9 @@
 class MinionPowerFeedbackTest : public FeedbackTestLevel
 {
 protected:
-    // Which slots are lit, as "011"; a slot's light and spray must agree.
     static std::string Lit(const std::shared_ptr<Entity>& row)
     {
-        std::string lit;
-        for (const std::shared_ptr<Entity>& slot : row->getAllChilds())
-        {
-            const bool light = slot->getChild("Minion_firefly")->getComponent<RenderableCmp>()->isVisible();
-            const bool spray = slot->getChild("powers_particles")
-                                   ->getComponent<ParticleSystemCmp>()
-                                   ->getEmitter()
-                                   ->isEmitting();
-            EXPECT_EQ(light, spray) << slot->getName().c_str();
-            lit += light ? '1' : '0';
-        }
-        return lit;
+        return FeedbackTestLevel::Lit(row, "Minion_firefly", "powers_particles");
     }
 };
 
