@@ -699,13 +699,22 @@ void PlayerControlCmp::OnCameraSnaps(const CameraSnapsEvent&)
 void PlayerControlCmp::OnKeyDown(const ApplicationKeyDownEvent& event)
 {
     const bool ctrl = Input::CheckAction("left_ctrl") || Input::isKeyPressed(SDLK_RCTRL);
-    // Ctrl + "dev_where": where the controlled character stands, for play-testing and real-key runs.
+    // Ctrl + "dev_where": where the controlled character stands and where the camera looks on the ground
+    // (the direction the forward key walks), for play-testing and real-key runs.
     if (event.isAction("dev_where") && mbControlActive && ctrl)
     {
         if (std::shared_ptr<Entity> root = Root())
         {
             const glm::vec3& at = root->getWorldTransform().getTranlation();
-            detail::LogLine("Player \"", root->getName().c_str(), "\" at ", at.x, " ", at.y, " ", at.z, ".");
+            glm::vec2 facing(0.0f);
+            if (std::shared_ptr<Entity> camera = mCamera.lock())
+            {
+                const glm::vec3 c = camera->getWorldTransform().getZAxis();
+                if (glm::length(glm::vec2(c.x, c.z)) > 1e-4f)
+                    facing = glm::normalize(glm::vec2(-c.x, -c.z));
+            }
+            detail::LogLine("Player \"", root->getName().c_str(), "\" at ", at.x, " ", at.y, " ", at.z,
+                            ", camera facing ", facing.x, " ", facing.y, ".");
         }
         return;
     }

@@ -253,8 +253,9 @@ class Walker
 public:
     explicit Walker(fs::path log) : mLog(std::move(log)) {}
 
-    // The newest logged position after one Ctrl + P (tried again when the key was lost).
-    bool Where(float& x, float& z) const
+    // The newest logged position after one Ctrl + P (tried again when the key was lost), with where the
+    // camera looks on the ground: the keys walk relative to it, and it swings as the character moves.
+    bool Where(float& x, float& z)
     {
         static const std::string where = "Player \"Dirozurad_feet\" at ";
         const std::size_t before = Count(ReadText(mLog), where);
@@ -269,27 +270,112 @@ public:
             return false;
         const std::string text = ReadText(mLog);
         float y = 0.0f;
-        return std::sscanf(text.c_str() + text.rfind(where) + where.size(), "%f %f %f", &x, &y, &z) == 3;
+        float fx = 0.0f;
+        float fz = 0.0f;
+        const char* line = text.c_str() + text.rfind(where) + where.size();
+        const int read = std::sscanf(line, "%f %f %f, camera facing %f %f", &x, &y, &z, &fx, &fz);
+        if (read == 5 && std::hypot(fx, fz) > 0.5f)
+        {
+            mFacingX = fx;
+            mFacingZ = fz;
+        }
+        return read >= 3;
     }
 
-    // Until within (nearX, nearZ) of (tx, tz) or `stop` holds; false when neither came.
+    // The keys (of W, A, S, D, one or two) that walk closest to the world direction (dx, dz), as the
+    // camera looked when last logged.
+    std::string KeysToward(float dx, float dz) const
+    {
+        // The camera's right on the ground, a quarter turn clockwise from its facing seen from above.
+        const float rx = -mFacingZ;
+        const float rz = mFacingX;
+        static const char* const combos[] = {"w", "wd", "d", "sd", "s", "sa", "a", "wa"};
+        const char* best = "w";
+        float bestDot = -2.0f;
+        for (int i = 0; i < 8; ++i)
+        {
+            const float angle = static_cast<float>(i) * 0.785398f;
+            const float forward = std::cos(angle);
+            const float right = std::sin(angle);
+            const float wx = forward * mFacingX + right * rx;
+            const float wz = forward * mFacingZ + right * rz;
+            const float dot = (wx * dx + wz * dz) / std::max(std::hypot(dx, dz), 1e-6f);
+            if (dot > bestDot)
+            {
+                bestDot = dot;
+                best = combos[i];
+            }
+        }
+        return best;
+    }
+
+    // Turns the camera with the mouse until it looks along the world direction (dx, dz) on the ground,
+    // within three degrees, so the forward key walks there; false when the position log failed. The
+    // camera turns a clamped amount a frame for each motion, so the turn is made of separate motions,
+    // as many as the learned turn of one asks for.
+    bool Face(float dx, float dz)
+    {
+        const float length = std::hypot(dx, dz);
+        if (length < 1e-6f)
+            return true;
+        dx /= length;
+        dz /= length;
+        float x = 0.0f;
+        float z = 0.0f;
+        if (!Where(x, z))
+            return false;
+        for (int attempt = 0; attempt < 12; ++attempt)
+        {
+            // Positive when the target lies to the camera's right, where a rightward motion turns it.
+            const float right = dx * -mFacingZ + dz * mFacingX;
+            const float ahead = dx * mFacingX + dz * mFacingZ;
+            const float degrees = std::atan2(right, ahead) * 57.29578f;
+            if (std::abs(degrees) < 3.0f)
+                return true;
+            // A one-pixel motion turns a little over a third of a full one.
+            const bool fine = std::abs(degrees) < 0.7f * mDegreesPerMotion;
+            const int motions =
+                fine ? 1
+                     : std::clamp(static_cast<int>(std::lround(std::abs(degrees) / mDegreesPerMotion)), 1, 8);
+            const int pixels = (fine ? 1 : 4) * (degrees > 0.0f ? 1 : -1);
+            std::string command;
+            for (int i = 0; i < motions; ++i)
+                command += "mousemove_relative -- " + std::to_string(pixels) + " 0 sleep 0.15 ";
+            const float before = std::atan2(mFacingX, -mFacingZ);
+            OnWindow(command);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (!Where(x, z))
+                return false;
+            const float turned =
+                std::remainder(std::atan2(mFacingX, -mFacingZ) - before, 6.2831853f) * 57.29578f;
+            if (!fine && std::abs(turned) > 0.5f && (turned > 0.0f) == (pixels > 0))
+                mDegreesPerMotion = std::clamp(std::abs(turned) / static_cast<float>(motions), 1.0f, 20.0f);
+        }
+        return true;
+    }
+
+    // Until within (nearX, nearZ) of (tx, tz) or `stop` holds; false when neither came. Steps are short,
+    // so the camera's swing during one cannot carry the walk far off.
     bool WalkTo(float tx, float tz, float nearX, float nearZ, const std::function<bool()>& stop)
     {
         float x = 0.0f;
         float z = 0.0f;
         if (!Where(x, z))
             return false;
-        for (int step = 0; step < 30 && !stop(); ++step)
+        for (int step = 0; step < 40 && !stop(); ++step)
         {
-            const float dx = tx - x;
-            const float dz = tz - z;
+            float dx = tx - x;
+            float dz = tz - z;
             if (std::abs(dx) <= nearX && std::abs(dz) <= nearZ)
                 return true;
-            const bool sideways = std::abs(dx) - nearX >= std::abs(dz) - nearZ;
-            const float distance = sideways ? std::abs(dx) : std::abs(dz);
-            const char* key = sideways ? (dx < 0.0f ? "a" : "d") : (dz < 0.0f ? "w" : "s");
-            const double seconds = std::clamp(distance / mPace, 0.2f, 3.0f);
-            Hold(key, seconds);
+            // An axis already within its tolerance is not walked along.
+            if (std::abs(dx) <= nearX)
+                dx = 0.0f;
+            if (std::abs(dz) <= nearZ)
+                dz = 0.0f;
+            const float distance = std::hypot(dx, dz);
+            const double seconds = std::clamp(distance / mPace, 0.2f, 1.5f);
+            Hold(KeysToward(dx, dz), seconds);
             float nx = 0.0f;
             float nz = 0.0f;
             if (!Where(nx, nz))
@@ -308,7 +394,11 @@ public:
 
 private:
     fs::path mLog;
-    float mPace = 2.0f; // units a second of holding
+    float mPace = 2.0f;             // units a second of holding
+    float mDegreesPerMotion = 6.0f; // the camera's turn for one full mouse motion
+    // Where the camera looked on the ground when last logged; the start camera looks along -z.
+    float mFacingX = 0.0f;
+    float mFacingZ = -1.0f;
 };
 } // namespace RealInput
 
@@ -642,7 +732,7 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         Walker walker(log);
         // Behind the push block, then forward holding the push button until it moves and the door opens.
-        if (!walker.WalkTo(-6.0f, 5.0f, 0.35f, 1.0f))
+        if (!walker.WalkTo(-6.0f, 5.0f, 0.35f, 1.0f) || !walker.Face(0.0f, -1.0f))
             return;
         // The block is slow: go on pushing while the player still gains ground towards the button.
         float lastZ = 5.0f;
@@ -653,7 +743,7 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
             opened = WaitForLog(log, "Door \"room_door\" opens.", 1, 1);
             float x = 0.0f;
             float z = 0.0f;
-            if (opened || !walker.Where(x, z))
+            if (opened || !walker.Where(x, z) || !walker.Face(0.0f, -1.0f))
                 continue;
             stuck = z < lastZ - 0.05f ? 0 : stuck + 1;
             lastZ = std::min(lastZ, z);
@@ -667,7 +757,7 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
         if (!orb)
             return;
         // Back behind the block on the button, against it, and LIFT.
-        if (!walker.WalkTo(-6.0f, 1.0f, 0.35f, 1.0f))
+        if (!walker.WalkTo(-6.0f, 1.0f, 0.35f, 1.0f) || !walker.Face(0.0f, -1.0f))
             return;
         const std::string pushedLine = "Block \"push_block\" pushed.";
         const std::size_t pushes = Count(ReadText(log), pushedLine);
