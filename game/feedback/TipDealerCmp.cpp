@@ -116,7 +116,14 @@ void TipDealerCmp::WriteText(const std::string& text)
 {
     std::shared_ptr<TextCmp> shown = getComponent<TextCmp>();
     if (shown)
+    {
+        // A tip is drawn over the world; no tip leaves the text on the layer its data names, so that the
+        // world's text pass has nothing of it to set up in the frames without a tip.
+        if (mIdleLayer.empty())
+            mIdleLayer = shown->getLayerName().c_str();
+        shown->setLayer(text.empty() ? mIdleLayer : std::string(SHOW_LAYER));
         shown->getText() = text.c_str();
+    }
     else if (std::shared_ptr<Entity> owner = getOwner())
         mWarnings.Warn("text", "TipDealerCmp::ShowTip", "\"", owner->getName().c_str(),
                        "\" has no TextCmp; the tips are not shown.");

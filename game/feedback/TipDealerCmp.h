@@ -40,6 +40,9 @@ public:
     RTTI_DECLARE_TYPE;
     CREATOR_DECLARE;
 
+    // The layer a tip is drawn on (in screen space); without a tip the text waits on its own layer.
+    static constexpr const char* SHOW_LAYER = "World";
+
     TipDealerCmp() : GameLogicCmp(Gameplay) {}
     TipDealerCmp(const TipDealerCmp& other) = default;
 
@@ -68,5 +71,6 @@ private:
     std::vector<std::string> tips_controller_en;
     std::vector<std::string> tips_controller_es;
     Murak_TIP current_tip = TIP_NONE;
+    std::string mIdleLayer; // the text's own layer, where it waits while no tip shows
     OnceWarnings mWarnings;
 };
