@@ -214,11 +214,10 @@ Colour Keys(float u, float v, const Colour& frame, bool english)
     static const char* const englishLines[] = {"KEYS",
                                                "W A S D  WALK",
                                                "SHIFT    RUN",
-                                               "SPACE    PUSH A BLOCK",
-                                               "F        LIFT",
-                                               "Q        MAGNET",
-                                               "E        USE AN ALTAR",
-                                               "TAB      SWAP PLAYERS",
+                                               "L CLICK  USE / HOLD TO PUSH",
+                                               "Q        LIFT",
+                                               "SPACE    MAGNET",
+                                               "E        SWAP PLAYERS",
                                                "Z X V    GIVE A POWER",
                                                "C        CENTRE THE CAMERA",
                                                "ESC      PAUSE",
@@ -226,18 +225,19 @@ Colour Keys(float u, float v, const Colour& frame, bool english)
     static const char* const spanishLines[] = {"TECLAS",
                                                "W A S D  ANDAR",
                                                "SHIFT    CORRER",
-                                               "ESPACIO  EMPUJAR UN BLOQUE",
-                                               "F        LEVANTAR",
-                                               "Q        IMAN",
-                                               "E        USAR UN ALTAR",
-                                               "TAB      CAMBIAR DE PERSONAJE",
+                                               "CLIC I   USAR / MANTENER EMPUJA",
+                                               "Q        LEVANTAR",
+                                               "ESPACIO  IMAN",
+                                               "E        CAMBIAR DE PERSONAJE",
                                                "Z X V    DAR UN PODER",
                                                "C        CENTRAR LA CAMARA",
                                                "ESC      PAUSA",
                                                "F5 / F6  VOLVER A UN PUNTO DE CONTROL"};
     Colour c = Panel(u, v, frame);
     int line = 0;
-    if (TextDot(u, v, english ? englishLines : spanishLines, 12, 8, line))
+    static_assert(sizeof(englishLines) == sizeof(spanishLines), "the legends have the same lines");
+    const int lineCount = static_cast<int>(sizeof(englishLines) / sizeof(englishLines[0]));
+    if (TextDot(u, v, english ? englishLines : spanishLines, lineCount, 8, line))
         c = line == 0 ? frame : Colour{0.92f, 0.92f, 0.88f, 1.0f};
     return c;
 }

@@ -561,8 +561,7 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
     } keys[] = {{"RUN", SDLK_LSHIFT},        {"left_ctrl", SDLK_LCTRL},
                 {"RestartScene", SDLK_F5},   {"RevertLastCheckpoint", SDLK_F6},
                 {"PAUSE_GAME", SDLK_ESCAPE}, {"MENU_SELECT", SDLK_RETURN},
-                {"go_back", SDLK_BACKSPACE}, {"CHANGE_PLAYER", SDLK_TAB},
-                {"push_block", SDLK_SPACE}};
+                {"go_back", SDLK_BACKSPACE}, {"MIGHT", SDLK_SPACE}};
     for (const auto& k : keys)
         EXPECT_TRUE(Input::isAction(k.action, k.key, KeyType::Keyboard)) << k.action;
 

@@ -181,10 +181,10 @@ TEST_F(EnemyLevelTest, TheOrbsMagnetCatchesTheRespawningBallAndThrowsItWhenLetGo
     const glm::vec3 spawn = ball->getWorldTransform().getTranlation();
     Place(spawn + glm::vec3(3.0f, -0.2f, 0.0f));
     engine->RunFrames(10);
-    ScriptedInput::KeyDown(SDLK_q);
+    ScriptedInput::KeyDown(SDLK_SPACE); // MIGHT
     const bool orbits = engine->RunUntil([&] { return explosive->isInState("Orbit"); }, 300);
     engine->RunFrames(20);
-    ScriptedInput::KeyUp(SDLK_q);
+    ScriptedInput::KeyUp(SDLK_SPACE);
     ASSERT_TRUE(orbits);
     ASSERT_TRUE(engine->RunUntil([&] { return explosive->released; }, 20)) << "let go: thrown";
     EXPECT_NEAR(glm::length(ball->getComponent<RigidBodyCmp>()->getVelocity()), 8.0f, 0.01f);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -83,9 +84,9 @@ protected:
         engine->RunFrames(5);
         for (unsigned n = 1; n <= 4; ++n)
         {
-            ScriptedInput::KeyDown(SDLK_e);
+            ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // INTERACT
             engine->RunFrames(1);
-            ScriptedInput::KeyUp(SDLK_e);
+            ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
             ASSERT_TRUE(engine->RunUntil(
                 [&] { return gate->getPlaced() == n && (n == 4 || gate->canInteract()); }, 300))
                 << n;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -108,7 +109,10 @@ TEST(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion
         ->slots[PowerContainerCmp::MIGHT]
         .setState(2);
     engine.RunFrames(5);
-    press(SDLK_e, 1);
+    // INTERACT at the altar.
+    ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT);
+    engine.RunFrames(1);
+    ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
     engine.RunFrames(3);
     ASSERT_TRUE(controller("Minion_feet")->isControlActive());
     ASSERT_EQ(cameraTarget(), minion);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <glm/ext/scalar_constants.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -108,14 +109,14 @@ TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
     ScriptedInput::KeyUp(SDLK_c);
     ASSERT_TRUE(engine.RunUntil([&] { return !playerCamera->isCentering(); }, 60));
 
-    ScriptedInput::KeyDown(SDLK_SPACE);
+    ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // pushing
     ScriptedInput::KeyDown(SDLK_w);
     EXPECT_TRUE(
         engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 600))
         << "the block stopped at z " << block->getTransform().getTranlation().z;
     EXPECT_LT(block->getTransform().getTranlation().z, -0.9f) << "the block, not the character, is on it";
     ScriptedInput::KeyUp(SDLK_w);
-    ScriptedInput::KeyUp(SDLK_SPACE);
+    ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
     EXPECT_TRUE(engine.RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
 
     engine.Stop();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -102,9 +103,9 @@ TEST(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBrid
     // On the high altar, INTERACT: the water rises with its rumble, the moon travels, the platforms follow.
     const glm::vec3 altar = level.AltarAt(-0.1f)->getOwner()->getTransform().getTranlation();
     level.Place(glm::vec3(altar.x, 0.5f, altar.z), 4);
-    ScriptedInput::KeyDown(SDLK_e);
+    ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // INTERACT
     engine.RunFrames(1);
-    ScriptedInput::KeyUp(SDLK_e);
+    ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
     EXPECT_TRUE(level.AltarAt(-0.1f)->isBusy());
     EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "water_level_change"));
     ASSERT_TRUE(engine.RunUntil([&] { return !level.AltarAt(-0.1f)->isBusy(); }, 200));

@@ -208,10 +208,11 @@ bool WaitForLog(const fs::path& log, const std::string& what, std::size_t times,
 // Whether the log file holds `what` at least `times` times now.
 bool Logged(const fs::path& log, const std::string& what, std::size_t times = 1);
 
-// Keys held down together for the time, then let go (' ' is the space bar).
-void Hold(const std::string& keys, double seconds)
+// Keys held down together for the time, then let go (' ' is the space bar); with `pushing` the left
+// mouse button (the push) is held with them.
+void Hold(const std::string& keys, double seconds, bool pushing = false)
 {
-    std::string down;
+    std::string down = pushing ? "mousedown 1 " : "";
     std::string up;
     for (const char key : keys)
     {
@@ -219,6 +220,8 @@ void Hold(const std::string& keys, double seconds)
         down += "keydown " + name + " ";
         up += "keyup " + name + " ";
     }
+    if (pushing)
+        up += "mouseup 1 ";
     OnWindow(down + "sleep " + std::to_string(seconds) + " " + up);
 }
 
@@ -728,14 +731,14 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
             return;
         std::this_thread::sleep_for(std::chrono::seconds(1));
         Walker walker(log);
-        // Behind the push block, then forward with the push key until it moves and the door opens.
+        // Behind the push block, then forward holding the push button until it moves and the door opens.
         if (!walker.WalkTo(-6.0f, 5.0f, 0.35f, 1.0f) || !walker.Face(0.0f, -1.0f))
             return;
         // The block is slow: go on pushing while the player still gains ground towards the button.
         float lastZ = 5.0f;
         for (int stuck = 0; stuck < 4 && !opened;)
         {
-            Hold("w ", 2.0);
+            Hold("w", 2.0, true);
             pushed = pushed || Logged(log, "Block \"push_block\" pushed.");
             opened = WaitForLog(log, "Door \"room_door\" opens.", 1, 1);
             float x = 0.0f;
@@ -759,10 +762,10 @@ TEST_F(MainTest, RealKeysPushTheBlockOntoTheButtonTakeTheOrbAndLiftALightBlock)
         const std::string pushedLine = "Block \"push_block\" pushed.";
         const std::size_t pushes = Count(ReadText(log), pushedLine);
         for (int i = 0; i < 10 && !Logged(log, pushedLine, pushes + 1); ++i)
-            Hold("w ", 1.0);
+            Hold("w", 1.0, true);
         for (int i = 0; i < 4 && !lifted; ++i)
         {
-            Key("f", 500);
+            Key("q", 500); // LIFT
             lifted = WaitForLog(log, "Block \"push_block\" lifted.", 1, 2);
         }
         EndTheGame();
