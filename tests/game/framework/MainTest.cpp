@@ -568,11 +568,13 @@ TEST_F(MainTest, RealKeysPlaySlot1TakeACheckpointReturnToTheMainMenuAndQuit)
         }
         if (!reachedLevel)
             return;
-        // A checkpoint cannot be taken in a level's first seconds: across it and back, steered by where
-        // the player stands, until it is.
+        // A checkpoint cannot be taken in a level's first seconds of game time, which a loaded machine
+        // stretches far beyond real ones (the frame clock caps each step): across it and back, steered by
+        // where the player stands, until it is, for up to four minutes.
         Walker walker(log);
         const auto taken = [&] { return Logged(log, "Checkpoint \"room_checkpoint\" taken."); };
-        for (int i = 0; i < 16 && !tookCheckpoint; ++i)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+        for (int i = 0; !tookCheckpoint && std::chrono::steady_clock::now() < giveUp; ++i)
         {
             walker.WalkTo(0.0f, i % 2 == 0 ? 2.2f : 4.6f, 1.0f, 0.4f, taken);
             tookCheckpoint = WaitForLog(log, "Checkpoint \"room_checkpoint\" taken.", 1, 1);
