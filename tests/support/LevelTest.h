@@ -14,6 +14,7 @@
 //     }
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "support/EngineHarness.h"
 #include "support/HeldKeys.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 #include "world/Entity.h"
 
 class LevelTest : public ::testing::Test
@@ -34,6 +36,19 @@ protected:
         if (engine)
             engine->RunFrames(1);
         engine.reset();
+    }
+
+    // A temporary data folder named `name` holding the checkpoint test level with the test data of the same
+    // name laid over it (its files replace the level's where both have one): a small level with the
+    // protagonist, a floor and a checkpoint, plus what a test suite adds.
+    static std::unique_ptr<TempDataFolder> CheckpointLevelWith(const std::string& name)
+    {
+        auto folder = std::make_unique<TempDataFolder>(name);
+        folder->AddTestLevel("checkpoints", {"Checkpoint_base.model"});
+        folder->Copy(TempDataFolder::TestData(name), "data",
+                     std::filesystem::copy_options::recursive |
+                         std::filesystem::copy_options::overwrite_existing);
+        return folder;
     }
 
     // Starts the engine modules; skips the test without an X display (the caller returns when IsSkipped()).

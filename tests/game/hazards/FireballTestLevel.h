@@ -31,14 +31,7 @@ protected:
     static constexpr std::uint32_t STEP_MS = 20;
     static constexpr float DT = 0.02f;
 
-    static void SetUpTestSuite()
-    {
-        sFolder = std::make_unique<TempDataFolder>("fireballs");
-        sFolder->AddTestLevel("checkpoints", {"Checkpoint_base.model"});
-        sFolder->Copy(TempDataFolder::TestData("fireballs"), "data",
-                      std::filesystem::copy_options::recursive |
-                          std::filesystem::copy_options::overwrite_existing);
-    }
+    static void SetUpTestSuite() { sFolder = CheckpointLevelWith("fireballs"); }
     static void TearDownTestSuite() { sFolder.reset(); }
 
     void SetUp() override

@@ -65,14 +65,7 @@ protected:
     static constexpr std::uint32_t STEP_MS = 17;
     static constexpr float DT = STEP_MS / 1000.0f;
 
-    static void SetUpTestSuite()
-    {
-        sFolder = std::make_unique<TempDataFolder>("floodgate");
-        sFolder->AddTestLevel("checkpoints", {"Checkpoint_base.model"});
-        sFolder->Copy(TempDataFolder::TestData("floodgate"), "data",
-                      std::filesystem::copy_options::recursive |
-                          std::filesystem::copy_options::overwrite_existing);
-    }
+    static void SetUpTestSuite() { sFolder = CheckpointLevelWith("floodgate"); }
     static void TearDownTestSuite() { sFolder.reset(); }
 
     void SetUp() override
