@@ -93,7 +93,7 @@ void Graphics::Initialize()
         ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
         resources.AddImporter(".prog", Memory::MakeShared<OGLProgramImporter>());
         const std::shared_ptr<OGLShaderImporter> shaders = Memory::MakeShared<OGLShaderImporter>();
-        for (const char* extension : {".vert", ".frag", ".geom"})
+        for (const char* extension : {".vert", ".frag", ".geom", ".comp"})
             resources.AddImporter(extension, shaders);
         const std::shared_ptr<TextureImporter> textures = Memory::MakeShared<TextureImporter>();
         for (const char* extension : {".png", ".PNG", ".tga", ".TGA", ".jpg", ".JPG"})

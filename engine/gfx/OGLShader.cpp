@@ -22,6 +22,8 @@ OGLShader::OGLShader(const std::string& path) : mPath(path)
         type = GL_FRAGMENT_SHADER;
     else if (path.find(".geom") != std::string::npos)
         type = GL_GEOMETRY_SHADER;
+    else if (path.find(".comp") != std::string::npos)
+        type = GL_COMPUTE_SHADER;
     else
     {
         mError = "Unknown extension.";

@@ -33,6 +33,7 @@ void ProgressiveBlur::Initialize()
 {
     mBlurProgram = ResourceWrapper<OGLProgram>("blur_gaussian.prog", true);
     mAddProgram = ResourceWrapper<OGLProgram>("add_blur_levels.prog", true);
+    mLevelsProgram = ResourceWrapper<OGLProgram>("progressive_blur_levels.prog", true);
     mQuad = ResourceWrapper<Mesh>("Quad", true);
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mMvMatrix = FullScreenQuadMatrix();
@@ -71,7 +72,8 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
     BindColourTexture(buffers.mHalfBufferB, 0);
 
     // Each level blurs the previous one once in each direction at the next smaller size.
-    for (unsigned i = 0; i + 2 < 2 * used; ++i)
+    const bool atOnce = used > 1 && DrawLevelsAtOnce(buffers, used);
+    for (unsigned i = 0; !atOnce && i + 2 < 2 * used; ++i)
     {
         FrameBuffer& target = buffers.mLevelBuffers[i / 2][i % 2];
         Target(target);
@@ -79,6 +81,9 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
         DrawFullScreenQuad(quad, mpGraphics);
         BindColourTexture(target, 0);
     }
+
+    if (atOnce)
+        BindColourTexture(buffers.mLevelBuffers[used - 2][1], 0);
 
     // The composite sums units 0 to used - 1: B and the pairs drawn above. No other pair is bound, so
     // nothing left by another effect or an earlier frame is read.
@@ -96,6 +101,26 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
     in.SetViewport();
     DrawFullScreenQuad(quad, mpGraphics);
     return in;
+}
+
+bool ProgressiveBlur::DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used)
+{
+    OGLProgram* program = mbLevelsAtOnce ? mLevelsProgram.get() : nullptr;
+    if (!program || program->getHandle() == 0)
+        return false;
+    program->Use();
+    program->setUniformInt("levels", GLint(used));
+    program->setUniformFloat("offset", offset);
+    for (unsigned i = 0; i + 2 < 2 * used; ++i)
+    {
+        const Texture* image = buffers.mLevelBuffers[i / 2][i % 2].getColorTexture(0);
+        glBindImageTexture(GLuint(i), image ? image->getHandle() : 0, 0, GL_FALSE, 0, GL_READ_WRITE,
+                           GL_RGBA16F);
+    }
+    glDispatchCompute(1, 1, 1);
+    // The composite reads the pairs through samplers.
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+    return true;
 }
 
 } // namespace Gfx

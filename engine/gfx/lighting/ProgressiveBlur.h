@@ -11,6 +11,7 @@ namespace Gfx
 {
 
 class FrameBuffer;
+class FrameBuffers;
 class Graphics;
 
 // ProgressiveBlur: blurs a frame buffer at half size and at successively smaller sizes (the level pairs
@@ -21,7 +22,11 @@ class Graphics;
 // image and level k the k-th pair; the composite ("add_blur_levels.prog", samplers from location 10, on
 // units 0 to levels - 1) reads only the levels drawn in this run, and `levels` is clamped to 1..16 and to
 // the pairs that exist for the current render size, so a small window never reads a pair that was never
-// made and no pair is read that another effect or an earlier frame left. Main thread only.
+// made and no pair is read that another effect or an earlier frame left. The smaller levels are drawn by
+// one compute dispatch ("progressive_blur_levels.prog") where that program links: on a rasteriser whose
+// every pass waits for all its threads, the level pairs' tiny passes cost far more than their pixels;
+// otherwise, or while levels at once are switched off, by one quad for each direction of each level.
+// Main thread only.
 class ProgressiveBlur
 {
 public:
@@ -36,19 +41,26 @@ public:
 
     RenderStages& getStages() { return mStages; }
 
+    // Whether the smaller levels may be drawn by one compute dispatch (on by default; tests compare both).
+    void setLevelsAtOnce(bool atOnce) { mbLevelsAtOnce = atOnce; }
+
     unsigned levels = 10;
     float offset = 1.0f;
     unsigned source_attachment = 0;
 
 private:
     FrameBuffer& BlurLevels(FrameBuffer& in);
+    // Draws levels 1 to used - 1 by one dispatch; false when the program is not there.
+    bool DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used);
 
     RenderStages mStages;
     ResourceWrapper<OGLProgram> mBlurProgram;
     ResourceWrapper<OGLProgram> mAddProgram;
+    ResourceWrapper<OGLProgram> mLevelsProgram;
     ResourceWrapper<Mesh> mQuad;
     Graphics* mpGraphics = nullptr;
     glm::mat4 mMvMatrix{1.0f};
+    bool mbLevelsAtOnce = true;
 };
 
 } // namespace Gfx

@@ -83,6 +83,7 @@ TEST_F(ShaderProgramTest, StagesComeFromThePathAndTheSourceFromItsFirstDirective
         {Shader("basic.vert"), GL_VERTEX_SHADER, ""},
         {Shader("preamble.vert"), GL_VERTEX_SHADER, ""}, // bytes before "#version" are cut
         {both, GL_VERTEX_SHADER, ""},
+        {Shader("basic.comp"), GL_COMPUTE_SHADER, ""},
         {scrambled, GL_FRAGMENT_SHADER, ""},
         {Shader("nohash.frag"), 0, "The shader \"" + Shader("nohash.frag") + "\" holds no '#' directive"},
         {mHome.path() + "/absent.frag.kvs", 0, "holds no '#' directive"}, // an unreadable scrambled file

@@ -280,13 +280,14 @@ TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
     // The sphere itself is there, blended over World.
     EXPECT_GT(mReader->row[scWidth / 2].sum(), 60);
 
-    // The same layer under another name blooms: the bright pass, its blur of 2 + 18 + 1 passes and the
-    // merge of bloom (skipped without bloom) draw on top of what it drew as "Menu".
+    // The same layer under another name blooms: the bright pass, its blur (two half-size passes, the
+    // smaller levels in one dispatch, the composite) and the merge of bloom (skipped without bloom) draw
+    // on top of what it drew as "Menu".
     mMenu->setName("Menu2");
     Graphics().ClearOptimizationStats();
     RunFrames(1);
     EXPECT_GT(mReader->bloomCentre, 0.0f);
-    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 21u + 1u);
+    EXPECT_EQ(Graphics().getDrawCallCount(), asMenu + 1u + 3u + 1u);
     mMenu->setName("Menu");
 }
 
@@ -468,7 +469,7 @@ TEST_F(PostEffectsRenderTest, GaussianBlurDrawsTwoPassesPerIteration)
 TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
 {
     // The last level pair's second buffer holds white from some earlier use; a blur of a black image
-    // with 10 levels draws pairs 1 to 9 and must stay black.
+    // with 10 levels draws pairs 1 to 9 (in one dispatch) and must stay black.
     Gfx::FrameBuffers& buffers = Buffers();
     Gfx::FrameBuffer& stale = buffers.mLevelBuffers[9][1];
     const glm::vec4 clear = stale.getClearColor();
@@ -484,12 +485,65 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
     ASSERT_EQ(blur.levels, 10u);
     Graphics().ClearOptimizationStats();
     blur.Render(image);
-    EXPECT_EQ(Graphics().getDrawCallCount(), 2u + 18u + 1u);
+    EXPECT_EQ(Graphics().getDrawCallCount(), 2u + 1u);
 
     image.Bind();
     float rgba[4] = {};
     glReadPixels(image.getSize().x / 2, image.getSize().y / 2, 1, 1, GL_RGBA, GL_FLOAT, rgba);
     EXPECT_EQ(rgba[0] + rgba[1] + rgba[2], 0.0f);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPassByPass)
+{
+    // A pattern with hard edges and values above 1; both ways of drawing the smaller levels must fill
+    // every pair and the blurred image alike, up to the half floats' rounding.
+    Gfx::FrameBuffers& buffers = Buffers();
+    Gfx::FrameBuffer& image = buffers.mPostBuffer;
+    const glm::ivec2 size = image.getSize();
+    std::vector<float> pattern(std::size_t(size.x) * std::size_t(size.y) * 4);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            for (int c = 0; c < 4; ++c)
+                pattern[(std::size_t(y) * std::size_t(size.x) + std::size_t(x)) * 4 + std::size_t(c)] =
+                    float((x / (7 + c) + y / (5 + 2 * c)) % 3) * (c == 0 ? 2.5f : 1.0f);
+
+    using Images = std::vector<std::vector<float>>;
+    const auto blurred = [&](bool atOnce)
+    {
+        Gfx::Texture::BindName(0, GL_TEXTURE_2D, image.getColorTexture(0)->getHandle());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, pattern.data());
+        Gfx::ProgressiveBlur& blur = mWorld->getProgressiveBlur();
+        blur.setLevelsAtOnce(atOnce);
+        blur.Render(image);
+        blur.setLevelsAtOnce(true);
+        Images read;
+        std::vector<Gfx::FrameBuffer*> targets{&image};
+        for (unsigned k = 0; k + 1 < blur.levels; ++k)
+            for (Gfx::FrameBuffer& pair : buffers.mLevelBuffers[k])
+                targets.push_back(&pair);
+        for (Gfx::FrameBuffer* target : targets)
+        {
+            const glm::ivec2 at = target->getSize();
+            read.emplace_back(std::size_t(at.x) * std::size_t(at.y) * 4);
+            target->Bind();
+            glReadPixels(0, 0, at.x, at.y, GL_RGBA, GL_FLOAT, read.back().data());
+        }
+        return read;
+    };
+    const Images passByPass = blurred(false);
+    const Images atOnce = blurred(true);
+    ASSERT_EQ(passByPass.size(), 1u + 2u * 9u);
+    for (std::size_t i = 0; i < passByPass.size(); ++i)
+    {
+        SCOPED_TRACE(i == 0 ? std::string("the blurred image") : "level buffer " + std::to_string(i));
+        float worst = 0.0f;
+        for (std::size_t t = 0; t < passByPass[i].size(); ++t)
+            worst = std::max(worst, std::abs(passByPass[i][t] - atOnce[i][t]) /
+                                        std::max(1.0f, std::abs(passByPass[i][t])));
+        EXPECT_LT(worst, 4e-3f);
+    }
+    Buffers().mWindowBuffer.Bind();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
