@@ -82,11 +82,10 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
         BindColourTexture(target, 0);
     }
 
-    if (atOnce)
-        BindColourTexture(buffers.mLevelBuffers[used - 2][1], 0);
-
     // The composite sums units 0 to used - 1: B and the pairs drawn above. No other pair is bound, so
-    // nothing left by another effect or an earlier frame is read.
+    // nothing left by another effect or an earlier frame is read. The passes above left the last level
+    // on unit 0, which would count it twice and drop the half-size level.
+    BindColourTexture(buffers.mHalfBufferB, 0);
     add->Use();
     add->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
     glUniform1i(10, 0);

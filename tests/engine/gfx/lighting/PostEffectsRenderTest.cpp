@@ -547,6 +547,75 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPass
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(PostEffectsRenderTest, AProgressiveBlurWritesTheMeanOfTheHalfSizeImageAndEachSmallerLevel)
+{
+    // A white left half: the half-size level keeps the edge sharp, the smaller ones spread it. Each
+    // pixel of the result is the mean of the ten levels read at that point, each level once, whichever
+    // way the smaller levels are drawn.
+    Gfx::FrameBuffers& buffers = Buffers();
+    Gfx::FrameBuffer& image = buffers.mPostBuffer;
+    const glm::ivec2 size = image.getSize();
+    std::vector<float> half(std::size_t(size.x) * std::size_t(size.y) * 4, 0.0f);
+    for (int y = 0; y < size.y; ++y)
+        std::fill_n(half.begin() + std::ptrdiff_t(y) * size.x * 4, size.x * 2, 1.0f);
+    Gfx::ProgressiveBlur& blur = mWorld->getProgressiveBlur();
+
+    // The red channel of a buffer, and its linear, edge-clamped read at a point.
+    struct Level
+    {
+        glm::ivec2 size;
+        std::vector<float> red;
+        float At(glm::vec2 uv) const
+        {
+            const glm::vec2 texel = uv * glm::vec2(size) - 0.5f;
+            const glm::ivec2 base(glm::floor(texel));
+            const glm::vec2 f = texel - glm::floor(texel);
+            const auto red_at = [&](int x, int y)
+            {
+                x = std::clamp(x, 0, size.x - 1);
+                y = std::clamp(y, 0, size.y - 1);
+                return red[std::size_t(y) * std::size_t(size.x) + std::size_t(x)];
+            };
+            const float low = red_at(base.x, base.y) * (1 - f.x) + red_at(base.x + 1, base.y) * f.x;
+            const float high = red_at(base.x, base.y + 1) * (1 - f.x) + red_at(base.x + 1, base.y + 1) * f.x;
+            return low * (1 - f.y) + high * f.y;
+        }
+    };
+    const auto read = [](Gfx::FrameBuffer& buffer)
+    {
+        Level level{buffer.getSize(), {}};
+        level.red.resize(std::size_t(level.size.x) * std::size_t(level.size.y));
+        buffer.Bind();
+        glReadPixels(0, 0, level.size.x, level.size.y, GL_RED, GL_FLOAT, level.red.data());
+        return level;
+    };
+    for (const bool atOnce : {true, false})
+    {
+        SCOPED_TRACE(atOnce ? "levels at once" : "levels pass by pass");
+        Gfx::Texture::BindName(0, GL_TEXTURE_2D, image.getColorTexture(0)->getHandle());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, half.data());
+        blur.setLevelsAtOnce(atOnce);
+        blur.Render(image);
+        blur.setLevelsAtOnce(true);
+        std::vector<Level> levels{read(buffers.mHalfBufferB)};
+        for (unsigned k = 0; k + 1 < blur.levels; ++k)
+            levels.push_back(read(buffers.mLevelBuffers[k][1]));
+        const Level result = read(image);
+        for (const int x : {size.x / 2 - 3, size.x / 2, size.x / 2 + 2, size.x / 4})
+        {
+            SCOPED_TRACE(x);
+            const glm::vec2 uv((float(x) + 0.5f) / float(size.x), 0.5f);
+            float mean = 0.0f;
+            for (const Level& level : levels)
+                mean += level.At(uv) / float(levels.size());
+            EXPECT_NEAR(result.red[std::size_t(size.y / 2) * std::size_t(size.x) + std::size_t(x)], mean,
+                        4e-3f);
+        }
+    }
+    Buffers().mWindowBuffer.Bind();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(PostEffectsRenderTest, TheBrightnessProbeSamplesA26By26GridOfA1280By720Target)
 {
     // Luminance 1 exactly on the grid x = 0, 51, ..., 1275 and y = 0, 28, ..., 700, 0 elsewhere, and one
