@@ -47,6 +47,7 @@
     X(PFNGLCLEARSTENCILPROC, glClearStencil)                                                                 \
     X(PFNGLCLEARBUFFERFVPROC, glClearBufferfv)                                                               \
     X(PFNGLCLEARTEXSUBIMAGEPROC, glClearTexSubImage) /* 4.4: null on a 4.3 driver */                         \
+    X(PFNGLCLEARTEXIMAGEPROC, glClearTexImage)       /* 4.4: null on a 4.3 driver */                         \
     X(PFNGLCLEARBUFFERIVPROC, glClearBufferiv)                                                               \
     X(PFNGLCLEARBUFFERUIVPROC, glClearBufferuiv)                                                             \
     X(PFNGLCLEARBUFFERFIPROC, glClearBufferfi)                                                               \
@@ -292,6 +293,7 @@ bool HasCurrentGLContext();
 #define glClearStencil larkspur_glClearStencil
 #define glClearBufferfv larkspur_glClearBufferfv
 #define glClearTexSubImage larkspur_glClearTexSubImage
+#define glClearTexImage larkspur_glClearTexImage
 #define glClearBufferiv larkspur_glClearBufferiv
 #define glClearBufferuiv larkspur_glClearBufferuiv
 #define glClearBufferfi larkspur_glClearBufferfi

@@ -112,9 +112,14 @@ bool ProgressiveBlur::DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used)
     program->setUniformFloat("offset", offset);
     for (unsigned i = 0; i + 2 < 2 * used; ++i)
     {
-        const Texture* image = buffers.mLevelBuffers[i / 2][i % 2].getColorTexture(0);
-        glBindImageTexture(GLuint(i), image ? image->getHandle() : 0, 0, GL_FALSE, 0, GL_READ_WRITE,
-                           GL_RGBA16F);
+        FrameBuffer& pair = buffers.mLevelBuffers[i / 2][i % 2];
+        const Texture* image = pair.getColorTexture(0);
+        const GLuint name = image ? image->getHandle() : 0;
+        // Each level starts cleared, as a pass into it would; without binding it as a target, the clear
+        // costs no pass of its own.
+        if (name != 0 && glClearTexImage != nullptr)
+            glClearTexImage(name, 0, GL_RGBA, GL_FLOAT, glm::value_ptr(pair.getClearColor()));
+        glBindImageTexture(GLuint(i), name, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA16F);
     }
     glDispatchCompute(1, 1, 1);
     // The composite reads the pairs through samplers.
