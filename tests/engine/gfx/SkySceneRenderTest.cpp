@@ -178,9 +178,9 @@ TEST_F(SkySceneRenderTest, TheCentreShowsTheSkyFaceInFrontOfTheCamera)
         EXPECT_NEAR(centre.g, c.face.g, 12);
         EXPECT_NEAR(centre.b, c.face.b, 12);
         // The sky, World's colour correction and Menu's, one draw each (bloom is off, so neither a bright
-        // pass nor a bloom merge); the blur adds its two half-size passes, two passes for each of its 9
-        // further levels and the composite.
-        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 3u + 2u + 18u + 1u : 3u);
+        // pass nor a bloom merge); the blur adds its two half-size passes and the composite (its further
+        // levels are computed, not drawn).
+        EXPECT_EQ(Graphics().getDrawCallCount(), c.blurred ? 3u + 2u + 1u : 3u);
     }
 }
 
