@@ -216,7 +216,8 @@ void Space::DispatchEvent(const Messaging::Event& event) const
 
 void Space::DestroyAllObjects()
 {
-    const EntityList objects = mRoot->getAllChilds();
+    // Destroy only queues (it runs no handler), so the list stays as it is during the walk.
+    const EntityList& objects = mRoot->getAllChilds();
     for (std::size_t i = 0; i < objects.size(); ++i)
     {
         if (i + 4 < objects.size())
@@ -268,7 +269,10 @@ void Space::ClearDestroyedEntities()
                 queue[i + 4]->Prefetch();
             if (i + 2 < queue.size())
                 queue[i + 2]->PrefetchComponents();
-            DestroyQueued(queue[i]);
+            // The queue's hold is the last one in a tear-down: the entity is freed here, while its memory
+            // is still in the caches, instead of in a second walk over the whole queue.
+            const EntityPtr entity = std::move(queue[i]);
+            DestroyQueued(entity);
         }
     }
 }
