@@ -60,12 +60,6 @@ template <typename Fn> void ForEachEntry(const Json::Value& list, const char* pl
         detail::LogWarning(place, "\"", what, "\" is neither an array nor an object; it is ignored.");
 }
 
-// The member of an object, or null when it has none: one search where isMember and [] make two.
-template <std::size_t N> const Json::Value* FindMember(const Json::Value& object, const char (&key)[N])
-{
-    return object.find(key, key + N - 1);
-}
-
 bool MatchesTag(const Entity& entity, int tag)
 {
     const std::shared_ptr<EntityTag::TagList>& tags = entity.getTags().getTags();
@@ -208,8 +202,8 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
 void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
 {
     // The entity as the data names it: an override may rename it.
-    const Json::Value& own = overrides[scType.name()];
-    const Json::Value* name = own.isObject() ? FindMember(own, "name") : nullptr;
+    const JsonMemberIndex own(overrides[scType.name()]);
+    const Json::Value* name = own.getValue().isObject() ? own.find("name") : nullptr;
     const bool renamed = name != nullptr && name->isString();
     detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? name->asString() : mName.c_str());
     LoadOwnProperties(overrides, flag);
@@ -230,9 +224,9 @@ void Entity::LoadOwnProperties(const JsonMemberIndex& value, bool flag)
         Property::LoadProperties(*component, value, flag);
 }
 
-void Entity::LoadChildProperties(const Json::Value& own, bool flag)
+void Entity::LoadChildProperties(const JsonMemberIndex& own, bool flag)
 {
-    const Json::Value* found = own.isObject() ? FindMember(own, "my_children") : nullptr;
+    const Json::Value* found = own.getValue().isObject() ? own.find("my_children") : nullptr;
     if (found == nullptr)
         return;
     const Json::Value& list = *found;

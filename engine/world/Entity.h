@@ -211,7 +211,7 @@ private:
     void LoadOwnProperties(const Json::Value& value, bool flag);
     void LoadOwnProperties(const JsonMemberIndex& value, bool flag);
     // `own`: the "class Entity" override, whose "my_children" overrides or creates the children.
-    void LoadChildProperties(const Json::Value& own, bool flag);
+    void LoadChildProperties(const JsonMemberIndex& own, bool flag);
     // Removes the first child that is the same object; the others keep their order.
     void RemoveChild(const std::shared_ptr<Entity>& child);
 
