@@ -130,6 +130,8 @@ public:
         {
             void* block = mFreeList;
             mFreeList = NextOf(block);
+            // The next allocation reads the next free block: fetch it now, as it is often cold.
+            __builtin_prefetch(mFreeList);
             CountAllocation();
             return block;
         }

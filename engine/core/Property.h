@@ -56,6 +56,8 @@
 #include "core/Setup.h"
 #include "core/TypeSerializer.h"
 
+class JsonMemberIndex;
+
 namespace Property
 {
 namespace detail
@@ -82,6 +84,14 @@ public:
     virtual void setChanged(IBase&, bool) const {}
     // Loads the member of `object` from value[name]; `flag` is passed on to nested structures.
     virtual void Load(IBase& object, const Json::Value& value, bool flag) const = 0;
+    // The same, for a caller that has already found `member` (value[name], never null) in the object
+    // `value`; the descriptors of this file use it without searching again, others go through Load.
+    virtual void LoadFound(IBase& object, const Json::Value& value, const Json::Value& member,
+                           bool flag) const
+    {
+        (void)member;
+        Load(object, value, flag);
+    }
     virtual void Save(const IBase&, Json::Value&) const {}
     virtual bool ShowGUI(IBase&) { return false; }
 };
@@ -149,9 +159,12 @@ public:
     {
     }
 
-    void Load(IBase& object, const Json::Value& value, bool) const override
+    void Load(IBase& object, const Json::Value& value, bool flag) const override
     {
-        const Json::Value& m = value[this->mName];
+        LoadFound(object, value, value[this->mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool) const override
+    {
         if (m.isNull())
             return;
         C& owner = static_cast<C&>(object);
@@ -186,7 +199,10 @@ public:
     {
         if (value.isNull())
             return;
-        const Json::Value& m = value[this->mName];
+        LoadFound(object, value, value[this->mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool flag) const override
+    {
         if (m.isNull())
             return;
         C& owner = static_cast<C&>(object);
@@ -216,9 +232,12 @@ public:
     {
     }
 
-    void Load(IBase& object, const Json::Value& value, bool) const override
+    void Load(IBase& object, const Json::Value& value, bool flag) const override
     {
-        const Json::Value& m = value[this->mName];
+        LoadFound(object, value, value[this->mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool) const override
+    {
         if (m.isNull() || !CheckArray(m, this->mName, "Property::ArraySimpleProperty::Load"))
             return;
         C& owner = static_cast<C&>(object);
@@ -258,7 +277,10 @@ public:
 
     void Load(IBase& object, const Json::Value& value, bool flag) const override
     {
-        const Json::Value& m = value[this->mName];
+        LoadFound(object, value, value[this->mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool flag) const override
+    {
         if (m.isNull() || !CheckArray(m, this->mName, "Property::ArrayStructProperty::Load"))
             return;
         C& owner = static_cast<C&>(object);
@@ -373,6 +395,8 @@ void RegisterChecked(const char* name, M Base::*member, const char* (*check)(con
 
 // Applies `value` to `object` in the nested layout (property overrides).
 void LoadProperties(IBase& object, const Json::Value& value, bool flag);
+// The same with the members of `value` already gathered (one override object applied to several objects).
+void LoadProperties(IBase& object, const JsonMemberIndex& value, bool flag);
 // The mirror walk of the nested layout; descriptors write nothing, so `value` is left as it was.
 void SaveProperties(const IBase& object, Json::Value& value);
 // No editor interface exists.

@@ -1,7 +1,6 @@
 #include "core/PropertySystem.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "core/Setup.h"
 
@@ -19,60 +18,46 @@ void PropertySystem::AddProperty(PropertyPtr&& property)
 {
     const std::type_index owner = property->getOwnerRTTI().getTypeIndex();
     mProperties[owner].push_back(std::move(property));
+    mCache.fill(CachedList());
 }
 
 const PropertySystem::PropertyList* PropertySystem::getProperties(const RTTI& type) const
 {
-    auto found = mProperties.find(type.getTypeIndex());
-    return found == mProperties.end() ? nullptr : &found->second;
+    const std::type_index index = type.getTypeIndex();
+    const char* name = index.name();
+    CachedList& cached = mCache[(reinterpret_cast<std::uintptr_t>(name) / 8u) % mCache.size()];
+    if (cached.type == name)
+        return cached.list;
+    auto found = mProperties.find(index);
+    const PropertyList* list = found == mProperties.end() ? nullptr : &found->second;
+    cached = CachedList{name, list};
+    return list;
 }
 
 void PropertySystem::LoadClass(const RTTI& type, IBase& object, const Json::Value& value, bool flag) const
 {
+    LoadClass(type, object, JsonMemberIndex(value), flag);
+}
+
+void PropertySystem::LoadClass(const RTTI& type, IBase& object, const JsonMemberIndex& value, bool flag) const
+{
     const PropertyList* list = getProperties(type);
     if (list == nullptr)
         return;
-    // An override names few of a class's properties, and a descriptor whose member is absent changes
-    // nothing: with fewer members than descriptors, each member finds its descriptors by name instead of
-    // every descriptor searching the object. The descriptors still run in registration order.
-    constexpr std::size_t maxFound = 16;
-    if (value.isObject() && value.size() < list->size() && value.size() <= maxFound)
+    if (!value.isIndexed())
     {
-        std::size_t found[maxFound];
-        std::size_t foundCount = 0;
-        for (auto member = value.begin(); member != value.end(); ++member)
-        {
-            const char* end = nullptr;
-            const char* name = member.memberName(&end);
-            const std::size_t length = static_cast<std::size_t>(end - name);
-            for (std::size_t i = 0; i < list->size(); ++i)
-            {
-                const char* candidate = (*list)[i]->getName();
-                if (candidate[0] == name[0] && std::strlen(candidate) == length &&
-                    std::memcmp(candidate, name, length) == 0)
-                {
-                    // Registering one class twice lists a name twice: more than the room means the slow road.
-                    if (foundCount == maxFound)
-                    {
-                        foundCount = maxFound + 1;
-                        break;
-                    }
-                    found[foundCount++] = i;
-                }
-            }
-            if (foundCount > maxFound)
-                break;
-        }
-        if (foundCount <= maxFound)
-        {
-            std::sort(found, found + foundCount);
-            for (std::size_t k = 0; k < foundCount; ++k)
-                (*list)[found[k]]->Load(object, value, flag);
-            return;
-        }
+        for (const PropertyPtr& property : *list)
+            property->Load(object, value.getValue(), flag);
+        return;
     }
+    // An override names few of a class's properties: each descriptor finds its member among the few
+    // gathered, and is handed it.
     for (const PropertyPtr& property : *list)
-        property->Load(object, value, flag);
+    {
+        const Json::Value& member = value[property->getName()];
+        if (!member.isNull())
+            property->LoadFound(object, value.getValue(), member, flag);
+    }
 }
 
 namespace
@@ -88,12 +73,13 @@ const PropertySystem* getSystem()
 void ISerializable::LoadProperties(const Json::Value& value, bool flag)
 {
     const PropertySystem* system = getSystem();
+    const JsonMemberIndex members(value);
     const RTTI* type = &getRTTI();
     if (system != nullptr)
-        system->LoadClass(*type, *this, value, flag);
+        system->LoadClass(*type, *this, members, flag);
     for (type = type->getBaseType(); type != nullptr; type = type->getBaseType())
     {
-        const Json::Value& level = value[type->name()];
+        const Json::Value& level = members[type->name()];
         if (!level.isNull() && system != nullptr)
             system->LoadClass(*type, *this, level, flag);
     }
@@ -150,15 +136,24 @@ void RegisterProperty(PropertyPtr&& property, bool)
 // Nested layout: value["class D"] holds D's members and, inside it, value["class D"]["class Base"] ...
 void LoadProperties(IBase& object, const Json::Value& value, bool flag)
 {
+    LoadProperties(object, JsonMemberIndex(value), flag);
+}
+
+void LoadProperties(IBase& object, const JsonMemberIndex& value, bool flag)
+{
     const PropertySystem* system = getSystem();
-    const Json::Value* level = &value;
-    for (const RTTI* type = &object.getRTTI(); type != nullptr; type = type->getBaseType())
+    const RTTI* type = &object.getRTTI();
+    const Json::Value* level = &value[type->name()];
+    while (!level->isNull())
     {
-        level = &(*level)[type->name()];
-        if (level->isNull())
-            return;
+        // One walk over the level's members serves its descriptors and the search for the next level.
+        const JsonMemberIndex members(*level);
         if (system != nullptr)
-            system->LoadClass(*type, object, *level, flag);
+            system->LoadClass(*type, object, members, flag);
+        type = type->getBaseType();
+        if (type == nullptr)
+            return;
+        level = &members[type->name()];
     }
 }
 

@@ -1,6 +1,7 @@
 #include "world/Archetype.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/Console.h"
@@ -73,7 +74,7 @@ std::shared_ptr<Entity> Archetype::Instantiate() const
     return std::static_pointer_cast<Entity>(mPrototype->Clone());
 }
 
-std::shared_ptr<Entity> Archetype::InstantiateByName(const std::string& name, const char* place)
+std::shared_ptr<TResource<Archetype>> Archetype::FindByName(const std::string& name, const char* place)
 {
     if (isBeingBuilt(name))
     {
@@ -86,7 +87,38 @@ std::shared_ptr<Entity> Archetype::InstantiateByName(const std::string& name, co
         detail::LogWarning(place, "No resource manager to find the archetype \"", name, "\".");
         return nullptr;
     }
-    ResourceWrapper<Archetype> handle = ISingleton<ResourceManager>::getInstance().get<Archetype>(name);
-    const Archetype* archetype = handle.get();
+    return ISingleton<ResourceManager>::getInstance().get<Archetype>(name).getUnderlyingResource();
+}
+
+std::shared_ptr<Entity> Archetype::InstantiateByName(const std::string& name, const char* place)
+{
+    std::shared_ptr<TResource<Archetype>> resource = FindByName(name, place);
+    if (!resource)
+        return nullptr;
+    const std::shared_ptr<Archetype> archetype = resource->get();
+    return archetype ? archetype->Instantiate() : nullptr;
+}
+
+std::shared_ptr<Entity> Archetype::NameCache::Instantiate(const char* name, const char* place)
+{
+    // While archetypes are being built every instance is checked for a cycle.
+    if (!BuildStack().empty())
+        return InstantiateByName(name, place);
+    const std::size_t length = std::strlen(name);
+    if (mLast == nullptr || mLast->first.size() != length ||
+        std::memcmp(mLast->first.data(), name, length) != 0)
+    {
+        mKey.assign(name, length);
+        auto found = mResources.find(mKey);
+        if (found == mResources.end())
+        {
+            std::shared_ptr<TResource<Archetype>> resource = FindByName(mKey, place);
+            if (!resource)
+                return nullptr;
+            found = mResources.emplace(mKey, std::move(resource)).first;
+        }
+        mLast = &*found;
+    }
+    const std::shared_ptr<Archetype> archetype = mLast->second->get();
     return archetype ? archetype->Instantiate() : nullptr;
 }

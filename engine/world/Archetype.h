@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include <json/value.h>
 
@@ -9,6 +10,7 @@
 #include "core/RTTI.h"
 
 class Entity;
+template <typename T> class TResource;
 
 // Archetype: a prototype entity stored in its own ".arche" file ({"entity": entity document}) and
 // instantiated by name. The content of the archetype resources the resource manager makes for every
@@ -32,6 +34,25 @@ public:
     // resource manager's warning) or when it is one of the archetypes being built right now (an archetype
     // that contains itself, directly or through others: logged as an ERROR for `place`).
     static std::shared_ptr<Entity> InstantiateByName(const std::string& name, const char* place);
+    // The archetype resource of that name, found as InstantiateByName finds it (same log entries); empty
+    // where InstantiateByName has nothing to instantiate before loading the content.
+    static std::shared_ptr<TResource<Archetype>> FindByName(const std::string& name, const char* place);
+
+    // InstantiateByName for a load that makes many instances of few archetypes (a space): each name, as
+    // the data spells it, is looked up once and its resource remembered; the instances and the log
+    // entries are InstantiateByName's. Lives for one load, while the resource manager's archetypes stay.
+    class NameCache
+    {
+    public:
+        std::shared_ptr<Entity> Instantiate(const char* name, const char* place);
+
+    private:
+        using Resources = std::unordered_map<std::string, std::shared_ptr<TResource<Archetype>>>;
+        Resources mResources;
+        // The last name found: consecutive instances of one archetype skip the search.
+        const Resources::value_type* mLast = nullptr;
+        std::string mKey;
+    };
 
     // Marks an archetype resource as being built for the lifetime of the object (cycle detection).
     class BuildScope

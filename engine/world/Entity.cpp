@@ -7,6 +7,7 @@
 
 #include "core/Console.h"
 #include "core/Factory.h"
+#include "core/JsonMemberIndex.h"
 #include "core/LoadContext.h"
 #include "core/PropertySystem.h"
 #include "core/TypeSerializer.h"
@@ -27,9 +28,12 @@ class EntityIdProperty : public Property::detail::MemberProperty<Entity, std::ui
 public:
     using MemberProperty::MemberProperty;
 
-    void Load(IBase& object, const Json::Value& value, bool) const override
+    void Load(IBase& object, const Json::Value& value, bool flag) const override
     {
-        const Json::Value& id = value[mName];
+        LoadFound(object, value, value[mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& id, bool) const override
+    {
         if (id.isNull())
             return;
         if (id.isInt() && id.asInt() < 0)
@@ -180,37 +184,52 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
     if (value.isNull())
         return;
     const Json::Value* overrides = &value;
-    while (overrides->isObject() && overrides->isMember("properties"))
-        overrides = &(*overrides)["properties"];
-    if (!overrides->isObject())
+    while (overrides->isObject())
     {
-        detail::LogWarning("Entity::LoadProperties", "Property overrides of \"", mName,
-                           "\" must be an object; they are ignored.");
+        const JsonMemberIndex members(*overrides);
+        if (const Json::Value* inner = members.find("properties"))
+        {
+            overrides = inner;
+            continue;
+        }
+        LoadOverrides(members, flag);
         return;
     }
+    detail::LogWarning("Entity::LoadProperties", "Property overrides of \"", mName,
+                       "\" must be an object; they are ignored.");
+}
+
+void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
+{
     // The entity as the data names it: an override may rename it.
-    const Json::Value& own = (*overrides)[scType.name()];
-    const bool renamed = own.isObject() && own["name"].isString();
-    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? own["name"].asString() : mName.c_str());
-    LoadOwnProperties(*overrides, flag);
-    LoadChildProperties(*overrides, flag);
+    const JsonMemberIndex own(overrides[scType.name()]);
+    const Json::Value* name = own.getValue().isObject() ? own.find("name") : nullptr;
+    const bool renamed = name != nullptr && name->isString();
+    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? name->asString() : mName.c_str());
+    LoadOwnProperties(overrides, flag);
+    LoadChildProperties(own, flag);
 }
 
 void Entity::LoadOwnProperties(const Json::Value& value, bool flag)
 {
     if (!value.isObject())
         return;
+    LoadOwnProperties(JsonMemberIndex(value), flag);
+}
+
+void Entity::LoadOwnProperties(const JsonMemberIndex& value, bool flag)
+{
     Property::LoadProperties(*this, value, flag);
     for (const std::shared_ptr<Component>& component : mComponents)
         Property::LoadProperties(*component, value, flag);
 }
 
-void Entity::LoadChildProperties(const Json::Value& value, bool flag)
+void Entity::LoadChildProperties(const JsonMemberIndex& own, bool flag)
 {
-    const Json::Value& own = value[scType.name()];
-    if (!own.isObject() || !own.isMember("my_children"))
+    const Json::Value* found = own.getValue().isObject() ? own.find("my_children") : nullptr;
+    if (found == nullptr)
         return;
-    const Json::Value& list = own["my_children"];
+    const Json::Value& list = *found;
     if (!list.isArray())
     {
         detail::LogWarning("Entity::LoadChildProperties", "\"my_children\" overrides of \"", mName,

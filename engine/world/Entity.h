@@ -22,6 +22,7 @@
 #include "world/Transform3D.h"
 
 class ComponentType;
+class JsonMemberIndex;
 class Space;
 
 // Entity: the node of the scene graph and the only kind of game object.
@@ -205,8 +206,12 @@ private:
     void ComputeWorldTransform() const;
     // One element of "my_children".
     void LoadEntityData(const Json::Value& entry);
+    // The innermost override object of LoadProperties, its members gathered.
+    void LoadOverrides(const JsonMemberIndex& overrides, bool flag);
     void LoadOwnProperties(const Json::Value& value, bool flag);
-    void LoadChildProperties(const Json::Value& value, bool flag);
+    void LoadOwnProperties(const JsonMemberIndex& value, bool flag);
+    // `own`: the "class Entity" override, whose "my_children" overrides or creates the children.
+    void LoadChildProperties(const JsonMemberIndex& own, bool flag);
     // Removes the first child that is the same object; the others keep their order.
     void RemoveChild(const std::shared_ptr<Entity>& child);
 

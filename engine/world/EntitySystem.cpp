@@ -43,17 +43,17 @@ void EntitySystem::RegisterEntity(const std::shared_ptr<Entity>& entity)
     }
     if (entity->getID() == Entity::INVALID_ID)
         entity->setID(++mCounter);
-    mEntities[entity->getID()] = entity;
+    mEntities.Assign(entity->getID(), entity);
 }
 
 void EntitySystem::UnregisterEntity(const std::shared_ptr<Entity>& entity)
 {
     if (entity)
-        mEntities.erase(entity->getID());
+        mEntities.Erase(entity->getID());
 }
 
 std::shared_ptr<Entity> EntitySystem::getEntityByID(std::uint32_t id) const
 {
-    auto found = mEntities.find(id);
-    return found != mEntities.end() ? found->second : nullptr;
+    const std::shared_ptr<Entity>* found = mEntities.Find(id);
+    return found ? *found : nullptr;
 }

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "core/ISingleton.h"
 #include "core/Listener.h"
 #include "core/Memory.h"
 #include "core/RTTI.h"
+#include "world/EntityIdTable.h"
 
 class Entity;
 
@@ -30,7 +30,7 @@ public:
     std::shared_ptr<Entity> getEntityByID(std::uint32_t id) const;
     std::size_t getEntityNum() const { return mEntities.size(); }
     // Capacity hint before a scene's spaces load.
-    void Reserve(std::size_t count) { mEntities.reserve(mEntities.size() + count); }
+    void Reserve(std::size_t count) { mEntities.Reserve(mEntities.size() + count); }
     // The last id handed out (0 before the first).
     std::uint32_t getCounter() const { return mCounter; }
 
@@ -39,8 +39,5 @@ private:
     void Shutdown() override;
 
     std::uint32_t mCounter = 0;
-    std::unordered_map<std::uint32_t, std::shared_ptr<Entity>, std::hash<std::uint32_t>,
-                       std::equal_to<std::uint32_t>,
-                       Memory::SizeAllocator<std::pair<const std::uint32_t, std::shared_ptr<Entity>>>>
-        mEntities;
+    EntityIdTable mEntities;
 };

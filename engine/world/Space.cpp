@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Console.h"
+#include "core/JsonMemberIndex.h"
 #include "world/EntitySystem.h"
 
 RTTI_DEFINE_TYPE(Space, "class Space", IBase);
@@ -215,7 +216,8 @@ void Space::DispatchEvent(const Messaging::Event& event) const
 
 void Space::DestroyAllObjects()
 {
-    const EntityList objects = mRoot->getAllChilds();
+    // Destroy only queues (it runs no handler), so the list stays as it is during the walk.
+    const EntityList& objects = mRoot->getAllChilds();
     for (std::size_t i = 0; i < objects.size(); ++i)
     {
         if (i + 4 < objects.size())
@@ -267,7 +269,10 @@ void Space::ClearDestroyedEntities()
                 queue[i + 4]->Prefetch();
             if (i + 2 < queue.size())
                 queue[i + 2]->PrefetchComponents();
-            DestroyQueued(queue[i]);
+            // The queue's hold is the last one in a tear-down: the entity is freed here, while its memory
+            // is still in the caches, instead of in a second walk over the whole queue.
+            const EntityPtr entity = std::move(queue[i]);
+            DestroyQueued(entity);
         }
     }
 }
@@ -323,19 +328,31 @@ void Space::AssignIdentifiers(const EntityPtr& entity, IdentifierMap& identifier
     entity->ApplyToAllChilds(assign);
 }
 
-void Space::CreateEntityChildren(const EntityPtr& parent, const Json::Value& entries)
+Space::EntityPtr Space::InstantiateEntry(const JsonMemberIndex& entry, Archetype::NameCache& archetypes)
+{
+    const char* name = entry["archetype"].asCString();
+    EntityPtr entity = archetypes.Instantiate(name, "Space::InternalInstantiateArchetype");
+    if (!entity)
+        detail::LogWarning("Space::InternalInstantiateArchetype",
+                           "Trying to create an unexisting archetype with name \"", name, "\"\n");
+    return entity;
+}
+
+void Space::CreateEntityChildren(const EntityPtr& parent, const Json::Value& entries,
+                                 Archetype::NameCache& archetypes)
 {
     ForEachEntry(entries, "Space::CreateEntityChildren", "my_children",
                  [&](const Json::Value& entry)
                  {
                      if (!IsEntry(entry, "Space::CreateEntityChildren"))
                          return;
-                     EntityPtr child = InternalInstantiateArchetype(entry["archetype"].asCString());
+                     const JsonMemberIndex members(entry);
+                     EntityPtr child = InstantiateEntry(members, archetypes);
                      if (!child)
                          return;
                      parent->AddChild(child);
-                     child->LoadProperties(entry["properties"], true);
-                     CreateEntityChildren(child, entry["my_children"]);
+                     child->LoadProperties(members["properties"], true);
+                     CreateEntityChildren(child, members["my_children"], archetypes);
                  });
 }
 
@@ -377,18 +394,22 @@ void Space::Load(const Json::Value& entry, IdentifierMap& identifiers)
     const Json::Value& objects = entry["objects"];
     if (objects.isArray() || objects.isObject())
         identifiers.reserve(identifiers.size() + objects.size());
+    // Objects are mostly instances of a few archetypes: each name is looked up once.
+    Archetype::NameCache archetypes;
+    const std::shared_ptr<Space> self = SharedFromThis();
     ForEachEntry(objects, "Space::Load", "objects",
                  [&](const Json::Value& object)
                  {
                      if (!IsEntry(object, "Space::Load"))
                          return;
-                     EntityPtr entity = InternalInstantiateArchetype(object["archetype"].asCString());
+                     const JsonMemberIndex members(object);
+                     EntityPtr entity = InstantiateEntry(members, archetypes);
                      if (!entity)
                          return;
                      mRoot->AddChild(entity);
-                     entity->setSpace(SharedFromThis());
-                     entity->LoadProperties(object["properties"], true);
-                     CreateEntityChildren(entity, object["my_children"]);
+                     entity->setSpace(self);
+                     entity->LoadProperties(members["properties"], true);
+                     CreateEntityChildren(entity, members["my_children"], archetypes);
                      AssignIdentifiers(entity, identifiers);
                  });
 }

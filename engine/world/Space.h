@@ -19,6 +19,7 @@
 #include "world/EntityTag.h"
 #include "world/ResourceWrapper.h"
 
+class JsonMemberIndex;
 class Scene;
 
 // Space: a named collection of entities inside a scene (the world, a menu, the persistent managers).
@@ -128,8 +129,12 @@ private:
     EntityPtr InternalInstantiateArchetype(const std::string& name);
     // Registers, adds, places and starts a freshly made entity (empty stays empty).
     EntityPtr StartInstance(const EntityPtr& entity, const glm::vec3* position);
+    // The instance of an object or child entry's "archetype" (a non-string throws the JSON library's
+    // error), or empty with InternalInstantiateArchetype's warning.
+    EntityPtr InstantiateEntry(const JsonMemberIndex& entry, Archetype::NameCache& archetypes);
     // The child entries of a space entry object, recursively.
-    void CreateEntityChildren(const EntityPtr& parent, const Json::Value& entries);
+    void CreateEntityChildren(const EntityPtr& parent, const Json::Value& entries,
+                              Archetype::NameCache& archetypes);
     // File identifier -> prevID and map entry, then a fresh run-time id, for the entity and its subtree.
     void AssignIdentifiers(const EntityPtr& entity, IdentifierMap& identifiers);
     // Takes one queued entity apart: see ClearDestroyedEntities.

@@ -294,6 +294,40 @@ TEST_F(SpaceTest, BadEntriesAreLoggedOrThrown)
     }
 }
 
+// Many instances of few archetypes, spelled in any letter case and interleaved with a missing one: each
+// instance is a fresh copy of its prototype (an override never reaches the next instance), and every
+// instance of the missing archetype is reported.
+TEST_F(SpaceTest, RepeatedArchetypeNamesGiveFreshInstancesAndEachMissOfTheLoadIsReported)
+{
+    Json::Value entry;
+    Json::Reader().parse(R"({"archetype": "root.arche", "objects": [
+        {"archetype": "crate.arche", "properties": {"class Entity": {"name": "c1"}, "class ProbeCmp": {"value": 9}}},
+        {"archetype": "ghost.arche"},
+        {"archetype": "CRATE.arche"},
+        {"archetype": "gem.arche"},
+        {"archetype": "ghost.arche"},
+        {"archetype": "crate.arche"}]})",
+                         entry);
+    SpacePtr space = Memory::MakeShared<Space>();
+    ConsoleCapture console;
+    SpaceTestAccess::Load(*space, entry, identifiers);
+    const std::string log = console.Take();
+
+    const Entity::EntityList& objects = space->getRoot()->getAllChilds();
+    EXPECT_EQ(Names(objects), (std::vector<std::string>{"c1", "crate", "gem", "crate"}));
+    ASSERT_EQ(objects.size(), 4u);
+    EXPECT_EQ(objects[0]->getComponent<ProbeCmp>()->value, 9);
+    EXPECT_EQ(objects[1]->getComponent<ProbeCmp>()->value, 1);
+    EXPECT_EQ(objects[3]->getComponent<ProbeCmp>()->value, 1);
+    EXPECT_NE(objects[1]->getComponent<ProbeCmp>(), objects[3]->getComponent<ProbeCmp>());
+    EXPECT_EQ(objects[3]->getAllChilds().size(), 1u);
+
+    const std::string miss = "Trying to create an unexisting archetype with name \"ghost.arche\"";
+    const std::size_t first = log.find(miss);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find(miss, first + miss.size()), std::string::npos) << log;
+}
+
 TEST_F(SpaceTest, StartUpRegistersEveryEntityBeforeAnyLogicInit)
 {
     LoadDocument("level.spaces");
