@@ -41,11 +41,9 @@ class FeedbackDemoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
+        engine = EngineHarness::StartOnGameData(20);
+        if (!engine)
             GTEST_SKIP() << "needs a display: run under xvfb-run";
-        EngineHarness::UseLevelRunSettings();
-        engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", 20);
     }
 
     void Start(const char* scene)

@@ -31,11 +31,9 @@ class FeedbackLevelsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
+        engine = EngineHarness::StartOnGameData(17);
+        if (!engine)
             GTEST_SKIP() << "needs a display: run under xvfb-run";
-        EngineHarness::UseLevelRunSettings();
-        engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
     }
 
     void GoTo(const std::string& scene)

@@ -23,11 +23,9 @@ class PlatformLevelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
+        engine = EngineHarness::StartOnGameData(33);
+        if (!engine)
             GTEST_SKIP() << "needs a display: run under xvfb-run";
-        EngineHarness::UseLevelRunSettings();
-        engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
     }
 
     std::string SceneName() const

@@ -25,11 +25,9 @@ protected:
 
     void SetUp() override
     {
-        EngineHarness::StartModules();
-        if (!EngineHarness::HasDisplay())
+        engine = EngineHarness::StartOnGameData(17);
+        if (!engine)
             GTEST_SKIP() << "needs a display: run under xvfb-run";
-        EngineHarness::UseLevelRunSettings();
-        engine = std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
         engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
         engine->RunFrames(30);
         protagonist = engine->FindByName("Dirozurad_feet");
