@@ -70,6 +70,7 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mLightingPlainProgram = ResourceWrapper<OGLProgram>("deferred_phong_plain.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
     mMergePlainProgram = ResourceWrapper<OGLProgram>("merge_lighting_plain.prog", false);
+    mMergeOneMapProgram = ResourceWrapper<OGLProgram>("merge_lighting_one_map.prog", false);
     mQuad = ResourceWrapper<Mesh>("Quad", false);
     mShadowSystem.setLayer(layer);
     mShadowSystem.Initialize();
@@ -393,6 +394,10 @@ FrameBuffer& LightingSystem::RenderMergeLighting(FrameBuffer& in)
         if (plain)
             merge = plain;
     }
+    // One map needs no search for the nearest: the same image without the search's loop.
+    OGLProgram* oneMap = mMergeOneMapProgram.get();
+    if (reflections && oneMap && oneMap->getHandle() != 0 && mReflections.getMergedMapCount() == 1)
+        merge = oneMap;
     merge->Use();
     const glm::mat4 quad = FullScreenQuadMatrix();
     merge->setUniformMat4("mv_mtx", glm::value_ptr(quad));

@@ -149,7 +149,8 @@ private:
     ResourceWrapper<OGLProgram> mLightingPlainProgram;
     OGLProgram* mpLighting = nullptr; // this frame's lighting program
     ResourceWrapper<OGLProgram> mMergeProgram;
-    ResourceWrapper<OGLProgram> mMergePlainProgram; // the merge without reflection maps
+    ResourceWrapper<OGLProgram> mMergePlainProgram;  // the merge without reflection maps
+    ResourceWrapper<OGLProgram> mMergeOneMapProgram; // the merge while one reflection map is baked
     ResourceWrapper<Mesh> mQuad;
     std::weak_ptr<Layer> mLayer;
     unsigned mLightingMode = 7;

@@ -147,11 +147,16 @@ void ReflectionSystem::RenderFaces(unsigned probe, const glm::vec3& position)
     }
 }
 
-void ReflectionSystem::SetMergeUniforms(const Camera3D& camera)
+std::size_t ReflectionSystem::getMergedMapCount() const
 {
     // A probe registered after the bake has no position and no layers in the array yet: only the baked
     // ones are sent.
-    const GLsizei count = GLsizei(std::min<std::size_t>({mMaps.size(), mPositions.size(), scMaxMergedMaps}));
+    return std::min<std::size_t>({mMaps.size(), mPositions.size(), scMaxMergedMaps});
+}
+
+void ReflectionSystem::SetMergeUniforms(const Camera3D& camera)
+{
+    const GLsizei count = GLsizei(getMergedMapCount());
     glUniform1i(scMapCount, count);
     const glm::mat4 inverseView = glm::inverse(camera.getViewMtx());
     glUniformMatrix4fv(scInverseView, 1, GL_FALSE, glm::value_ptr(inverseView));
@@ -159,7 +164,9 @@ void ReflectionSystem::SetMergeUniforms(const Camera3D& camera)
     if (const std::shared_ptr<Entity> owner = camera.getOwner())
         eye = owner->getWorldTransform().getTranlation();
     glUniform3f(scCameraPosition, eye.x, eye.y, eye.z);
-    if (count > 0)
+    // The positions only choose between maps: a single map is taken wherever it stands (the merge program
+    // for one map has no positions).
+    if (count > 1)
         glUniform3fv(scMapPositions, count, glm::value_ptr(mPositions[0]));
 }
 

@@ -46,8 +46,10 @@ public:
     // Renders every probe's six faces into the cube-map array; nothing without probes.
     void BakeReflectionMaps();
     // On the merge program in use: the probe count (as many as were baked) at 100, the inverse view at
-    // 101, the camera position at 102, the baked positions at 103.
+    // 101, the camera position at 102, the baked positions at 103 when there are two or more.
     void SetMergeUniforms(const Camera3D& camera);
+    // The maps SetMergeUniforms sends: the baked ones, at most scMaxMergedMaps.
+    std::size_t getMergedMapCount() const;
 
     bool isBaked() const { return mbBaked; }
     const std::vector<std::shared_ptr<ReflectionMapCmp>>& getMaps() const { return mMaps; }

@@ -451,18 +451,122 @@ TEST_F(PostEffectsRenderTest, OcclusionSwitchedOffLeavesHalfBufferBOpen)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(PostEffectsRenderTest, GaussianBlurDrawsTwoPassesPerIteration)
+TEST_F(PostEffectsRenderTest, GaussianBlurDrawsTwoPassesPerIterationOrTwoComposed)
 {
+    // Pass by pass, an iteration is a pass in each direction; composed, two passes do any number of
+    // iterations of a half-size input, while a full-size input is always blurred pass by pass.
     Gfx::GaussianBlur& blur = mWorld->getSSAO().getBlur();
-    Gfx::FrameBuffer& target = Buffers().mHalfBufferB;
-    for (unsigned iterations : {0u, 1u, 3u})
+    struct Case
     {
-        SCOPED_TRACE(iterations);
-        blur.iterations = iterations;
+        bool composed;
+        bool halfSize;
+        unsigned iterations;
+        unsigned draws;
+    };
+    for (const Case& c :
+         {Case{false, true, 0, 0}, Case{false, true, 1, 2}, Case{false, true, 3, 6}, Case{true, true, 0, 0},
+          Case{true, true, 1, 2}, Case{true, true, 3, 2}, Case{true, false, 3, 6}})
+    {
+        SCOPED_TRACE(std::to_string(c.iterations) + (c.composed ? " composed" : " pass by pass") +
+                     (c.halfSize ? "" : ", full size"));
+        Gfx::FrameBuffer& target = c.halfSize ? Buffers().mHalfBufferB : Buffers().mPostBuffer;
+        blur.iterations = c.iterations;
+        blur.setComposed(c.composed);
         Graphics().ClearOptimizationStats();
         EXPECT_EQ(&blur.Render(target), &target);
-        EXPECT_EQ(Graphics().getDrawCallCount(), 2 * iterations);
+        EXPECT_EQ(Graphics().getDrawCallCount(), c.draws);
     }
+    blur.setComposed(true);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(GaussianBlurKernelTest, TheComposedKernelIsTrimmedSumsToOneAndRefusesWhatItCannotReach)
+{
+    struct Case
+    {
+        unsigned iterations;
+        float offset;
+        std::size_t radius;
+    };
+    // One pass at offset 1: the five taps on whole texels, nothing trimmed but the outermost pair.
+    EXPECT_EQ(Gfx::GaussianBlur::ComposedKernel(1, 1.0f).size(), 4u + 1u);
+    for (const Case& c : {Case{2, 1.693f, 12}, Case{3, 1.693f, 16}, Case{3, 1.73f, 16}, Case{3, 1.5f, 14}})
+    {
+        SCOPED_TRACE(std::to_string(c.iterations) + " at " + std::to_string(c.offset));
+        const std::vector<float> kernel = Gfx::GaussianBlur::ComposedKernel(c.iterations, c.offset);
+        ASSERT_EQ(kernel.size(), c.radius + 1);
+        float sum = kernel[0];
+        for (std::size_t i = 1; i < kernel.size(); ++i)
+            sum += 2.0f * kernel[i];
+        EXPECT_NEAR(sum, 1.0f, 1e-5f);
+        EXPECT_GT(kernel.back(), 0.0f);
+    }
+    EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(0, 1.693f).empty());
+    EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(3, 6.0f).empty());
+}
+
+TEST_F(PostEffectsRenderTest, AComposedGaussianBlurMatchesItsPassesButNearTheEdge)
+{
+    // An occlusion-like pattern of hard-edged patches in 0..1 in half buffer B, blurred as the ambient
+    // occlusion blurs it. Away from the edge (three passes' reach) both ways agree up to the half floats'
+    // rounding; near it the composed kernel reads the clamped source instead of clamped blurred images,
+    // which this harsh pattern shows at its worst (the level's and the lit room's frames differ by at
+    // most 2/255).
+    Gfx::FrameBuffer& b = Buffers().mHalfBufferB;
+    const glm::ivec2 size = b.getSize();
+    std::vector<float> pattern(std::size_t(size.x) * std::size_t(size.y) * 4);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+        {
+            const float open = float((x / 9 + y / 6) % 4) / 3.0f;
+            float* texel = &pattern[(std::size_t(y) * std::size_t(size.x) + std::size_t(x)) * 4];
+            texel[0] = texel[1] = texel[2] = open;
+            texel[3] = 1.0f;
+        }
+    Gfx::GaussianBlur& blur = mWorld->getSSAO().getBlur();
+    const auto blurred = [&](bool composed, float offset)
+    {
+        Gfx::Texture::BindName(0, GL_TEXTURE_2D, b.getColorTexture(0)->getHandle());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, pattern.data());
+        blur.iterations = 3;
+        blur.offset = offset;
+        blur.setComposed(composed);
+        blur.Render(b);
+        blur.setComposed(true);
+        std::vector<float> read(pattern.size());
+        b.Bind();
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, read.data());
+        return read;
+    };
+    for (const float offset : {1.693f, 1.73f})
+    {
+        SCOPED_TRACE(offset);
+        const std::vector<float> passes = blurred(false, offset);
+        const std::vector<float> composed = blurred(true, offset);
+        const int reach = 3 * 8;
+        float worstInside = 0.0f;
+        float worst = 0.0f;
+        double sum = 0.0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    const std::size_t at =
+                        (std::size_t(y) * std::size_t(size.x) + std::size_t(x)) * 4 + std::size_t(c);
+                    const float difference = std::abs(passes[at] - composed[at]);
+                    sum += difference;
+                    worst = std::max(worst, difference);
+                    if (x >= reach && y >= reach && x < size.x - reach && y < size.y - reach)
+                        worstInside = std::max(worstInside, difference);
+                }
+        EXPECT_LT(worstInside, 2e-3f);
+        EXPECT_LT(worst, 0.08f);
+        EXPECT_LT(sum / double(passes.size()), 2e-3);
+        // The pattern was blurred at all: a patch's edge inside is no longer hard.
+        EXPECT_GT(std::abs(passes[std::size_t(size.x / 2 * 4)] - pattern[std::size_t(size.x / 2 * 4)]),
+                  1e-3f);
+    }
+    Buffers().mWindowBuffer.Bind();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
