@@ -75,7 +75,6 @@ layout(binding = 1) uniform sampler2D g_position;
 layout(binding = 2) uniform sampler2D g_normal;
 layout(binding = 3) uniform sampler2D g_specular;
 layout(binding = 4) uniform sampler2D g_emissive;
-layout(binding = 5) uniform sampler2D ambient_occlusion;
 layout(binding = 7) uniform samplerCubeArray point_shadows;
 layout(binding = 8) uniform sampler2DArray directional_shadows;
 layout(binding = 9) uniform sampler2DArray spot_shadows;
@@ -128,6 +127,9 @@ void Shade(vec3 n, vec3 v, vec3 l, float strength, float lit, vec3 diffuse, vec3
 float PointLit(samplerCubeArray map, float cube, vec3 world, vec3 lightWorld, float range);
 float MapLit(sampler2DArray map, float layer, mat4 m, vec3 world, bool perspective, float nearPlane,
              float depthRange);
+// The ambient occlusion under this pixel, 0 to 1 (deferred_phong_occlusion.frag; deferred_phong_open.frag,
+// for the programs used while the occlusion is off and its buffer holds 1 everywhere, reads nothing).
+float Occlusion();
 float ShadowFactor(float lit)
 {
     return mix(shadow_strength, 1.0, lit);
@@ -227,7 +229,7 @@ layout(index = 0) subroutine(LightingMode) void Lit()
                   surface, sumDiffuse, sumSpecular);
     }
     // The ambient occlusion (1 where open, and everywhere while it is off) darkens the diffuse light.
-    float occlusion = clamp(texture(ambient_occlusion, tex_coord).r, 0.0, 1.0);
+    float occlusion = Occlusion();
     light_diffuse = vec4(sumDiffuse * occlusion, 1.0);
     light_specular = vec4(sumSpecular, 1.0);
 }

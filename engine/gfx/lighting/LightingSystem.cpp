@@ -68,6 +68,8 @@ void LightingSystem::Initialize(const std::weak_ptr<Layer>& layer)
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mLightingProgram = ResourceWrapper<OGLProgram>("deferred_phong.prog", false);
     mLightingPlainProgram = ResourceWrapper<OGLProgram>("deferred_phong_plain.prog", false);
+    mLightingOpenProgram = ResourceWrapper<OGLProgram>("deferred_phong_open.prog", false);
+    mLightingPlainOpenProgram = ResourceWrapper<OGLProgram>("deferred_phong_plain_open.prog", false);
     mMergeProgram = ResourceWrapper<OGLProgram>("merge_lighting.prog", false);
     mMergePlainProgram = ResourceWrapper<OGLProgram>("merge_lighting_plain.prog", false);
     mMergeOneMapProgram = ResourceWrapper<OGLProgram>("merge_lighting_one_map.prog", false);
@@ -171,9 +173,15 @@ FrameBuffer& LightingSystem::Render(FrameBuffer& in)
     OGLProgram* lighting = mLightingProgram.get();
     if (!camera || lighting == nullptr)
         return scene;
-    // Without shadows the plain program lights the same image without the shadow map code.
-    OGLProgram* plain = mLightingPlainProgram.get();
-    mpLighting = !mShadowSystem.isOn() && plain != nullptr ? plain : lighting;
+    // Without shadows the plain programs light the same image without the shadow map code, and while the
+    // ambient occlusion is off (its buffer then holds 1 everywhere) the open ones without reading it.
+    const bool shadows = mShadowSystem.isOn();
+    const bool occlusion = mSSAO.enabled;
+    ResourceWrapper<OGLProgram>& chosen =
+        shadows ? (occlusion ? mLightingProgram : mLightingOpenProgram)
+                : (occlusion ? mLightingPlainProgram : mLightingPlainOpenProgram);
+    OGLProgram* program = chosen.get();
+    mpLighting = program != nullptr && program->getHandle() != 0 ? program : lighting;
 
     // The light buffer is not cleared: the first lighting pass writes all of it (without blending), and
     // without a lighting pass nothing reads it.

@@ -109,8 +109,10 @@ public:
     bool& getReflectionsEnabled() { return mbReflectionsEnabled; }
     ShadowSystem& getShadowSystem() { return mShadowSystem; }
     StaticShadowSystem& getStaticShadowSystem() { return mStaticShadowSystem; }
-    // The lighting program of the latest frame: "deferred_phong.prog" while shadows are on, else the same
-    // lighting without the shadow map reads ("deferred_phong_plain.prog").
+    // The lighting program of the latest frame: "deferred_phong.prog" while shadows and the ambient
+    // occlusion are on; the same lighting without the shadow map reads ("deferred_phong_plain.prog"),
+    // without the occlusion read ("deferred_phong_open.prog") or without both
+    // ("deferred_phong_plain_open.prog") while they are off.
     OGLProgram* getLightingProgram() const { return mpLighting ? mpLighting : mLightingProgram.get(); }
     // The counts sent in each lighting pass of the last Render, in pass order.
     const std::vector<PassCounts>& getLastPasses() const { return mLastPasses; }
@@ -147,6 +149,8 @@ private:
     StaticShadowSystem mStaticShadowSystem;
     ResourceWrapper<OGLProgram> mLightingProgram;
     ResourceWrapper<OGLProgram> mLightingPlainProgram;
+    ResourceWrapper<OGLProgram> mLightingOpenProgram;
+    ResourceWrapper<OGLProgram> mLightingPlainOpenProgram;
     OGLProgram* mpLighting = nullptr; // this frame's lighting program
     ResourceWrapper<OGLProgram> mMergeProgram;
     ResourceWrapper<OGLProgram> mMergePlainProgram;  // the merge without reflection maps
