@@ -34,7 +34,7 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& id, bool) const override
     {
-        if (id.isNull())
+        if (id.type() == Json::nullValue)
             return;
         if (id.isInt() && id.asInt() < 0)
             member(object) = static_cast<std::uint32_t>(id.asInt());
@@ -95,7 +95,8 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
-    mChildren.items().reserve(other.mChildren.items().size());
+    if (!other.mChildren.items().empty())
+        mChildren.items().reserve(other.mChildren.items().size());
     for (const std::shared_ptr<Entity>& child : other.mChildren.items())
         mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
 }
@@ -181,7 +182,7 @@ void Entity::LoadEntityData(const Json::Value& entry)
 
 void Entity::LoadProperties(const Json::Value& value, bool flag)
 {
-    if (value.isNull())
+    if (value.type() == Json::nullValue)
         return;
     const Json::Value* overrides = &value;
     while (overrides->isObject())
@@ -202,11 +203,20 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
 void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
 {
     // The entity as the data names it: an override may rename it.
-    const JsonMemberIndex own(overrides[scType.name()]);
+    const JsonMemberIndex own(overrides.get(scType.name(), scType.nameLength()));
     const Json::Value* name = own.getValue().isObject() ? own.find("name") : nullptr;
-    const bool renamed = name != nullptr && name->isString();
-    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? name->asString() : mName.c_str());
-    LoadOwnProperties(overrides, flag);
+    const char* begin = "";
+    const char* end = begin;
+    if (name != nullptr && name->type() == Json::stringValue)
+        name->getString(&begin, &end); // the new name, read in place
+    else
+    {
+        // Not renamed (no name, or one that is not a string): the name it has, up to its first zero.
+        begin = mName.c_str();
+        end = begin + std::char_traits<char>::length(begin);
+    }
+    detail::LoadScope scope(detail::LoadScope::ENTITY, begin, static_cast<std::size_t>(end - begin));
+    LoadOwnProperties(overrides, own, flag);
     LoadChildProperties(own, flag);
 }
 
@@ -220,6 +230,18 @@ void Entity::LoadOwnProperties(const Json::Value& value, bool flag)
 void Entity::LoadOwnProperties(const JsonMemberIndex& value, bool flag)
 {
     Property::LoadProperties(*this, value, flag);
+    for (const std::shared_ptr<Component>& component : mComponents)
+        Property::LoadProperties(*component, value, flag);
+}
+
+void Entity::LoadOwnProperties(const JsonMemberIndex& value, const JsonMemberIndex& own, bool flag)
+{
+    if (&getRTTI() != &scType)
+    {
+        LoadOwnProperties(value, flag);
+        return;
+    }
+    Property::LoadOwnLevel(*this, own, flag);
     for (const std::shared_ptr<Component>& component : mComponents)
         Property::LoadProperties(*component, value, flag);
 }
