@@ -1,6 +1,7 @@
 #include "world/Entity.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,8 +35,21 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& id, bool) const override
     {
-        if (id.type() == Json::nullValue)
+        const Json::ValueType type = id.type();
+        if (type == Json::nullValue)
             return;
+        if (type == Json::intValue)
+        {
+            // The parser's form of every whole number up to the largest int: read once.
+            const Json::Int64 number = id.asInt64();
+            if (number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= static_cast<Json::Int64>(std::numeric_limits<std::uint32_t>::max()))
+            {
+                member(object) = number < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(number))
+                                            : static_cast<std::uint32_t>(number);
+                return;
+            }
+        }
         if (id.isInt() && id.asInt() < 0)
             member(object) = static_cast<std::uint32_t>(id.asInt());
         else
