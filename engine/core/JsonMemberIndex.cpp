@@ -4,43 +4,32 @@
 
 JsonMemberIndex::JsonMemberIndex(const Json::Value& value) : mValue(value)
 {
-    if (!value.isObject() || value.size() > MAX_MEMBERS)
+    if (value.type() != Json::objectValue)
         return;
-    const Json::Value::const_iterator end = value.end();
-    for (Json::Value::const_iterator member = value.begin(); member != end; ++member)
+    // More members than the index holds: the library's own look-up serves them.
+    const Json::ArrayIndex count = value.size();
+    if (count > MAX_MEMBERS)
+        return;
+    Json::Value::const_iterator member = value.begin();
+    for (Json::ArrayIndex i = 0; i < count; ++i)
     {
+        if (i != 0)
+            ++member;
         const char* end = nullptr;
         const char* name = member.memberName(&end);
-        mMembers[mCount++] = Member{name, static_cast<std::size_t>(end - name), &*member};
+        __builtin_prefetch(name); // its bytes are compared soon; ask for them now
+        mMembers[i] = Member{name, static_cast<std::size_t>(end - name), &*member};
     }
+    mCount = count;
     mbIndexed = true;
 }
 
-const JsonMemberIndex::Member* JsonMemberIndex::findIndexed(const char* name) const
+const Json::Value& JsonMemberIndex::getUnindexed(const char* name) const
 {
-    const std::size_t length = std::strlen(name);
-    for (std::size_t i = 0; i < mCount; ++i)
-    {
-        const Member& member = mMembers[i];
-        if (member.length == length && (length == 0 || member.name[length - 1] == name[length - 1]) &&
-            std::memcmp(member.name, name, length) == 0)
-            return &member;
-    }
-    return nullptr;
+    return mValue[name];
 }
 
-const Json::Value& JsonMemberIndex::operator[](const char* name) const
+const Json::Value* JsonMemberIndex::findUnindexed(const char* name, std::size_t length) const
 {
-    if (!mbIndexed)
-        return mValue[name];
-    const Member* member = findIndexed(name);
-    return member ? *member->value : Json::Value::nullSingleton();
-}
-
-const Json::Value* JsonMemberIndex::find(const char* name) const
-{
-    if (!mbIndexed)
-        return mValue.find(name, name + std::strlen(name));
-    const Member* member = findIndexed(name);
-    return member ? member->value : nullptr;
+    return mValue.find(name, name + length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include <json/value.h>
 
@@ -23,9 +24,25 @@ public:
     // The members are held here (the value is an object of at most MAX_MEMBERS members).
     bool isIndexed() const { return mbIndexed; }
     // value[name] (name zero-terminated): the member, or the null value when there is none.
-    const Json::Value& operator[](const char* name) const;
+    const Json::Value& operator[](const char* name) const { return get(name, std::strlen(name)); }
     // The member, or null when there is none; the value must be an object or null.
-    const Json::Value* find(const char* name) const;
+    const Json::Value* find(const char* name) const { return find(name, std::strlen(name)); }
+    // The same two with the name's length known (strlen(name), the name still zero-terminated): the
+    // name's bytes are compared only with a member of that length.
+    const Json::Value& get(const char* name, std::size_t length) const
+    {
+        if (!mbIndexed)
+            return getUnindexed(name);
+        const Member* member = findIndexed(name, length);
+        return member ? *member->value : Json::Value::nullSingleton();
+    }
+    const Json::Value* find(const char* name, std::size_t length) const
+    {
+        if (!mbIndexed)
+            return findUnindexed(name, length);
+        const Member* member = findIndexed(name, length);
+        return member ? member->value : nullptr;
+    }
 
 private:
     struct Member
@@ -35,7 +52,19 @@ private:
         const Json::Value* value;
     };
 
-    const Member* findIndexed(const char* name) const;
+    // Lengths are compared first: most members are told apart without reading their names.
+    const Member* findIndexed(const char* name, std::size_t length) const
+    {
+        for (std::size_t i = 0; i < mCount; ++i)
+        {
+            const Member& member = mMembers[i];
+            if (member.length == length && std::memcmp(member.name, name, length) == 0)
+                return &member;
+        }
+        return nullptr;
+    }
+    const Json::Value& getUnindexed(const char* name) const;
+    const Json::Value* findUnindexed(const char* name, std::size_t length) const;
 
     const Json::Value& mValue;
     Member mMembers[MAX_MEMBERS];

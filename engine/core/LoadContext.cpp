@@ -46,6 +46,11 @@ LoadScope::LoadScope(Kind kind, std::string name) : mUncaught(std::uncaught_exce
     Stack().push_back(Entry{kind, std::move(name)});
 }
 
+LoadScope::LoadScope(Kind kind, const char* name, std::size_t length) : mUncaught(std::uncaught_exceptions())
+{
+    Stack().push_back(Entry{kind, std::string(name, length)});
+}
+
 LoadScope::~LoadScope()
 {
     const bool failing = std::uncaught_exceptions() > mUncaught;

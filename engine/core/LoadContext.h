@@ -14,6 +14,7 @@
 // TakeFailedLoadPlace where the failure is finally caught; the place is forgotten once the outermost scope
 // closes normally (the failure was handled below). Main thread only.
 
+#include <cstddef>
 #include <string>
 
 namespace detail
@@ -30,6 +31,8 @@ public:
     };
 
     LoadScope(Kind kind, std::string name);
+    // The same for the `length` bytes at `name` (a name read in place from a document).
+    LoadScope(Kind kind, const char* name, std::size_t length);
     ~LoadScope();
     LoadScope(const LoadScope&) = delete;
     LoadScope& operator=(const LoadScope&) = delete;

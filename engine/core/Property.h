@@ -42,8 +42,10 @@
 // A missing or null key leaves its member alone. Values the JSON library cannot convert raise its
 // exception, which reaches the caller.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -94,6 +96,20 @@ public:
     }
     virtual void Save(const IBase&, Json::Value&) const {}
     virtual bool ShowGUI(IBase&) { return false; }
+
+    // getName() and its length, noted when the property system takes the descriptor (NoteName), so a
+    // load looks the member up without a virtual call or a pass over the name.
+    const char* getNotedName() const { return mpNotedName; }
+    std::size_t getNotedNameLength() const { return mNotedNameLength; }
+    void NoteName()
+    {
+        mpNotedName = getName();
+        mNotedNameLength = std::char_traits<char>::length(mpNotedName);
+    }
+
+private:
+    const char* mpNotedName = "";
+    std::size_t mNotedNameLength = 0;
 };
 
 using PropertyPtr = std::unique_ptr<IProperty, wkz::detail::UniquePtrDeleter<IProperty>>;
@@ -108,7 +124,7 @@ template <typename T> void LoadMember(const Json::Value& member, T& target)
 {
     if constexpr (std::is_base_of<IPersistable, T>::value)
     {
-        if (!member.isNull())
+        if (member.type() != Json::nullValue)
             target.Load(member);
     }
     else
@@ -165,7 +181,7 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool) const override
     {
-        if (m.isNull())
+        if (m.type() == Json::nullValue)
             return;
         C& owner = static_cast<C&>(object);
         if (mBeforeLoad)
@@ -203,7 +219,7 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool flag) const override
     {
-        if (m.isNull())
+        if (m.type() == Json::nullValue)
             return;
         C& owner = static_cast<C&>(object);
         if (mBeforeLoad)
@@ -238,7 +254,7 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool) const override
     {
-        if (m.isNull() || !CheckArray(m, this->mName, "Property::ArraySimpleProperty::Load"))
+        if (m.type() == Json::nullValue || !CheckArray(m, this->mName, "Property::ArraySimpleProperty::Load"))
             return;
         C& owner = static_cast<C&>(object);
         Vector& vec = this->member(object);
@@ -281,7 +297,7 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool flag) const override
     {
-        if (m.isNull() || !CheckArray(m, this->mName, "Property::ArrayStructProperty::Load"))
+        if (m.type() == Json::nullValue || !CheckArray(m, this->mName, "Property::ArrayStructProperty::Load"))
             return;
         C& owner = static_cast<C&>(object);
         Vector& vec = this->member(object);
@@ -397,6 +413,8 @@ void RegisterChecked(const char* name, M Base::*member, const char* (*check)(con
 void LoadProperties(IBase& object, const Json::Value& value, bool flag);
 // The same with the members of `value` already gathered (one override object applied to several objects).
 void LoadProperties(IBase& object, const JsonMemberIndex& value, bool flag);
+// The same from the object's own level (value[its type's name]), already gathered; null loads nothing.
+void LoadOwnLevel(IBase& object, const JsonMemberIndex& level, bool flag);
 // The mirror walk of the nested layout; descriptors write nothing, so `value` is left as it was.
 void SaveProperties(const IBase& object, Json::Value& value);
 // No editor interface exists.

@@ -17,6 +17,7 @@ const bool sbPropertySystemRegistered = detail::Setup::AddModuleFunctions(
 void PropertySystem::AddProperty(PropertyPtr&& property)
 {
     const std::type_index owner = property->getOwnerRTTI().getTypeIndex();
+    property->NoteName();
     mProperties[owner].push_back(std::move(property));
     mCache.fill(CachedList());
 }
@@ -54,9 +55,9 @@ void PropertySystem::LoadClass(const RTTI& type, IBase& object, const JsonMember
     // gathered, and is handed it.
     for (const PropertyPtr& property : *list)
     {
-        const Json::Value& member = value[property->getName()];
-        if (!member.isNull())
-            property->LoadFound(object, value.getValue(), member, flag);
+        const Json::Value* member = value.find(property->getNotedName(), property->getNotedNameLength());
+        if (member != nullptr && member->type() != Json::nullValue)
+            property->LoadFound(object, value.getValue(), *member, flag);
     }
 }
 
@@ -79,8 +80,8 @@ void ISerializable::LoadProperties(const Json::Value& value, bool flag)
         system->LoadClass(*type, *this, members, flag);
     for (type = type->getBaseType(); type != nullptr; type = type->getBaseType())
     {
-        const Json::Value& level = members[type->name()];
-        if (!level.isNull() && system != nullptr)
+        const Json::Value& level = members.get(type->name(), type->nameLength());
+        if (level.type() != Json::nullValue && system != nullptr)
             system->LoadClass(*type, *this, level, flag);
     }
 }
@@ -141,19 +142,34 @@ void LoadProperties(IBase& object, const Json::Value& value, bool flag)
 
 void LoadProperties(IBase& object, const JsonMemberIndex& value, bool flag)
 {
+    const RTTI& type = object.getRTTI();
+    const Json::Value& level = value.get(type.name(), type.nameLength());
+    if (level.type() != Json::nullValue)
+        LoadOwnLevel(object, JsonMemberIndex(level), flag);
+}
+
+void LoadOwnLevel(IBase& object, const JsonMemberIndex& level, bool flag)
+{
+    if (level.getValue().type() == Json::nullValue)
+        return;
     const PropertySystem* system = getSystem();
     const RTTI* type = &object.getRTTI();
-    const Json::Value* level = &value[type->name()];
-    while (!level->isNull())
+    if (system != nullptr)
+        system->LoadClass(*type, object, level, flag);
+    type = type->getBaseType();
+    if (type == nullptr)
+        return;
+    const Json::Value* next = &level.get(type->name(), type->nameLength());
+    while (next->type() != Json::nullValue)
     {
         // One walk over the level's members serves its descriptors and the search for the next level.
-        const JsonMemberIndex members(*level);
+        const JsonMemberIndex members(*next);
         if (system != nullptr)
             system->LoadClass(*type, object, members, flag);
         type = type->getBaseType();
         if (type == nullptr)
             return;
-        level = &members[type->name()];
+        next = &members.get(type->name(), type->nameLength());
     }
 }
 

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <typeindex>
 #include <typeinfo>
 
@@ -39,7 +40,8 @@ class RTTI
 {
 public:
     constexpr RTTI(const char* name, const std::type_info& type, std::uint32_t size, const RTTI* parent)
-        : mpParent(parent), mpType(&type), mSize(size), mpName(name)
+        : mpParent(parent), mpType(&type), mSize(size),
+          mNameLength(static_cast<std::uint32_t>(std::char_traits<char>::length(name))), mpName(name)
     {
     }
 
@@ -55,6 +57,8 @@ public:
 
     // "class Gfx::Layer"
     const char* name() const { return mpName; }
+    // strlen(name()), noted once: loaders look levels up by it in every override object.
+    std::uint32_t nameLength() const { return mNameLength; }
     // The part after the first blank ("Gfx::Layer"); the whole name when it has none.
     const char* pretty_name() const;
     // From the part after the first blank, the part after the last "::" ("Layer").
@@ -81,6 +85,7 @@ private:
     const RTTI* mpParent;
     const std::type_info* mpType;
     std::uint32_t mSize;
+    std::uint32_t mNameLength;
     const char* mpName;
 };
 

@@ -8,7 +8,7 @@ namespace detail
 {
 void LoadBool(const Json::Value& value, bool& target)
 {
-    if (!value.isNull())
+    if (value.type() != Json::nullValue)
         target = value.asBool();
 }
 
@@ -24,13 +24,13 @@ unsigned long long LoadUnsigned(const Json::Value& value, bool wide)
 
 void LoadFloat(const Json::Value& value, float& target)
 {
-    if (!value.isNull())
+    if (value.type() != Json::nullValue)
         target = value.asFloat();
 }
 
 void LoadDouble(const Json::Value& value, double& target)
 {
-    if (!value.isNull())
+    if (value.type() != Json::nullValue)
         target = value.asDouble();
 }
 
@@ -49,29 +49,44 @@ void LoadComponent(const Json::Value& element, float& component)
 
 void LoadComponent(const Json::Value& element, int& component)
 {
-    if (!element.isNull())
+    if (element.type() != Json::nullValue)
         component = element.asInt();
 }
 } // namespace
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
 {
-    if (value.isNull())
+    if (value.type() == Json::nullValue)
         return;
     const Json::ArrayIndex size = value.size();
-    if (size == 1)
+    const bool array = value.type() == Json::arrayValue;
+    if (size == 1 && array)
     {
         // One element fills every component: [2] read as a vec3 is (2, 2, 2).
         T single = components[0];
-        LoadComponent(value[0u], single);
+        LoadComponent(*value.begin(), single);
         for (int i = 0; i < N; ++i)
             components[i] = single;
         return;
     }
-    for (int i = 0; i < N; ++i)
+    if (array)
     {
-        // A short array yields null elements past its end: those components stay as they were.
-        LoadComponent(value[static_cast<Json::ArrayIndex>(i)], components[i]);
+        // The elements in index order, walked instead of searched one by one. A short array leaves the
+        // components past its end as they were; so does a null element.
+        const Json::Value::const_iterator end = value.end();
+        for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
+        {
+            const Json::ArrayIndex index = element.index();
+            if (index >= static_cast<Json::ArrayIndex>(N))
+                break;
+            LoadComponent(*element, components[index]);
+        }
+    }
+    else
+    {
+        // Not an array: the library raises its error for the first element, as it does for any reader.
+        for (int i = 0; i < N; ++i)
+            LoadComponent(value[static_cast<Json::ArrayIndex>(i)], components[i]);
     }
     // A float colour given without alpha gets full alpha.
     if (N == 4 && std::is_same<T, float>::value && size != 4)
@@ -101,7 +116,7 @@ void SaveInts(Json::Value& value, const int* components, int count)
 
 void LoadQuat(const Json::Value& value, glm::quat& target)
 {
-    if (value.isNull())
+    if (value.type() == Json::nullValue)
         return;
     const Json::ArrayIndex size = value.size();
     if (size == 4)

@@ -58,7 +58,7 @@ struct Serializer<T, std::enable_if_t<std::is_integral<T>::value && !std::is_sam
 {
     static void Load(const Json::Value& value, T& target)
     {
-        if (value.isNull())
+        if (value.type() == Json::nullValue)
             return;
         if (std::is_signed<T>::value)
             target = static_cast<T>(LoadSigned(value, sizeof(T) > 4));
@@ -102,7 +102,7 @@ template <typename Traits, typename Alloc> struct Serializer<std::basic_string<c
 {
     static void Load(const Json::Value& value, std::basic_string<char, Traits, Alloc>& target)
     {
-        if (value.isNull())
+        if (value.type() == Json::nullValue)
             return;
         target = LoadCString(value);
     }

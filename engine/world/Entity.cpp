@@ -1,6 +1,7 @@
 #include "world/Entity.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -34,8 +35,21 @@ public:
     }
     void LoadFound(IBase& object, const Json::Value&, const Json::Value& id, bool) const override
     {
-        if (id.isNull())
+        const Json::ValueType type = id.type();
+        if (type == Json::nullValue)
             return;
+        if (type == Json::intValue)
+        {
+            // The parser's form of every whole number up to the largest int: read once.
+            const Json::Int64 number = id.asInt64();
+            if (number >= std::numeric_limits<std::int32_t>::min() &&
+                number <= static_cast<Json::Int64>(std::numeric_limits<std::uint32_t>::max()))
+            {
+                member(object) = number < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(number))
+                                            : static_cast<std::uint32_t>(number);
+                return;
+            }
+        }
         if (id.isInt() && id.asInt() < 0)
             member(object) = static_cast<std::uint32_t>(id.asInt());
         else
@@ -95,7 +109,8 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
-    mChildren.items().reserve(other.mChildren.items().size());
+    if (!other.mChildren.items().empty())
+        mChildren.items().reserve(other.mChildren.items().size());
     for (const std::shared_ptr<Entity>& child : other.mChildren.items())
         mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
 }
@@ -181,7 +196,7 @@ void Entity::LoadEntityData(const Json::Value& entry)
 
 void Entity::LoadProperties(const Json::Value& value, bool flag)
 {
-    if (value.isNull())
+    if (value.type() == Json::nullValue)
         return;
     const Json::Value* overrides = &value;
     while (overrides->isObject())
@@ -202,11 +217,20 @@ void Entity::LoadProperties(const Json::Value& value, bool flag)
 void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
 {
     // The entity as the data names it: an override may rename it.
-    const JsonMemberIndex own(overrides[scType.name()]);
+    const JsonMemberIndex own(overrides.get(scType.name(), scType.nameLength()));
     const Json::Value* name = own.getValue().isObject() ? own.find("name") : nullptr;
-    const bool renamed = name != nullptr && name->isString();
-    detail::LoadScope scope(detail::LoadScope::ENTITY, renamed ? name->asString() : mName.c_str());
-    LoadOwnProperties(overrides, flag);
+    const char* begin = "";
+    const char* end = begin;
+    if (name != nullptr && name->type() == Json::stringValue)
+        name->getString(&begin, &end); // the new name, read in place
+    else
+    {
+        // Not renamed (no name, or one that is not a string): the name it has, up to its first zero.
+        begin = mName.c_str();
+        end = begin + std::char_traits<char>::length(begin);
+    }
+    detail::LoadScope scope(detail::LoadScope::ENTITY, begin, static_cast<std::size_t>(end - begin));
+    LoadOwnProperties(overrides, own, flag);
     LoadChildProperties(own, flag);
 }
 
@@ -220,6 +244,18 @@ void Entity::LoadOwnProperties(const Json::Value& value, bool flag)
 void Entity::LoadOwnProperties(const JsonMemberIndex& value, bool flag)
 {
     Property::LoadProperties(*this, value, flag);
+    for (const std::shared_ptr<Component>& component : mComponents)
+        Property::LoadProperties(*component, value, flag);
+}
+
+void Entity::LoadOwnProperties(const JsonMemberIndex& value, const JsonMemberIndex& own, bool flag)
+{
+    if (&getRTTI() != &scType)
+    {
+        LoadOwnProperties(value, flag);
+        return;
+    }
+    Property::LoadOwnLevel(*this, own, flag);
     for (const std::shared_ptr<Component>& component : mComponents)
         Property::LoadProperties(*component, value, flag);
 }

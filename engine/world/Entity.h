@@ -210,6 +210,8 @@ private:
     void LoadOverrides(const JsonMemberIndex& overrides, bool flag);
     void LoadOwnProperties(const Json::Value& value, bool flag);
     void LoadOwnProperties(const JsonMemberIndex& value, bool flag);
+    // The same, with the entity's own level of `value` (its "class Entity" object) already gathered.
+    void LoadOwnProperties(const JsonMemberIndex& value, const JsonMemberIndex& own, bool flag);
     // `own`: the "class Entity" override, whose "my_children" overrides or creates the children.
     void LoadChildProperties(const JsonMemberIndex& own, bool flag);
     // Removes the first child that is the same object; the others keep their order.

@@ -27,8 +27,14 @@ void ForEachEntry(const Json::Value& entries, const char* place, const char* wha
         detail::LogWarning(place, "\"", what, "\" must be an array or an object; it is ignored.");
         return;
     }
-    for (const Json::Value& entry : entries)
+    // The iterator moves on before the entry is handled: finding the next node overlaps the work.
+    const Json::Value::const_iterator end = entries.end();
+    for (Json::Value::const_iterator next = entries.begin(); next != end;)
+    {
+        const Json::Value& entry = *next;
+        ++next;
         fn(entry);
+    }
 }
 
 // An object entry or child entry must be a JSON object to be read at all.

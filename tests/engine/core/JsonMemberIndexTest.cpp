@@ -21,14 +21,20 @@ Json::Value Parse(const std::string& text)
 // to be gathered.
 TEST(JsonMemberIndexTest, LookUpsAnswerAsTheLibraryDoes)
 {
-    std::string large = "{";
-    for (int i = 0; i < 20; ++i)
-        large += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
-    large += "}";
-    const char* const names[] = {"ab", "ba", "abc", "a", "", "m1", "m19", "m20", "class Entity", "x"};
+    // Objects of 20 members and of exactly as many as the index holds.
+    const auto members = [](int count)
+    {
+        std::string text = "{";
+        for (int i = 0; i < count; ++i)
+            text += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+        return text + "}";
+    };
+    const std::string large = members(20);
+    const std::string full = members(static_cast<int>(JsonMemberIndex::MAX_MEMBERS));
+    const char* const names[] = {"ab", "ba", "abc", "a", "", "m1", "m15", "m19", "m20", "class Entity", "x"};
     for (const std::string& text :
          {std::string(R"({"ab": 1, "ba": 2, "abc": {"x": 3}, "": 4, "class Entity": 5})"), std::string("{}"),
-          large})
+          large, full})
     {
         const Json::Value value = Parse(text);
         const JsonMemberIndex index(value);

@@ -77,6 +77,41 @@ TEST(TypeSerializerTest, FloatVectorsLoadByArrayLength)
     }
 }
 
+// Arrays built in code may have gaps (value[2] set on an empty array): a gap reads as a null element and
+// keeps its component; the array's size still counts its last index. Scalars are not vectors.
+TEST(TypeSerializerTest, FloatVectorsFromArraysWithGapsAndFromScalars)
+{
+    Json::Value lastOnly(Json::arrayValue);
+    lastOnly[2] = 7.0;
+    Json::Value secondOnly(Json::arrayValue);
+    secondOnly[1] = 5.0;
+    Json::Value fourth(Json::arrayValue);
+    fourth[3] = 0.5;
+    const struct
+    {
+        const Json::Value* value;
+        int size;
+        glm::vec4 expected;
+    } cases[] = {
+        {&lastOnly, 3, {kOld, kOld, 7.0f, kOld}},
+        {&secondOnly, 3, {kOld, 5.0f, kOld, kOld}}, // size 2, not the one-element rule
+        {&secondOnly, 4, {kOld, 5.0f, kOld, 1.0f}}, // two "elements": w = 1
+        {&fourth, 4, {kOld, kOld, kOld, 0.5f}},
+        {&fourth, 2, {kOld, kOld, kOld, kOld}}, // only elements past the vector
+    };
+    for (const auto& c : cases)
+    {
+        const glm::vec4 got = LoadFloatVector(*c.value, c.size);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "vec" << c.size << ", component " << i;
+    }
+    for (const char* scalar : {"5", "\"abc\"", "true", "{}"})
+    {
+        glm::vec3 v(kOld);
+        EXPECT_THROW(TypeSerializer::Load(ParseJson(scalar), v), Json::LogicError) << scalar;
+    }
+}
+
 TEST(TypeSerializerTest, IntVectorsHaveNoAlphaDefault)
 {
     struct Case

@@ -339,6 +339,37 @@ TEST_F(EntityTest, OverridesReachEntityComponentsAndChildrenByIndex)
     EXPECT_NE(log.Take().find("WARNING Entity::LoadProperties"), std::string::npos);
 }
 
+// An "id" override is an unsigned 32-bit number; a negative int is taken as its 32-bit pattern, and a
+// number outside both ranges raises the library's error.
+TEST_F(EntityTest, IdOverridesReadEveryWholeNumberFormAsBefore)
+{
+    const struct
+    {
+        const char* id;
+        std::uint32_t expected;
+    } cases[] = {
+        {"-1", Entity::INVALID_ID},
+        {"-2147483648", 2147483648u},
+        {"2147483647", 2147483647u},
+        {"2147483648", 2147483648u},
+        {"4294967295", 4294967295u},
+        {"0", 0u},
+        {"5.0", 5u},
+        {"-3.0", 4294967293u},
+    };
+    std::shared_ptr<Entity> entity = MakeEntity(R"({"name": "e"})");
+    for (const auto& c : cases)
+    {
+        entity->LoadProperties(Parse(std::string(R"({"class Entity": {"id": )") + c.id + "}}"), true);
+        EXPECT_EQ(entity->getID(), c.expected) << c.id;
+    }
+    for (const char* id : {"4294967296", "-2147483649", "18446744073709551615", "\"7\""})
+        EXPECT_THROW(
+            entity->LoadProperties(Parse(std::string(R"({"class Entity": {"id": )") + id + "}}"), true),
+            std::exception)
+            << id;
+}
+
 TEST_F(EntityTest, ChildOverridesOfAChildlessEntityCreateChildren)
 {
     std::shared_ptr<Entity> entity = MakeEntity(R"({"name": "e"})");
