@@ -26,7 +26,8 @@ constexpr GLint scWeightsLocation = 21;
 
 std::vector<float> GaussianBlur::ComposedKernel(unsigned iterations, float offset)
 {
-    if (iterations == 0)
+    // Taps beyond the widest kernel (or an offset that is no number) are never composed.
+    if (iterations == 0 || !(std::abs(offset) * 4.0f <= float(scMaxRadius)))
         return {};
     // One pass: each tap falls between two texels, which the linear filter weighs by its distance.
     std::map<int, double> pass;
@@ -42,7 +43,29 @@ std::vector<float> GaussianBlur::ComposedKernel(unsigned iterations, float offse
         addTap(double(offset) * i, scTapWeights[i]);
         addTap(-double(offset) * i, scTapWeights[i]);
     }
+    // The kernel is symmetric; the radius kept is the one whose outer texels weigh more than the trimmed
+    // share. It only grows with the iterations, so a kernel already too wide ends the work.
+    double trimmed = 0.0;
+    int radius = 0;
+    const auto trim = [&trimmed, &radius](const std::map<int, double>& kernel)
+    {
+        const auto weightAt = [&kernel](int at)
+        {
+            const auto found = kernel.find(at);
+            return found == kernel.end() ? 0.0 : found->second;
+        };
+        radius = std::max(-kernel.begin()->first, kernel.rbegin()->first);
+        trimmed = 0.0;
+        while (radius > 0 && trimmed + weightAt(radius) + weightAt(-radius) < scTrimmedWeight)
+        {
+            trimmed += weightAt(radius) + weightAt(-radius);
+            --radius;
+        }
+        return radius <= int(scMaxRadius);
+    };
     std::map<int, double> kernel = pass;
+    if (!trim(kernel))
+        return {};
     for (unsigned n = 1; n < iterations; ++n)
     {
         std::map<int, double> next;
@@ -50,27 +73,14 @@ std::vector<float> GaussianBlur::ComposedKernel(unsigned iterations, float offse
             for (const auto& [tap, tapWeight] : pass)
                 next[at + tap] += weight * tapWeight;
         kernel.swap(next);
+        if (!trim(kernel))
+            return {};
     }
-
-    // The kernel is symmetric; keep the radius whose outer texels weigh more than the trimmed share.
-    const auto weightAt = [&kernel](int at)
-    {
-        const auto found = kernel.find(at);
-        return found == kernel.end() ? 0.0 : found->second;
-    };
-    int radius = std::max(-kernel.begin()->first, kernel.rbegin()->first);
-    double trimmed = 0.0;
-    while (radius > 0 && trimmed + weightAt(radius) + weightAt(-radius) < scTrimmedWeight)
-    {
-        trimmed += weightAt(radius) + weightAt(-radius);
-        --radius;
-    }
-    if (radius > int(scMaxRadius))
-        return {};
     std::vector<float> half(std::size_t(radius) + 1);
     const double kept = 1.0 - trimmed;
-    for (int i = 0; i <= radius; ++i)
-        half[std::size_t(i)] = float(0.5 * (weightAt(i) + weightAt(-i)) / kept);
+    for (const auto& [at, weight] : kernel)
+        if (std::abs(at) <= radius)
+            half[std::size_t(std::abs(at))] += float((at == 0 ? 1.0 : 0.5) * weight / kept);
     return half;
 }
 

@@ -503,6 +503,9 @@ TEST(GaussianBlurKernelTest, TheComposedKernelIsTrimmedSumsToOneAndRefusesWhatIt
     }
     EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(0, 1.693f).empty());
     EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(3, 6.0f).empty());
+    EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(1000000, 1.693f).empty());
+    EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(3, std::numeric_limits<float>::quiet_NaN()).empty());
+    EXPECT_TRUE(Gfx::GaussianBlur::ComposedKernel(3, 1e30f).empty());
 }
 
 TEST_F(PostEffectsRenderTest, AComposedGaussianBlurMatchesItsPassesButNearTheEdge)
