@@ -45,8 +45,7 @@ public:
             if (number >= std::numeric_limits<std::int32_t>::min() &&
                 number <= static_cast<Json::Int64>(std::numeric_limits<std::uint32_t>::max()))
             {
-                member(object) = number < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(number))
-                                            : static_cast<std::uint32_t>(number);
+                member(object) = static_cast<std::uint32_t>(number); // a negative one wraps as an int would
                 return;
             }
         }
@@ -109,8 +108,7 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
-    if (!other.mChildren.items().empty())
-        mChildren.items().reserve(other.mChildren.items().size());
+    mChildren.items().reserve(other.mChildren.items().size());
     for (const std::shared_ptr<Entity>& child : other.mChildren.items())
         mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
 }
