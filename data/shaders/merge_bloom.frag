@@ -1,11 +1,11 @@
 #version 430 core
-// Adds the blurred bright pass to the image: the bloom as it is (unit 1) and a wider ring of it (unit 2,
-// four taps two texels out), times `strength` / 10: the default strength of 5 adds half of the blurred
-// excess brightness. The image's alpha is kept; the image has the target's size (each pixel reads its own
-// texel).
+// Adds the blurred bright pass (unit 1) to the image, times `strength` / 10: the default strength of 5
+// adds half of the blurred excess brightness. The image's alpha is kept; the image has the target's size
+// (each pixel reads its own texel). Unit 2 holds the same bloom and is not read: the bloom's smaller
+// levels already give the glow its width, and a ring of reads around each pixel cost the pass as much as
+// the rest of it.
 layout(binding = 0) uniform sampler2D image;
 layout(binding = 1) uniform sampler2D bloom;
-layout(binding = 2) uniform sampler2D bloom_wide;
 
 uniform float strength;
 
@@ -16,11 +16,6 @@ layout(location = 0) out vec4 colour;
 void main()
 {
     vec4 source = texelFetch(image, ivec2(gl_FragCoord.xy), 0);
-    vec2 texel = 2.0 / vec2(textureSize(bloom_wide, 0));
-    vec3 wide = texture(bloom_wide, tex_coord + vec2(texel.x, texel.y)).rgb +
-                texture(bloom_wide, tex_coord + vec2(-texel.x, texel.y)).rgb +
-                texture(bloom_wide, tex_coord + vec2(texel.x, -texel.y)).rgb +
-                texture(bloom_wide, tex_coord + vec2(-texel.x, -texel.y)).rgb;
-    vec3 glow = 0.5 * texture(bloom, tex_coord).rgb + 0.125 * wide;
+    vec3 glow = texture(bloom, tex_coord).rgb;
     colour = vec4(source.rgb + 0.1 * strength * max(glow, vec3(0.0)), source.a);
 }

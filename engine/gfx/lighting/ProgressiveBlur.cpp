@@ -34,6 +34,8 @@ void ProgressiveBlur::Initialize()
     mBlurProgram = ResourceWrapper<OGLProgram>("blur_gaussian.prog", true);
     mAddProgram = ResourceWrapper<OGLProgram>("add_blur_levels.prog", true);
     mLevelsProgram = ResourceWrapper<OGLProgram>("progressive_blur_levels.prog", true);
+    mSumProgram = ResourceWrapper<OGLProgram>("progressive_blur_sum.prog", true);
+    mAddSumProgram = ResourceWrapper<OGLProgram>("add_blur_sum.prog", true);
     mQuad = ResourceWrapper<Mesh>("Quad", true);
     mpGraphics = ISingleton<Graphics>::hasInstance() ? &ISingleton<Graphics>::getInstance() : nullptr;
     mMvMatrix = FullScreenQuadMatrix();
@@ -86,15 +88,26 @@ FrameBuffer& ProgressiveBlur::BlurLevels(FrameBuffer& in)
     // nothing left by another effect or an earlier frame is read. The passes above left the last level
     // on unit 0, which would count it twice and drop the half-size level.
     BindColourTexture(buffers.mHalfBufferB, 0);
-    add->Use();
-    add->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
-    glUniform1i(10, 0);
     for (unsigned k = 1; k < used; ++k)
-    {
-        glUniform1i(GLint(10 + k), GLint(k));
         BindColourTexture(buffers.mLevelBuffers[k - 1][1], int(k));
+    OGLProgram* composite = atOnce && used > 2 ? SumLevels(buffers, used) : nullptr;
+    if (composite)
+    {
+        // Level 0 and the sum of the smaller levels, in pair 1's first buffer.
+        composite->Use();
+        glUniform1i(10, 0);
+        glUniform1i(11, 1);
+        BindColourTexture(buffers.mLevelBuffers[0][0], 1);
     }
-    add->setUniformInt("levels", GLint(used));
+    else
+    {
+        composite = add;
+        composite->Use();
+        for (unsigned k = 0; k < used; ++k)
+            glUniform1i(GLint(10 + k), GLint(k));
+    }
+    composite->setUniformMat4("mv_mtx", glm::value_ptr(mMvMatrix));
+    composite->setUniformInt("levels", GLint(used));
 
     in.Bind();
     in.SetViewport();
@@ -125,6 +138,25 @@ bool ProgressiveBlur::DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used)
     // The composite reads the pairs through samplers.
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     return true;
+}
+
+OGLProgram* ProgressiveBlur::SumLevels(FrameBuffers& buffers, unsigned used)
+{
+    OGLProgram* sum = mSumProgram.get();
+    OGLProgram* composite = mAddSumProgram.get();
+    const Texture* target = buffers.mLevelBuffers[0][0].getColorTexture(0);
+    if (!sum || sum->getHandle() == 0 || !composite || composite->getHandle() == 0 || !target)
+        return nullptr;
+    sum->Use();
+    for (unsigned k = 1; k < used; ++k)
+        glUniform1i(GLint(10 + k), GLint(k));
+    sum->setUniformInt("levels", GLint(used));
+    // Pair 1's first buffer held the first level's pass along x, which nothing reads any more.
+    glBindImageTexture(0, target->getHandle(), 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA16F);
+    const glm::ivec2 size = buffers.mLevelBuffers[0][0].getSize();
+    glDispatchCompute(GLuint((size.x + 7) / 8), GLuint((size.y + 7) / 8), 1);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
+    return composite;
 }
 
 } // namespace Gfx

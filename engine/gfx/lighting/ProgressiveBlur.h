@@ -26,6 +26,10 @@ class Graphics;
 // one compute dispatch ("progressive_blur_levels.prog") where that program links: on a rasteriser whose
 // every pass waits for all its threads, the level pairs' tiny passes cost far more than their pixels;
 // otherwise, or while levels at once are switched off, by one quad for each direction of each level.
+// Drawn at once, three levels or more are also added up by a second dispatch ("progressive_blur_sum.prog")
+// into the first pair's first buffer, which nothing reads after the first level is drawn, and the
+// composite ("add_blur_sum.prog") reads that sum and the half-size image: two reads a pixel at the input's
+// size instead of one for each level.
 // Main thread only.
 class ProgressiveBlur
 {
@@ -52,11 +56,16 @@ private:
     FrameBuffer& BlurLevels(FrameBuffer& in);
     // Draws levels 1 to used - 1 by one dispatch; false when the program is not there.
     bool DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used);
+    // Adds levels 1 to used - 1 (bound on units 1 upward) into pair 1's first buffer by one dispatch and
+    // returns the composite that reads it; null when either program is not there.
+    OGLProgram* SumLevels(FrameBuffers& buffers, unsigned used);
 
     RenderStages mStages;
     ResourceWrapper<OGLProgram> mBlurProgram;
     ResourceWrapper<OGLProgram> mAddProgram;
     ResourceWrapper<OGLProgram> mLevelsProgram;
+    ResourceWrapper<OGLProgram> mSumProgram;
+    ResourceWrapper<OGLProgram> mAddSumProgram;
     ResourceWrapper<Mesh> mQuad;
     Graphics* mpGraphics = nullptr;
     glm::mat4 mMvMatrix{1.0f};

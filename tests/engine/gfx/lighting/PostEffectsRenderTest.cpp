@@ -573,6 +573,39 @@ TEST_F(PostEffectsRenderTest, AComposedGaussianBlurMatchesItsPassesButNearTheEdg
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The red channel of a buffer, and its linear, edge-clamped read at a point.
+struct RedLevel
+{
+    glm::ivec2 size;
+    std::vector<float> red;
+
+    static RedLevel Read(Gfx::FrameBuffer& buffer)
+    {
+        RedLevel level{buffer.getSize(), {}};
+        level.red.resize(std::size_t(level.size.x) * std::size_t(level.size.y));
+        buffer.Bind();
+        glReadPixels(0, 0, level.size.x, level.size.y, GL_RED, GL_FLOAT, level.red.data());
+        return level;
+    }
+
+    float Texel(int x, int y) const
+    {
+        x = std::clamp(x, 0, size.x - 1);
+        y = std::clamp(y, 0, size.y - 1);
+        return red[std::size_t(y) * std::size_t(size.x) + std::size_t(x)];
+    }
+
+    float At(glm::vec2 uv) const
+    {
+        const glm::vec2 texel = uv * glm::vec2(size) - 0.5f;
+        const glm::ivec2 base(glm::floor(texel));
+        const glm::vec2 f = texel - glm::floor(texel);
+        const float low = Texel(base.x, base.y) * (1 - f.x) + Texel(base.x + 1, base.y) * f.x;
+        const float high = Texel(base.x, base.y + 1) * (1 - f.x) + Texel(base.x + 1, base.y + 1) * f.x;
+        return low * (1 - f.y) + high * f.y;
+    }
+};
+
 TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
 {
     // The last level pair's second buffer holds white from some earlier use; a blur of a black image
@@ -604,7 +637,8 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurNeverReadsALevelItDidNotDraw)
 TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPassByPass)
 {
     // A pattern with hard edges and values above 1; both ways of drawing the smaller levels must fill
-    // every pair and the blurred image alike, up to the half floats' rounding.
+    // every pair and the blurred image alike, up to the half floats' rounding (and the composite's reading
+    // of the smaller levels through their sum).
     Gfx::FrameBuffers& buffers = Buffers();
     Gfx::FrameBuffer& image = buffers.mPostBuffer;
     const glm::ivec2 size = image.getSize();
@@ -639,10 +673,33 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPass
         return read;
     };
     const Images passByPass = blurred(false);
+    std::vector<RedLevel> smaller;
+    for (unsigned k = 0; k + 1 < mWorld->getProgressiveBlur().levels; ++k)
+        smaller.push_back(RedLevel::Read(buffers.mLevelBuffers[k][1]));
     const Images atOnce = blurred(true);
     ASSERT_EQ(passByPass.size(), 1u + 2u * 9u);
+    {
+        // Drawn at once, the first pair's first buffer ends up holding the smaller levels added up, each
+        // read linearly at that buffer's texel centres, for the composite to read in one go.
+        SCOPED_TRACE("the smaller levels added up");
+        const glm::ivec2 at = buffers.mLevelBuffers[0][0].getSize();
+        float worst = 0.0f;
+        for (int y = 0; y < at.y; ++y)
+            for (int x = 0; x < at.x; ++x)
+            {
+                const glm::vec2 uv((float(x) + 0.5f) / float(at.x), (float(y) + 0.5f) / float(at.y));
+                float sum = 0.0f;
+                for (const RedLevel& level : smaller)
+                    sum += level.At(uv);
+                const float summed = atOnce[1][(std::size_t(y) * std::size_t(at.x) + std::size_t(x)) * 4];
+                worst = std::max(worst, std::abs(summed - sum) / std::max(1.0f, sum));
+            }
+        EXPECT_LT(worst, 4e-3f);
+    }
     for (std::size_t i = 0; i < passByPass.size(); ++i)
     {
+        if (i == 1)
+            continue;
         SCOPED_TRACE(i == 0 ? std::string("the blurred image") : "level buffer " + std::to_string(i));
         float worst = 0.0f;
         for (std::size_t t = 0; t < passByPass[i].size(); ++t)
@@ -667,35 +724,6 @@ TEST_F(PostEffectsRenderTest, AProgressiveBlurWritesTheMeanOfTheHalfSizeImageAnd
         std::fill_n(half.begin() + std::ptrdiff_t(y) * size.x * 4, size.x * 2, 1.0f);
     Gfx::ProgressiveBlur& blur = mWorld->getProgressiveBlur();
 
-    // The red channel of a buffer, and its linear, edge-clamped read at a point.
-    struct Level
-    {
-        glm::ivec2 size;
-        std::vector<float> red;
-        float At(glm::vec2 uv) const
-        {
-            const glm::vec2 texel = uv * glm::vec2(size) - 0.5f;
-            const glm::ivec2 base(glm::floor(texel));
-            const glm::vec2 f = texel - glm::floor(texel);
-            const auto red_at = [&](int x, int y)
-            {
-                x = std::clamp(x, 0, size.x - 1);
-                y = std::clamp(y, 0, size.y - 1);
-                return red[std::size_t(y) * std::size_t(size.x) + std::size_t(x)];
-            };
-            const float low = red_at(base.x, base.y) * (1 - f.x) + red_at(base.x + 1, base.y) * f.x;
-            const float high = red_at(base.x, base.y + 1) * (1 - f.x) + red_at(base.x + 1, base.y + 1) * f.x;
-            return low * (1 - f.y) + high * f.y;
-        }
-    };
-    const auto read = [](Gfx::FrameBuffer& buffer)
-    {
-        Level level{buffer.getSize(), {}};
-        level.red.resize(std::size_t(level.size.x) * std::size_t(level.size.y));
-        buffer.Bind();
-        glReadPixels(0, 0, level.size.x, level.size.y, GL_RED, GL_FLOAT, level.red.data());
-        return level;
-    };
     for (const bool atOnce : {true, false})
     {
         SCOPED_TRACE(atOnce ? "levels at once" : "levels pass by pass");
@@ -704,16 +732,16 @@ TEST_F(PostEffectsRenderTest, AProgressiveBlurWritesTheMeanOfTheHalfSizeImageAnd
         blur.setLevelsAtOnce(atOnce);
         blur.Render(image);
         blur.setLevelsAtOnce(true);
-        std::vector<Level> levels{read(buffers.mHalfBufferB)};
+        std::vector<RedLevel> levels{RedLevel::Read(buffers.mHalfBufferB)};
         for (unsigned k = 0; k + 1 < blur.levels; ++k)
-            levels.push_back(read(buffers.mLevelBuffers[k][1]));
-        const Level result = read(image);
+            levels.push_back(RedLevel::Read(buffers.mLevelBuffers[k][1]));
+        const RedLevel result = RedLevel::Read(image);
         for (const int x : {size.x / 2 - 3, size.x / 2, size.x / 2 + 2, size.x / 4})
         {
             SCOPED_TRACE(x);
             const glm::vec2 uv((float(x) + 0.5f) / float(size.x), 0.5f);
             float mean = 0.0f;
-            for (const Level& level : levels)
+            for (const RedLevel& level : levels)
                 mean += level.At(uv) / float(levels.size());
             EXPECT_NEAR(result.red[std::size_t(size.y / 2) * std::size_t(size.x) + std::size_t(x)], mean,
                         4e-3f);
