@@ -136,11 +136,16 @@ void BindMaterial(const ResourceWrapper<Material>& handle, bool kind1, bool kind
 
 void BindMaterials(const MaterialList& materials, bool kind2, bool kind3, bool kind45)
 {
+    BindMaterials(materials.data(), materials.size(), kind2, kind3, kind45);
+}
+
+void BindMaterials(const ResourceWrapper<Material>* materials, std::size_t count, bool kind2, bool kind3,
+                   bool kind45)
+{
     ResetMaterialUniforms();
     int unit = 0;
-    const std::size_t count = materials.size();
-    for (const ResourceWrapper<Material>& handle : materials)
-        if (Material* material = handle.get())
+    for (std::size_t i = 0; i < count; ++i)
+        if (Material* material = materials[i].get())
             LoadTextures(*material);
     for (std::size_t i = 0; i < count; ++i)
         if (Material* material = materials[i].get())
@@ -154,7 +159,8 @@ void BindErrorTexture()
     // would hide the error texture.
     glUniform3f(MaterialBlock::scFirstBlock, 1.0f, 1.0f, 1.0f);
     glUniform1i(MaterialBlock::scFirstBlock + 3, 0);
-    ResourceWrapper<Texture> error("error_texture_d.png", true);
+    static const std::string scErrorTexture = "error_texture_d.png";
+    ResourceWrapper<Texture> error(scErrorTexture, true);
     if (Texture* texture = error.get())
         texture->Bind(0);
 }

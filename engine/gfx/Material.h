@@ -70,6 +70,9 @@ void BindMaterialUniforms(Material& material, int m, int& unit, bool kind1, bool
 void BindMaterial(const ResourceWrapper<Material>& material, bool kind1, bool kind2, bool kind3, bool kind45);
 // Reset, then material i as block i with one unit counter across the list; kind 1 always on.
 void BindMaterials(const MaterialList& materials, bool kind2, bool kind3, bool kind45);
+// The same for `count` materials from `materials`, so that part of a list binds without a copy of it.
+void BindMaterials(const ResourceWrapper<Material>* materials, std::size_t count, bool kind2, bool kind3,
+                   bool kind45);
 // Reset, then "error_texture_d.png" on unit 0 as block 0's first diffuse texture, under a white diffuse
 // colour.
 void BindErrorTexture();

@@ -43,7 +43,7 @@ void Model::BindMaterials(bool lit, std::size_t i)
             Gfx::BindMaterials(mesh->mMaterials, true, true, true);
     }
     else if (ownMaterial)
-        Gfx::BindMaterials(MaterialList{data->mMaterials[i]}, false, false, false);
+        Gfx::BindMaterials(&data->mMaterials[i], 1, false, false, false);
     else
         Gfx::BindMaterials(mesh->mMaterials, false, false, false);
 }

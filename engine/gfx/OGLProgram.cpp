@@ -123,6 +123,11 @@ void OGLProgram::setUniformMat4(std::string_view name, const GLfloat* matrix)
     glUniformMatrix4fv(CachedLocation(name), 1, GL_FALSE, matrix);
 }
 
+void OGLProgram::setUniformFloats(std::string_view name, GLsizei count, const GLfloat* values)
+{
+    glUniform1fv(CachedLocation(name), count, values);
+}
+
 void ShowErrorMessageBox(const char* format, ...)
 {
     char text[2048] = {};

@@ -60,6 +60,8 @@ public:
     void setUniformVec3(std::string_view name, GLfloat x, GLfloat y, GLfloat z);
     // A column-major 4x4 matrix.
     void setUniformMat4(std::string_view name, const GLfloat* matrix);
+    // `count` floats of a float array.
+    void setUniformFloats(std::string_view name, GLsizei count, const GLfloat* values);
 
     GLuint getHandle() const { return mHandle; }
     const std::string& getError() const { return mError; }

@@ -64,14 +64,15 @@ void ParticleRenderer::RebuildLists(const glm::vec3& cameraPosition)
 {
     const auto wakes = [](const std::shared_ptr<ParticleSystemCmp>& s) { return s->isActive(); };
     const auto sleeps = [](const std::shared_ptr<ParticleSystemCmp>& s) { return !s->isActive(); };
-    // Stable moves between the two lists, keeping the order of both.
-    const auto moveInto = [](SystemList& from, SystemList& to, const auto& predicate)
+    // Stable moves between the two lists, keeping the order of both; the kept ones pass through a
+    // scratch list that keeps its capacity from frame to frame.
+    const auto moveInto = [this](SystemList& from, SystemList& to, const auto& predicate)
     {
-        SystemList kept;
-        kept.reserve(from.size());
+        mKept.clear();
         for (std::shared_ptr<ParticleSystemCmp>& s : from)
-            (predicate(s) ? to : kept).push_back(std::move(s));
-        from.swap(kept);
+            (predicate(s) ? to : mKept).push_back(std::move(s));
+        from.swap(mKept);
+        mKept.clear();
     };
     moveInto(mInactive, mActive, wakes);
     moveInto(mActive, mInactive, sleeps);
@@ -82,9 +83,12 @@ void ParticleRenderer::RebuildLists(const glm::vec3& cameraPosition)
         const glm::vec3 d = WorldPosition(*system) - cameraPosition;
         mDrawList.push_back({glm::dot(d, d), system.get()});
     }
-    std::stable_sort(mDrawList.begin(), mDrawList.end(),
-                     [](const DrawEntry& a, const DrawEntry& b)
-                     { return a.squaredDistance > b.squaredDistance; });
+    // Farthest first, equal distances in list order. An insertion sort keeps that order without the
+    // temporary buffer of std::stable_sort, and the list is nearly sorted from one frame to the next.
+    const auto farther = [](const DrawEntry& a, const DrawEntry& b)
+    { return a.squaredDistance > b.squaredDistance; };
+    for (auto next = mDrawList.begin(); next != mDrawList.end(); ++next)
+        std::rotate(std::upper_bound(mDrawList.begin(), next, *next, farther), next, next + 1);
 }
 
 void ParticleRenderer::Render()

@@ -66,6 +66,7 @@ private:
     GroupList mNoGroups;
     SystemList mActive;
     SystemList mInactive;
+    SystemList mKept;
     Particles::ParticleEmitter::ColorList mColours;
     Particles::ParticleEmitter::MatrixList mTransforms;
     std::vector<unsigned> mDrawSizes;

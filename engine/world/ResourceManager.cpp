@@ -1,5 +1,7 @@
 #include "world/ResourceManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <ostream>
 #include <vector>
@@ -120,8 +122,11 @@ std::shared_ptr<IResource> ResourceManager::get(const RTTI& type, const std::str
     if (collection == mResources.end())
         return nullptr;
 
-    const std::string key = ToLowerResourceName(name);
-    auto found = collection->second.find(key);
+    // Names are filed in lower case; one that already is (most are) is looked up without a copy.
+    const bool lowerCase =
+        std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c) != 0; });
+    const std::string lowered = lowerCase ? std::string() : ToLowerResourceName(name);
+    auto found = collection->second.find(lowerCase ? name : lowered);
     if (found != collection->second.end())
         return found->second;
 

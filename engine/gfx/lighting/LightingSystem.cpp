@@ -307,7 +307,7 @@ void LightingSystem::SetUpFrame(FrameBuffer& in, const std::shared_ptr<Camera3D>
     program.setUniformFloat("shadow_strength", 1.0f - mShadowSystem.getDarkness());
     program.setUniformFloat("far_plane", camera->getFarPlane());
     program.setUniformFloat("near_plane", camera->getNearPlane());
-    glUniform1fv(program.getUniformLocation("cascade_thresholds"), 2, mShadowSystem.getCascadeThresholds());
+    program.setUniformFloats("cascade_thresholds", 2, mShadowSystem.getCascadeThresholds());
 
     BindAttachments(in, 5);
     if (Texture* factor = occlusion.getColorTexture(0))

@@ -177,9 +177,16 @@ void LiquidLogicCmp::ComputeNormalsAndTangents()
 std::vector<glm::mat4> LiquidLogicCmp::ComputeTileMatrices(const glm::mat4& view) const
 {
     std::vector<glm::mat4> matrices;
+    ComputeTileMatrices(view, matrices);
+    return matrices;
+}
+
+void LiquidLogicCmp::ComputeTileMatrices(const glm::mat4& view, std::vector<glm::mat4>& matrices) const
+{
+    matrices.clear();
     const std::shared_ptr<Entity> owner = getOwner();
     if (!owner || tiles.x <= 0 || tiles.y <= 0)
-        return matrices;
+        return;
     const Transform3D& world = owner->getWorldTransform();
     const glm::vec3 position = world.getTranlation();
     const glm::vec3 scale = world.getScale();
@@ -196,7 +203,6 @@ std::vector<glm::mat4> LiquidLogicCmp::ComputeTileMatrices(const glm::mat4& view
                 glm::vec3(sx, scale.y, sz), world.getOrientation());
             matrices.push_back(view * tile.getMtx());
         }
-    return matrices;
 }
 
 void LiquidLogicCmp::SetUniforms(Gfx::OGLProgram& program, const Camera& camera)
@@ -215,7 +221,8 @@ void LiquidLogicCmp::SetUniforms(Gfx::OGLProgram& program, const Camera& camera)
     program.setUniformFloat("world_height", world.getTranlation().y);
     program.setUniformFloat("surface_bumpiness", 1.0f - surface_bumpiness);
 
-    const std::vector<glm::mat4> matrices = ComputeTileMatrices(camera.getViewMtx());
+    std::vector<glm::mat4>& matrices = mTileMatrices;
+    ComputeTileMatrices(camera.getViewMtx(), matrices);
     if (matrices.empty() || mesh.getVAO() == 0)
         return;
     glUniformMatrix4fv(program.getUniformLocation("viewspace_mtx"), GLsizei(matrices.size()), GL_FALSE,

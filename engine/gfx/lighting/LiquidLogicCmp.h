@@ -62,6 +62,8 @@ public:
     void SetUniforms(Gfx::OGLProgram& program, const Camera& camera);
     // The view-space matrix of every tile, x-major (what SetUniforms uploads as "viewspace_mtx").
     std::vector<glm::mat4> ComputeTileMatrices(const glm::mat4& view) const;
+    // The same into `matrices`, which keeps its capacity (SetUniforms reuses one list every frame).
+    void ComputeTileMatrices(const glm::mat4& view, std::vector<glm::mat4>& matrices) const;
 
     const std::vector<Gfx::Vertex>& getVertices() const { return vertices; }
     const std::vector<std::uint32_t>& getIndices() const { return indices; }
@@ -99,4 +101,5 @@ private:
     unsigned resolution = 30;
     float time = 0.0f;
     Gfx::Mesh mesh;
+    std::vector<glm::mat4> mTileMatrices; // SetUniforms' list, kept between frames
 };

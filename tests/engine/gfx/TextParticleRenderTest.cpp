@@ -319,6 +319,36 @@ TEST_F(TextParticleRenderTest, SystemsAreDrawnFarthestFirstAndBatchedByModelAndB
     EXPECT_EQ(renderer->getLastDrawSizes(), (std::vector<unsigned>{100u, 100u}));
 }
 
+TEST_F(TextParticleRenderTest, SystemsAtOneDistanceKeepTheirOrderAndAMovedSystemTakesItsNewPlace)
+{
+    const char* few = R"({"renderer_name": "ParticleUnlitRenderer", "particle_model": "spark",
+        "Emitter": {"infinite": false, "to_emit": 10, "emit_rate": 100000, "lifetime": 100}})";
+    std::shared_ptr<ParticleSystemCmp> first = MakeSystem(glm::vec3(0, 0, 3), few);
+    std::shared_ptr<ParticleSystemCmp> second = MakeSystem(glm::vec3(0, 0, 3), few);
+    std::shared_ptr<ParticleSystemCmp> near = MakeSystem(glm::vec3(0, 0, 1), few);
+    std::shared_ptr<ParticleSystemCmp> third = MakeSystem(glm::vec3(0, 0, 3), few);
+    std::shared_ptr<Gfx::ParticleRenderer> renderer =
+        Renderer<Gfx::ParticleRenderer>("World", "ParticleUnlitRenderer");
+    ASSERT_TRUE(renderer);
+    const auto order = [&renderer]
+    {
+        std::vector<const ParticleSystemCmp*> systems;
+        for (const Gfx::ParticleRenderer::DrawEntry& entry : renderer->getDrawList())
+            systems.push_back(entry.system);
+        return systems;
+    };
+    for (unsigned frame = 0; frame < 2; ++frame)
+    {
+        RunFrames(1);
+        EXPECT_EQ(order(), (std::vector<const ParticleSystemCmp*>{first.get(), second.get(), third.get(),
+                                                                  near.get()}));
+    }
+    near->getOwner()->getTransform().getTranlation() = glm::vec3(0, 0, 6);
+    RunFrames(1);
+    EXPECT_EQ(order(),
+              (std::vector<const ParticleSystemCmp*>{near.get(), first.get(), second.get(), third.get()}));
+}
+
 } // namespace
 
 namespace
