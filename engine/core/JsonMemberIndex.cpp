@@ -2,23 +2,43 @@
 
 #include <cstring>
 
+namespace
+{
+// The value's payload, reached through a member pointer made where access is not checked (an explicit
+// instantiation): the compiler still checks the member's name and type against the library's header.
+template <typename Tag, auto Member> struct Grant
+{
+    friend auto MemberOf(Tag) { return Member; }
+};
+struct PayloadTag
+{
+    friend auto MemberOf(PayloadTag);
+};
+template struct Grant<PayloadTag, &Json::Value::value_>;
+} // namespace
+
+const Json::Value::ObjectValues* JsonMemberIndex::NodesOf(const Json::Value& value)
+{
+    const Json::ValueType type = value.type();
+    if (type != Json::objectValue && type != Json::arrayValue)
+        return nullptr;
+    return (value.*MemberOf(PayloadTag{})).map_;
+}
+
 JsonMemberIndex::JsonMemberIndex(const Json::Value& value) : mValue(value)
 {
     if (value.type() != Json::objectValue)
         return;
+    const Json::Value::ObjectValues& nodes = *(value.*MemberOf(PayloadTag{})).map_;
     // More members than the index holds: the library's own look-up serves them.
-    const Json::ArrayIndex count = value.size();
-    if (count > MAX_MEMBERS)
+    if (nodes.size() > MAX_MEMBERS)
         return;
-    Json::Value::const_iterator member = value.begin();
-    for (Json::ArrayIndex i = 0; i < count; ++i)
+    std::size_t count = 0;
+    for (const auto& [key, member] : nodes)
     {
-        if (i != 0)
-            ++member;
-        const char* end = nullptr;
-        const char* name = member.memberName(&end);
+        const char* name = key.data();
         __builtin_prefetch(name); // its bytes are compared soon; ask for them now
-        mMembers[i] = Member{name, static_cast<std::size_t>(end - name), &*member};
+        mMembers[count++] = Member{name, key.length(), &member};
     }
     mCount = count;
     mbIndexed = true;

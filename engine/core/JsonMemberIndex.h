@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <json/value.h>
@@ -20,6 +21,11 @@ public:
     JsonMemberIndex(const JsonMemberIndex&) = delete;
     JsonMemberIndex& operator=(const JsonMemberIndex&) = delete;
 
+    // The library's own node map of an object or an array value (an array is a map keyed by index, in
+    // index order), read in place: a walk over it makes no call into the library per member. Null for
+    // any other value.
+    static const Json::Value::ObjectValues* NodesOf(const Json::Value& value);
+
     const Json::Value& getValue() const { return mValue; }
     // The members are held here (the value is an object of at most MAX_MEMBERS members).
     bool isIndexed() const { return mbIndexed; }
@@ -34,7 +40,7 @@ public:
         if (!mbIndexed)
             return getUnindexed(name);
         const Member* member = findIndexed(name, length);
-        return member ? *member->value : Json::Value::nullSingleton();
+        return member ? *member->value : Null();
     }
     const Json::Value* find(const char* name, std::size_t length) const
     {
@@ -58,10 +64,34 @@ private:
         for (std::size_t i = 0; i < mCount; ++i)
         {
             const Member& member = mMembers[i];
-            if (member.length == length && std::memcmp(member.name, name, length) == 0)
+            if (member.length == length && SameBytes(member.name, name, length))
                 return &member;
         }
         return nullptr;
+    }
+    // memcmp(a, b, n) == 0 for the short names of a document, in place (eight bytes a step).
+    static bool SameBytes(const char* a, const char* b, std::size_t n)
+    {
+        for (; n >= 8; n -= 8, a += 8, b += 8)
+        {
+            std::uint64_t x;
+            std::uint64_t y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        for (; n != 0; --n, ++a, ++b)
+        {
+            if (*a != *b)
+                return false;
+        }
+        return true;
+    }
+    static const Json::Value& Null()
+    {
+        static const Json::Value& null = Json::Value::nullSingleton();
+        return null;
     }
     const Json::Value& getUnindexed(const char* name) const;
     const Json::Value* findUnindexed(const char* name, std::size_t length) const;

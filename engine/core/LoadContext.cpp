@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,18 @@ namespace detail
 
 namespace
 {
+// The name is held by the entry, or (a name read in place) only pointed at: `inPlace` then holds it.
 struct Entry
 {
     LoadScope::Kind kind;
-    std::string name;
+    std::string owned;
+    const char* inPlace;
+    std::size_t length;
+
+    std::string_view name() const
+    {
+        return inPlace != nullptr ? std::string_view(inPlace, length) : std::string_view(owned);
+    }
 };
 
 std::vector<Entry>& Stack()
@@ -31,24 +40,24 @@ std::string& Failed()
     return failed;
 }
 
-const std::string* Innermost(LoadScope::Kind kind)
+const Entry* Innermost(LoadScope::Kind kind)
 {
     const std::vector<Entry>& stack = Stack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (it->kind == kind)
-            return &it->name;
+            return &*it;
     return nullptr;
 }
 } // namespace
 
 LoadScope::LoadScope(Kind kind, std::string name) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::move(name)});
+    Stack().push_back(Entry{kind, std::move(name), nullptr, 0});
 }
 
 LoadScope::LoadScope(Kind kind, const char* name, std::size_t length) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::string(name, length)});
+    Stack().push_back(Entry{kind, std::string(), name, length});
 }
 
 LoadScope::~LoadScope()
@@ -64,21 +73,23 @@ LoadScope::~LoadScope()
 std::string LoadPlaceWords(const char* key)
 {
     std::string words;
-    const auto add = [&words](const char* what, const std::string& name)
+    const auto add = [&words](const char* what, std::string_view name)
     {
         if (!words.empty())
             words += ", ";
         words += what;
-        words += " \"" + name + "\"";
+        words += " \"";
+        words += name;
+        words += "\"";
     };
-    if (const std::string* document = Innermost(LoadScope::DOCUMENT))
-        add("document", *document);
-    if (const std::string* entity = Innermost(LoadScope::ENTITY))
-        add("entity", *entity);
+    if (const Entry* document = Innermost(LoadScope::DOCUMENT))
+        add("document", document->name());
+    if (const Entry* entity = Innermost(LoadScope::ENTITY))
+        add("entity", entity->name());
     if (key != nullptr)
         add("key", key);
-    else if (const std::string* scope = Innermost(LoadScope::KEY))
-        add("key", *scope);
+    else if (const Entry* scope = Innermost(LoadScope::KEY))
+        add("key", scope->name());
     return words;
 }
 

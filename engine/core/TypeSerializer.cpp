@@ -1,6 +1,9 @@
 #include "core/TypeSerializer.h"
 
 #include <cmath>
+#include <iterator>
+
+#include "core/JsonMemberIndex.h"
 
 namespace TypeSerializer
 {
@@ -56,30 +59,36 @@ void LoadComponent(const Json::Value& element, int& component)
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
 {
-    if (value.type() == Json::nullValue)
+    const Json::ValueType type = value.type();
+    if (type == Json::nullValue)
         return;
-    const Json::ArrayIndex size = value.size();
-    const bool array = value.type() == Json::arrayValue;
-    if (size == 1 && array)
+    // An array's nodes are walked in place, in index order; its size is its last index plus one.
+    const Json::Value::ObjectValues* elements =
+        type == Json::arrayValue ? JsonMemberIndex::NodesOf(value) : nullptr;
+    Json::ArrayIndex size = 0;
+    if (elements == nullptr)
+        size = value.size();
+    else if (!elements->empty())
+        size = std::prev(elements->end())->first.index() + 1;
+    if (size == 1 && elements != nullptr)
     {
         // One element fills every component: [2] read as a vec3 is (2, 2, 2).
         T single = components[0];
-        LoadComponent(*value.begin(), single);
+        LoadComponent(elements->begin()->second, single);
         for (int i = 0; i < N; ++i)
             components[i] = single;
         return;
     }
-    if (array)
+    if (elements != nullptr)
     {
-        // The elements in index order, walked instead of searched one by one. A short array leaves the
-        // components past its end as they were; so does a null element.
-        const Json::Value::const_iterator end = value.end();
-        for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
+        // The elements in index order. A short array leaves the components past its end as they were;
+        // so does a null element.
+        for (const auto& [key, element] : *elements)
         {
-            const Json::ArrayIndex index = element.index();
+            const Json::ArrayIndex index = key.index();
             if (index >= static_cast<Json::ArrayIndex>(N))
                 break;
-            LoadComponent(*element, components[index]);
+            LoadComponent(element, components[index]);
         }
     }
     else
