@@ -2,43 +2,27 @@
 
 #include <cstring>
 
-namespace
-{
-// The value's payload, reached through a member pointer made where access is not checked (an explicit
-// instantiation): the compiler still checks the member's name and type against the library's header.
-template <typename Tag, auto Member> struct Grant
-{
-    friend auto MemberOf(Tag) { return Member; }
-};
-struct PayloadTag
-{
-    friend auto MemberOf(PayloadTag);
-};
-template struct Grant<PayloadTag, &Json::Value::value_>;
-} // namespace
+#include "core/JsonNodes.h"
 
 const Json::Value::ObjectValues* JsonMemberIndex::NodesOf(const Json::Value& value)
 {
-    const Json::ValueType type = value.type();
-    if (type != Json::objectValue && type != Json::arrayValue)
-        return nullptr;
-    return (value.*MemberOf(PayloadTag{})).map_;
+    return JsonNodes::NodesOf(value);
 }
 
 JsonMemberIndex::JsonMemberIndex(const Json::Value& value) : mValue(value)
 {
-    if (value.type() != Json::objectValue)
+    if (JsonNodes::TypeOf(value) != Json::objectValue)
         return;
-    const Json::Value::ObjectValues& nodes = *(value.*MemberOf(PayloadTag{})).map_;
+    const JsonNodes::Nodes& nodes = *JsonNodes::NodesOf(value);
     // More members than the index holds: the library's own look-up serves them.
     if (nodes.size() > MAX_MEMBERS)
         return;
     std::size_t count = 0;
     for (const auto& [key, member] : nodes)
     {
-        const char* name = key.data();
+        const char* name = JsonNodes::NameOf(key);
         __builtin_prefetch(name); // its bytes are compared soon; ask for them now
-        mMembers[count++] = Member{name, key.length(), &member};
+        mMembers[count++] = Member{name, JsonNodes::LengthOf(key), &member};
     }
     mCount = count;
     mbIndexed = true;

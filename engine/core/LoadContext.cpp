@@ -1,6 +1,7 @@
 #include "core/LoadContext.h"
 
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <string_view>
@@ -14,24 +15,26 @@ namespace detail
 
 namespace
 {
-// The name is held by the entry, or (a name read in place) only pointed at: `inPlace` then holds it.
+// A scope's name is pointed at: either bytes the caller keeps (a name read in place) or a string of
+// `owned`, whose elements stay where they are while later ones come and go at its end.
 struct Entry
 {
     LoadScope::Kind kind;
-    std::string owned;
-    const char* inPlace;
+    bool owns;
+    const char* name;
     std::size_t length;
-
-    std::string_view name() const
-    {
-        return inPlace != nullptr ? std::string_view(inPlace, length) : std::string_view(owned);
-    }
 };
 
-std::vector<Entry>& Stack()
+struct Scopes
 {
-    static std::vector<Entry> stack;
-    return stack;
+    std::vector<Entry> entries;
+    std::deque<std::string> owned;
+};
+
+Scopes& Stack()
+{
+    static Scopes scopes;
+    return scopes;
 }
 
 std::string& Failed()
@@ -42,7 +45,7 @@ std::string& Failed()
 
 const Entry* Innermost(LoadScope::Kind kind)
 {
-    const std::vector<Entry>& stack = Stack();
+    const std::vector<Entry>& stack = Stack().entries;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (it->kind == kind)
             return &*it;
@@ -52,12 +55,14 @@ const Entry* Innermost(LoadScope::Kind kind)
 
 LoadScope::LoadScope(Kind kind, std::string name) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::move(name), nullptr, 0});
+    Scopes& scopes = Stack();
+    const std::string& owned = scopes.owned.emplace_back(std::move(name));
+    scopes.entries.push_back(Entry{kind, true, owned.data(), owned.size()});
 }
 
 LoadScope::LoadScope(Kind kind, const char* name, std::size_t length) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::string(), name, length});
+    Stack().entries.push_back(Entry{kind, false, name, length});
 }
 
 LoadScope::~LoadScope()
@@ -65,8 +70,11 @@ LoadScope::~LoadScope()
     const bool failing = std::uncaught_exceptions() > mUncaught;
     if (failing && Failed().empty())
         Failed() = LoadPlaceWords();
-    Stack().pop_back();
-    if (!failing && Stack().empty())
+    Scopes& scopes = Stack();
+    if (scopes.entries.back().owns)
+        scopes.owned.pop_back();
+    scopes.entries.pop_back();
+    if (!failing && scopes.entries.empty())
         Failed().clear();
 }
 
@@ -83,13 +91,13 @@ std::string LoadPlaceWords(const char* key)
         words += "\"";
     };
     if (const Entry* document = Innermost(LoadScope::DOCUMENT))
-        add("document", document->name());
+        add("document", std::string_view(document->name, document->length));
     if (const Entry* entity = Innermost(LoadScope::ENTITY))
-        add("entity", entity->name());
+        add("entity", std::string_view(entity->name, entity->length));
     if (key != nullptr)
         add("key", key);
     else if (const Entry* scope = Innermost(LoadScope::KEY))
-        add("key", scope->name());
+        add("key", std::string_view(scope->name, scope->length));
     return words;
 }
 

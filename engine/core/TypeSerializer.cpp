@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/JsonMemberIndex.h"
+#include "core/JsonNodes.h"
 
 namespace TypeSerializer
 {
@@ -17,6 +17,14 @@ void LoadBool(const Json::Value& value, bool& target)
 
 long long LoadSigned(const Json::Value& value, bool wide)
 {
+    // The parser's form of a whole number that fits an int: read in place (the library's conversion
+    // gives the same number).
+    if (JsonNodes::TypeOf(value) == Json::intValue)
+    {
+        const Json::LargestInt number = JsonNodes::IntOf(value);
+        if (wide || (number >= Json::Value::minInt && number <= Json::Value::maxInt))
+            return static_cast<long long>(number);
+    }
     return wide ? static_cast<long long>(value.asInt64()) : value.asInt();
 }
 
@@ -27,8 +35,27 @@ unsigned long long LoadUnsigned(const Json::Value& value, bool wide)
 
 void LoadFloat(const Json::Value& value, float& target)
 {
-    if (value.type() != Json::nullValue)
-        target = value.asFloat();
+    // A real number, or a whole number a float holds exactly, is read in place: the library's
+    // conversion gives the same float.
+    constexpr Json::LargestInt EXACT = Json::LargestInt(1) << 24;
+    switch (JsonNodes::TypeOf(value))
+    {
+    case Json::nullValue:
+        return;
+    case Json::realValue:
+        target = static_cast<float>(JsonNodes::RealOf(value));
+        return;
+    case Json::intValue:
+        if (const Json::LargestInt number = JsonNodes::IntOf(value); number >= -EXACT && number <= EXACT)
+        {
+            target = static_cast<float>(number);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    target = value.asFloat();
 }
 
 void LoadDouble(const Json::Value& value, double& target)
@@ -52,19 +79,19 @@ void LoadComponent(const Json::Value& element, float& component)
 
 void LoadComponent(const Json::Value& element, int& component)
 {
-    if (element.type() != Json::nullValue)
-        component = element.asInt();
+    if (JsonNodes::TypeOf(element) != Json::nullValue)
+        component = static_cast<int>(LoadSigned(element, false));
 }
 } // namespace
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
 {
-    const Json::ValueType type = value.type();
+    const Json::ValueType type = JsonNodes::TypeOf(value);
     if (type == Json::nullValue)
         return;
     // An array's nodes are walked in place, in index order; its size is its last index plus one.
     const Json::Value::ObjectValues* elements =
-        type == Json::arrayValue ? JsonMemberIndex::NodesOf(value) : nullptr;
+        type == Json::arrayValue ? JsonNodes::NodesOf(value) : nullptr;
     Json::ArrayIndex size = 0;
     if (elements == nullptr)
         size = value.size();

@@ -223,7 +223,8 @@ void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
         const char* begin = nullptr;
         const char* end = nullptr;
         name->getString(&begin, &end);
-        const detail::LoadScope scope(detail::LoadScope::ENTITY, begin, static_cast<std::size_t>(end - begin));
+        const detail::LoadScope scope(detail::LoadScope::ENTITY, begin,
+                                      static_cast<std::size_t>(end - begin));
         LoadOwnProperties(overrides, own, flag);
         LoadChildProperties(own, flag);
         return;
