@@ -69,24 +69,34 @@ private:
         }
         return nullptr;
     }
-    // memcmp(a, b, n) == 0 for the short names of a document, in place (eight bytes a step).
+    // memcmp(a, b, n) == 0 for the short names of a document, in place: eight bytes a step, the last
+    // step (or a name of four to eight bytes) read as two overlapping words.
     static bool SameBytes(const char* a, const char* b, std::size_t n)
     {
-        for (; n >= 8; n -= 8, a += 8, b += 8)
+        if (n >= 8)
         {
-            std::uint64_t x;
-            std::uint64_t y;
-            std::memcpy(&x, a, 8);
-            std::memcpy(&y, b, 8);
-            if (x != y)
-                return false;
+            for (std::size_t i = 0; i + 8 < n; i += 8)
+            {
+                if (Word<std::uint64_t>(a + i) != Word<std::uint64_t>(b + i))
+                    return false;
+            }
+            return Word<std::uint64_t>(a + n - 8) == Word<std::uint64_t>(b + n - 8);
         }
+        if (n >= 4)
+            return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) &&
+                   Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
         for (; n != 0; --n, ++a, ++b)
         {
             if (*a != *b)
                 return false;
         }
         return true;
+    }
+    template <typename W> static W Word(const char* bytes)
+    {
+        W word;
+        std::memcpy(&word, bytes, sizeof(W));
+        return word;
     }
     static const Json::Value& Null()
     {
