@@ -2,27 +2,23 @@
 
 #include <cstring>
 
-#include "core/JsonNodes.h"
-
-const Json::Value::ObjectValues* JsonMemberIndex::NodesOf(const Json::Value& value)
-{
-    return JsonNodes::NodesOf(value);
-}
-
 JsonMemberIndex::JsonMemberIndex(const Json::Value& value) : mValue(value)
 {
-    if (JsonNodes::TypeOf(value) != Json::objectValue)
+    if (value.type() != Json::objectValue)
         return;
-    const JsonNodes::Nodes& nodes = *JsonNodes::NodesOf(value);
     // More members than the index holds: the library's own look-up serves them.
-    if (nodes.size() > MAX_MEMBERS)
+    const Json::ArrayIndex count = value.size();
+    if (count > MAX_MEMBERS)
         return;
-    std::size_t count = 0;
-    for (const auto& [key, member] : nodes)
+    Json::Value::const_iterator member = value.begin();
+    for (Json::ArrayIndex i = 0; i < count; ++i)
     {
-        const char* name = JsonNodes::NameOf(key);
+        if (i != 0)
+            ++member;
+        const char* end = nullptr;
+        const char* name = member.memberName(&end);
         __builtin_prefetch(name); // its bytes are compared soon; ask for them now
-        mMembers[count++] = Member{name, JsonNodes::LengthOf(key), &member};
+        mMembers[i] = Member{name, static_cast<std::size_t>(end - name), &*member};
     }
     mCount = count;
     mbIndexed = true;

@@ -21,11 +21,6 @@ public:
     JsonMemberIndex(const JsonMemberIndex&) = delete;
     JsonMemberIndex& operator=(const JsonMemberIndex&) = delete;
 
-    // The library's own node map of an object or an array value (an array is a map keyed by index, in
-    // index order), read in place: a walk over it makes no call into the library per member. Null for
-    // any other value.
-    static const Json::Value::ObjectValues* NodesOf(const Json::Value& value);
-
     const Json::Value& getValue() const { return mValue; }
     // The members are held here (the value is an object of at most MAX_MEMBERS members).
     bool isIndexed() const { return mbIndexed; }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/JsonNodes.h"
 #include "core/Setup.h"
 
 RTTI_DEFINE_SINGLETON_TYPE(PropertySystem, "class ISingleton<class PropertySystem>");
@@ -57,7 +56,7 @@ void PropertySystem::LoadClass(const RTTI& type, IBase& object, const JsonMember
     for (const PropertyPtr& property : *list)
     {
         const Json::Value* member = value.find(property->getNotedName(), property->getNotedNameLength());
-        if (member != nullptr && JsonNodes::TypeOf(*member) != Json::nullValue)
+        if (member != nullptr && member->type() != Json::nullValue)
             property->LoadFound(object, value.getValue(), *member, flag);
     }
 }
@@ -82,7 +81,7 @@ void ISerializable::LoadProperties(const Json::Value& value, bool flag)
     for (type = type->getBaseType(); type != nullptr; type = type->getBaseType())
     {
         const Json::Value& level = members.get(type->name(), type->nameLength());
-        if (JsonNodes::TypeOf(level) != Json::nullValue && system != nullptr)
+        if (level.type() != Json::nullValue && system != nullptr)
             system->LoadClass(*type, *this, level, flag);
     }
 }
@@ -145,13 +144,13 @@ void LoadProperties(IBase& object, const JsonMemberIndex& value, bool flag)
 {
     const RTTI& type = object.getRTTI();
     const Json::Value& level = value.get(type.name(), type.nameLength());
-    if (JsonNodes::TypeOf(level) != Json::nullValue)
+    if (level.type() != Json::nullValue)
         LoadOwnLevel(object, JsonMemberIndex(level), flag);
 }
 
 void LoadOwnLevel(IBase& object, const JsonMemberIndex& level, bool flag)
 {
-    if (JsonNodes::TypeOf(level.getValue()) == Json::nullValue)
+    if (level.getValue().type() == Json::nullValue)
         return;
     const PropertySystem* system = getSystem();
     const RTTI* type = &object.getRTTI();
@@ -161,7 +160,7 @@ void LoadOwnLevel(IBase& object, const JsonMemberIndex& level, bool flag)
     if (type == nullptr)
         return;
     const Json::Value* next = &level.get(type->name(), type->nameLength());
-    while (JsonNodes::TypeOf(*next) != Json::nullValue)
+    while (next->type() != Json::nullValue)
     {
         // One walk over the level's members serves its descriptors and the search for the next level.
         const JsonMemberIndex members(*next);

@@ -1,9 +1,6 @@
 #include "core/TypeSerializer.h"
 
 #include <cmath>
-#include <iterator>
-
-#include "core/JsonNodes.h"
 
 namespace TypeSerializer
 {
@@ -17,14 +14,6 @@ void LoadBool(const Json::Value& value, bool& target)
 
 long long LoadSigned(const Json::Value& value, bool wide)
 {
-    // The parser's form of a whole number that fits an int: read in place (the library's conversion
-    // gives the same number).
-    if (JsonNodes::TypeOf(value) == Json::intValue)
-    {
-        const Json::LargestInt number = JsonNodes::IntOf(value);
-        if (wide || (number >= Json::Value::minInt && number <= Json::Value::maxInt))
-            return static_cast<long long>(number);
-    }
     return wide ? static_cast<long long>(value.asInt64()) : value.asInt();
 }
 
@@ -35,27 +24,8 @@ unsigned long long LoadUnsigned(const Json::Value& value, bool wide)
 
 void LoadFloat(const Json::Value& value, float& target)
 {
-    // A real number, or a whole number a float holds exactly, is read in place: the library's
-    // conversion gives the same float.
-    constexpr Json::LargestInt EXACT = Json::LargestInt(1) << 24;
-    switch (JsonNodes::TypeOf(value))
-    {
-    case Json::nullValue:
-        return;
-    case Json::realValue:
-        target = static_cast<float>(JsonNodes::RealOf(value));
-        return;
-    case Json::intValue:
-        if (const Json::LargestInt number = JsonNodes::IntOf(value); number >= -EXACT && number <= EXACT)
-        {
-            target = static_cast<float>(number);
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    target = value.asFloat();
+    if (value.type() != Json::nullValue)
+        target = value.asFloat();
 }
 
 void LoadDouble(const Json::Value& value, double& target)
@@ -79,43 +49,37 @@ void LoadComponent(const Json::Value& element, float& component)
 
 void LoadComponent(const Json::Value& element, int& component)
 {
-    if (JsonNodes::TypeOf(element) != Json::nullValue)
-        component = static_cast<int>(LoadSigned(element, false));
+    if (element.type() != Json::nullValue)
+        component = element.asInt();
 }
 } // namespace
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
 {
-    const Json::ValueType type = JsonNodes::TypeOf(value);
-    if (type == Json::nullValue)
+    if (value.type() == Json::nullValue)
         return;
-    // An array's nodes are walked in place, in index order; its size is its last index plus one.
-    const Json::Value::ObjectValues* elements =
-        type == Json::arrayValue ? JsonNodes::NodesOf(value) : nullptr;
-    Json::ArrayIndex size = 0;
-    if (elements == nullptr)
-        size = value.size();
-    else if (!elements->empty())
-        size = std::prev(elements->end())->first.index() + 1;
-    if (size == 1 && elements != nullptr)
+    const Json::ArrayIndex size = value.size();
+    const bool array = value.type() == Json::arrayValue;
+    if (size == 1 && array)
     {
         // One element fills every component: [2] read as a vec3 is (2, 2, 2).
         T single = components[0];
-        LoadComponent(elements->begin()->second, single);
+        LoadComponent(*value.begin(), single);
         for (int i = 0; i < N; ++i)
             components[i] = single;
         return;
     }
-    if (elements != nullptr)
+    if (array)
     {
-        // The elements in index order. A short array leaves the components past its end as they were;
-        // so does a null element.
-        for (const auto& [key, element] : *elements)
+        // The elements in index order, walked instead of searched one by one. A short array leaves the
+        // components past its end as they were; so does a null element.
+        const Json::Value::const_iterator end = value.end();
+        for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
         {
-            const Json::ArrayIndex index = key.index();
+            const Json::ArrayIndex index = element.index();
             if (index >= static_cast<Json::ArrayIndex>(N))
                 break;
-            LoadComponent(element, components[index]);
+            LoadComponent(*element, components[index]);
         }
     }
     else

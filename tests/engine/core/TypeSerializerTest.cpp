@@ -256,63 +256,6 @@ TEST(TypeSerializerTest, ScalarsConvertByTargetAndNullKeepsThem)
     EXPECT_EQ(text, "abc");
 }
 
-// Numbers are read from the parsed value in place where that is exact: every form the parser makes (whole
-// numbers around the float's and the int's limits, unsigned ones beyond the signed range, reals) gives
-// what the library's own conversion gives, or raises where it raises.
-TEST(TypeSerializerTest, NumbersReadAsTheLibraryConvertsThem)
-{
-    const char* const numbers[] = {"0",
-                                   "-1",
-                                   "16777216",
-                                   "16777217",
-                                   "-16777217",
-                                   "2147483647",
-                                   "-2147483648",
-                                   "2147483648",
-                                   "-2147483649",
-                                   "1099511627777",
-                                   "9223372036854775807",
-                                   "18446744073709551615",
-                                   "0.1",
-                                   "-2.7",
-                                   "1e39",
-                                   "true"};
-    for (const char* text : numbers)
-    {
-        const Json::Value value = ParseJson(text);
-        float f = kOld;
-        TypeSerializer::Load(value, f);
-        EXPECT_EQ(f, value.asFloat()) << text;
-        glm::vec3 v(kOld);
-        TypeSerializer::Load(ParseJson(std::string("[") + text + ", " + text + "]"), v);
-        EXPECT_EQ(v, glm::vec3(value.asFloat(), value.asFloat(), kOld)) << text;
-
-        // The integer targets: the library's value, or its error.
-        const auto expectAsLibrary = [&](auto target, auto convert)
-        {
-            decltype(target) expected{};
-            bool raises = false;
-            try
-            {
-                expected = static_cast<decltype(target)>(convert());
-            }
-            catch (const std::exception&)
-            {
-                raises = true;
-            }
-            if (raises)
-                EXPECT_THROW(TypeSerializer::Load(value, target), std::exception) << text;
-            else
-            {
-                TypeSerializer::Load(value, target);
-                EXPECT_EQ(target, expected) << text;
-            }
-        };
-        expectAsLibrary(5, [&] { return value.asInt(); });
-        expectAsLibrary(5LL, [&] { return value.asInt64(); });
-    }
-}
-
 TEST(TypeSerializerTest, ValuesTheLibraryCannotConvertRaiseItsError)
 {
     std::string text;
