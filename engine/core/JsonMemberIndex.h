@@ -24,10 +24,17 @@ public:
     const Json::Value& getValue() const { return mValue; }
     // The members are held here (the value is an object of at most MAX_MEMBERS members).
     bool isIndexed() const { return mbIndexed; }
-    // value[name] (name zero-terminated): the member, or the null value when there is none.
-    const Json::Value& operator[](const char* name) const { return get(name, std::strlen(name)); }
+    // value[name] (name zero-terminated): the member, or the null value when there is none. Always
+    // inline, so that a literal name's length is known when compiling.
+    [[gnu::always_inline]] const Json::Value& operator[](const char* name) const
+    {
+        return get(name, std::strlen(name));
+    }
     // The member, or null when there is none; the value must be an object or null.
-    const Json::Value* find(const char* name) const { return find(name, std::strlen(name)); }
+    [[gnu::always_inline]] const Json::Value* find(const char* name) const
+    {
+        return find(name, std::strlen(name));
+    }
     // The same two with the name's length known (strlen(name), the name still zero-terminated): the
     // name's bytes are compared only with a member of that length.
     const Json::Value& get(const char* name, std::size_t length) const
