@@ -108,6 +108,8 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
+    if (other.mChildren.items().empty())
+        return; // most prototypes have no children: not even the (out-of-line) reserve is called
     mChildren.items().reserve(other.mChildren.items().size());
     for (const std::shared_ptr<Entity>& child : other.mChildren.items())
         mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
