@@ -53,10 +53,7 @@ void LoadComponent(const Json::Value& element, int& component)
     if (element.type() != Json::nullValue)
         component = element.asInt();
 }
-} // namespace
 
-namespace
-{
 // The elements of an array in index order, walked instead of searched one by one. A short array leaves the
 // components past its end as they were; so does a null element. An array as the parser makes it has no gaps
 // (element k is index k): it is read without asking each element its index, which the library answers by
@@ -68,7 +65,7 @@ template <int N, typename T> void LoadArray(const Json::Value& value, Json::Arra
     {
         T loaded[N];
         std::copy(components, components + N, loaded);
-        Json::ArrayIndex count = 0; // below size: the indices differ and are below it
+        Json::ArrayIndex count = 0; // at most size: each element has its own index below size
         for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
             LoadComponent(*element, loaded[count++]);
         if (count == size)
@@ -85,7 +82,6 @@ template <int N, typename T> void LoadArray(const Json::Value& value, Json::Arra
         LoadComponent(*element, components[index]);
     }
 }
-
 } // namespace
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
