@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <json/value.h>
@@ -23,10 +24,17 @@ public:
     const Json::Value& getValue() const { return mValue; }
     // The members are held here (the value is an object of at most MAX_MEMBERS members).
     bool isIndexed() const { return mbIndexed; }
-    // value[name] (name zero-terminated): the member, or the null value when there is none.
-    const Json::Value& operator[](const char* name) const { return get(name, std::strlen(name)); }
+    // value[name] (name zero-terminated): the member, or the null value when there is none. Always
+    // inline, so that a literal name's length is known when compiling.
+    [[gnu::always_inline]] const Json::Value& operator[](const char* name) const
+    {
+        return get(name, std::strlen(name));
+    }
     // The member, or null when there is none; the value must be an object or null.
-    const Json::Value* find(const char* name) const { return find(name, std::strlen(name)); }
+    [[gnu::always_inline]] const Json::Value* find(const char* name) const
+    {
+        return find(name, std::strlen(name));
+    }
     // The same two with the name's length known (strlen(name), the name still zero-terminated): the
     // name's bytes are compared only with a member of that length.
     const Json::Value& get(const char* name, std::size_t length) const
@@ -34,7 +42,7 @@ public:
         if (!mbIndexed)
             return getUnindexed(name);
         const Member* member = findIndexed(name, length);
-        return member ? *member->value : Json::Value::nullSingleton();
+        return member ? *member->value : Null();
     }
     const Json::Value* find(const char* name, std::size_t length) const
     {
@@ -58,10 +66,44 @@ private:
         for (std::size_t i = 0; i < mCount; ++i)
         {
             const Member& member = mMembers[i];
-            if (member.length == length && std::memcmp(member.name, name, length) == 0)
+            if (member.length == length && SameBytes(member.name, name, length))
                 return &member;
         }
         return nullptr;
+    }
+    // memcmp(a, b, n) == 0 for the short names of a document, in place: eight bytes a step, the last
+    // step (or a name of four to eight bytes) read as two overlapping words.
+    static bool SameBytes(const char* a, const char* b, std::size_t n)
+    {
+        if (n >= 8)
+        {
+            for (std::size_t i = 0; i + 8 < n; i += 8)
+            {
+                if (Word<std::uint64_t>(a + i) != Word<std::uint64_t>(b + i))
+                    return false;
+            }
+            return Word<std::uint64_t>(a + n - 8) == Word<std::uint64_t>(b + n - 8);
+        }
+        if (n >= 4)
+            return Word<std::uint32_t>(a) == Word<std::uint32_t>(b) &&
+                   Word<std::uint32_t>(a + n - 4) == Word<std::uint32_t>(b + n - 4);
+        for (; n != 0; --n, ++a, ++b)
+        {
+            if (*a != *b)
+                return false;
+        }
+        return true;
+    }
+    template <typename W> static W Word(const char* bytes)
+    {
+        W word;
+        std::memcpy(&word, bytes, sizeof(W));
+        return word;
+    }
+    static const Json::Value& Null()
+    {
+        static const Json::Value& null = Json::Value::nullSingleton();
+        return null;
     }
     const Json::Value& getUnindexed(const char* name) const;
     const Json::Value* findUnindexed(const char* name, std::size_t length) const;

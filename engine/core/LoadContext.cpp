@@ -1,8 +1,10 @@
 #include "core/LoadContext.h"
 
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,16 +15,26 @@ namespace detail
 
 namespace
 {
+// A scope's name is pointed at: either bytes the caller keeps (a name read in place) or a string of
+// `owned`, whose elements stay where they are while later ones come and go at its end.
 struct Entry
 {
     LoadScope::Kind kind;
-    std::string name;
+    bool owns;
+    const char* name;
+    std::size_t length;
 };
 
-std::vector<Entry>& Stack()
+struct Scopes
 {
-    static std::vector<Entry> stack;
-    return stack;
+    std::vector<Entry> entries;
+    std::deque<std::string> owned;
+};
+
+Scopes& Stack()
+{
+    static Scopes scopes;
+    return scopes;
 }
 
 std::string& Failed()
@@ -31,24 +43,26 @@ std::string& Failed()
     return failed;
 }
 
-const std::string* Innermost(LoadScope::Kind kind)
+const Entry* Innermost(LoadScope::Kind kind)
 {
-    const std::vector<Entry>& stack = Stack();
+    const std::vector<Entry>& stack = Stack().entries;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (it->kind == kind)
-            return &it->name;
+            return &*it;
     return nullptr;
 }
 } // namespace
 
 LoadScope::LoadScope(Kind kind, std::string name) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::move(name)});
+    Scopes& scopes = Stack();
+    const std::string& owned = scopes.owned.emplace_back(std::move(name));
+    scopes.entries.push_back(Entry{kind, true, owned.data(), owned.size()});
 }
 
 LoadScope::LoadScope(Kind kind, const char* name, std::size_t length) : mUncaught(std::uncaught_exceptions())
 {
-    Stack().push_back(Entry{kind, std::string(name, length)});
+    Stack().entries.push_back(Entry{kind, false, name, length});
 }
 
 LoadScope::~LoadScope()
@@ -56,29 +70,34 @@ LoadScope::~LoadScope()
     const bool failing = std::uncaught_exceptions() > mUncaught;
     if (failing && Failed().empty())
         Failed() = LoadPlaceWords();
-    Stack().pop_back();
-    if (!failing && Stack().empty())
+    Scopes& scopes = Stack();
+    if (scopes.entries.back().owns)
+        scopes.owned.pop_back();
+    scopes.entries.pop_back();
+    if (!failing && scopes.entries.empty())
         Failed().clear();
 }
 
 std::string LoadPlaceWords(const char* key)
 {
     std::string words;
-    const auto add = [&words](const char* what, const std::string& name)
+    const auto add = [&words](const char* what, std::string_view name)
     {
         if (!words.empty())
             words += ", ";
         words += what;
-        words += " \"" + name + "\"";
+        words += " \"";
+        words += name;
+        words += "\"";
     };
-    if (const std::string* document = Innermost(LoadScope::DOCUMENT))
-        add("document", *document);
-    if (const std::string* entity = Innermost(LoadScope::ENTITY))
-        add("entity", *entity);
+    if (const Entry* document = Innermost(LoadScope::DOCUMENT))
+        add("document", std::string_view(document->name, document->length));
+    if (const Entry* entity = Innermost(LoadScope::ENTITY))
+        add("entity", std::string_view(entity->name, entity->length));
     if (key != nullptr)
         add("key", key);
-    else if (const std::string* scope = Innermost(LoadScope::KEY))
-        add("key", *scope);
+    else if (const Entry* scope = Innermost(LoadScope::KEY))
+        add("key", std::string_view(scope->name, scope->length));
     return words;
 }
 

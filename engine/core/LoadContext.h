@@ -31,7 +31,8 @@ public:
     };
 
     LoadScope(Kind kind, std::string name);
-    // The same for the `length` bytes at `name` (a name read in place from a document).
+    // The same for the `length` bytes at `name` (a name read in place from a document), which are only
+    // pointed at: they must stay as they are while the scope lasts.
     LoadScope(Kind kind, const char* name, std::size_t length);
     ~LoadScope();
     LoadScope(const LoadScope&) = delete;

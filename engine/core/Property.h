@@ -196,6 +196,43 @@ private:
     Callback mBeforeLoad;
 };
 
+// A plain value member whose loaded value a check judges (Property::RegisterChecked): a refused value is
+// logged and the member gets its previous value back.
+template <typename C, typename T> class CheckedProperty : public MemberProperty<C, T>
+{
+public:
+    RTTI_DECLARE_TYPE;
+    // Null for a usable value, else why it is not ("is not finite").
+    using Check = const char* (*)(const T&);
+
+    CheckedProperty(const char* name, T C::*member, Check check, const char* place)
+        : MemberProperty<C, T>(name, member), mCheck(check), mPlace(place)
+    {
+    }
+
+    void Load(IBase& object, const Json::Value& value, bool flag) const override
+    {
+        LoadFound(object, value, value[this->mName], flag);
+    }
+    void LoadFound(IBase& object, const Json::Value&, const Json::Value& m, bool) const override
+    {
+        if (m.type() == Json::nullValue)
+            return;
+        T& target = this->member(object);
+        const T previous = target;
+        LoadMember(m, target);
+        if (const char* why = mCheck(target))
+        {
+            ::detail::LogRefusedValue(mPlace, this->mName, why);
+            target = previous;
+        }
+    }
+
+private:
+    Check mCheck;
+    const char* mPlace; // a string literal; not owned
+};
+
 // A member structure deriving from ISerializable, loaded through its flat layout.
 template <typename C, typename S> class StructProperty : public MemberProperty<C, S>
 {
@@ -321,6 +358,9 @@ private:
 template <typename C, typename T>
 const ::RTTI SimpleProperty<C, T>::scType =
     ::RTTI::Of<SimpleProperty<C, T>>("class Property::detail::SimpleProperty", &IProperty::scType);
+template <typename C, typename T>
+const ::RTTI CheckedProperty<C, T>::scType =
+    ::RTTI::Of<CheckedProperty<C, T>>("class Property::detail::CheckedProperty", &IProperty::scType);
 template <typename C, typename S>
 const ::RTTI StructProperty<C, S>::scType =
     ::RTTI::Of<StructProperty<C, S>>("class Property::detail::StructProperty", &IProperty::scType);
@@ -393,19 +433,11 @@ template <typename Owner, typename Base, typename M> void Register(const char* n
 template <typename Owner, typename Base, typename M>
 void RegisterChecked(const char* name, M Base::*member, const char* (*check)(const M&), const char* place)
 {
-    M Owner::*own = static_cast<M Owner::*>(member);
-    auto previous = std::make_shared<M>();
-    auto before = [previous, own](Owner& owner) { *previous = owner.*own; };
-    auto after = [previous, own, check, name, place](Owner& owner)
-    {
-        if (const char* why = check(owner.*own))
-        {
-            ::detail::LogRefusedValue(place, name, why);
-            owner.*own = *previous;
-        }
-    };
-    detail::RegisterProperty(MakeProperty<Owner>(name, member, std::function<void(Owner&)>(after),
-                                                 std::function<void(Owner&)>(before)),
+    static_assert(std::is_base_of<Base, Owner>::value, "the member must belong to the owner class");
+    static_assert(!detail::IsVector<M>::value && !std::is_base_of<ISerializable, M>::value,
+                  "a checked member is a plain value");
+    detail::RegisterProperty(wkz::MakeUnique<detail::CheckedProperty<Owner, M>>(
+                                 name, static_cast<M Owner::*>(member), check, place),
                              false);
 }
 

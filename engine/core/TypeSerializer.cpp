@@ -1,5 +1,6 @@
 #include "core/TypeSerializer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TypeSerializer
@@ -52,14 +53,44 @@ void LoadComponent(const Json::Value& element, int& component)
     if (element.type() != Json::nullValue)
         component = element.asInt();
 }
+
+// The elements of an array in index order, walked instead of searched one by one. A short array leaves the
+// components past its end as they were; so does a null element. An array as the parser makes it has no gaps
+// (element k is index k): it is read without asking each element its index, which the library answers by
+// copying the element's key; an array with gaps (built in code) is read again by index.
+template <int N, typename T> void LoadArray(const Json::Value& value, Json::ArrayIndex size, T* components)
+{
+    const Json::Value::const_iterator end = value.end();
+    if (size <= static_cast<Json::ArrayIndex>(N))
+    {
+        T loaded[N];
+        std::copy(components, components + N, loaded);
+        Json::ArrayIndex count = 0; // at most size: each element has its own index below size
+        for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
+            LoadComponent(*element, loaded[count++]);
+        if (count == size)
+        {
+            std::copy(loaded, loaded + N, components);
+            return;
+        }
+    }
+    for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
+    {
+        const Json::ArrayIndex index = element.index();
+        if (index >= static_cast<Json::ArrayIndex>(N))
+            break;
+        LoadComponent(*element, components[index]);
+    }
+}
 } // namespace
 
 template <int N, typename T> void LoadVector(const Json::Value& value, T* components)
 {
-    if (value.type() == Json::nullValue)
+    const Json::ValueType type = value.type();
+    if (type == Json::nullValue)
         return;
     const Json::ArrayIndex size = value.size();
-    const bool array = value.type() == Json::arrayValue;
+    const bool array = type == Json::arrayValue;
     if (size == 1 && array)
     {
         // One element fills every component: [2] read as a vec3 is (2, 2, 2).
@@ -70,18 +101,7 @@ template <int N, typename T> void LoadVector(const Json::Value& value, T* compon
         return;
     }
     if (array)
-    {
-        // The elements in index order, walked instead of searched one by one. A short array leaves the
-        // components past its end as they were; so does a null element.
-        const Json::Value::const_iterator end = value.end();
-        for (Json::Value::const_iterator element = value.begin(); element != end; ++element)
-        {
-            const Json::ArrayIndex index = element.index();
-            if (index >= static_cast<Json::ArrayIndex>(N))
-                break;
-            LoadComponent(*element, components[index]);
-        }
-    }
+        LoadArray<N>(value, size, components);
     else
     {
         // Not an array: the library raises its error for the first element, as it does for any reader.

@@ -71,7 +71,9 @@ std::shared_ptr<Entity> Archetype::Instantiate() const
 {
     if (!mPrototype)
         return nullptr;
-    return std::static_pointer_cast<Entity>(mPrototype->Clone());
+    // The prototype is always a plain Entity (Load makes it): its copy is what Clone makes, without the
+    // round trip through IClonable, whose cast back copies the pointer (one more count up and down).
+    return Memory::MakeShared<Entity>(*mPrototype);
 }
 
 std::shared_ptr<TResource<Archetype>> Archetype::FindByName(const std::string& name, const char* place)

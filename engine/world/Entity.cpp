@@ -108,6 +108,8 @@ Entity::Entity(const Entity& other)
         if (std::shared_ptr<Component> clone = std::static_pointer_cast<Component>(component->Clone()))
             mComponents.push_back(std::move(clone));
     }
+    if (other.mChildren.items().empty())
+        return; // most prototypes have no children: not even the (out-of-line) reserve is called
     mChildren.items().reserve(other.mChildren.items().size());
     for (const std::shared_ptr<Entity>& child : other.mChildren.items())
         mChildren.items().push_back(std::static_pointer_cast<Entity>(child->Clone()));
@@ -217,17 +219,21 @@ void Entity::LoadOverrides(const JsonMemberIndex& overrides, bool flag)
     // The entity as the data names it: an override may rename it.
     const JsonMemberIndex own(overrides.get(scType.name(), scType.nameLength()));
     const Json::Value* name = own.getValue().isObject() ? own.find("name") : nullptr;
-    const char* begin = "";
-    const char* end = begin;
     if (name != nullptr && name->type() == Json::stringValue)
-        name->getString(&begin, &end); // the new name, read in place
-    else
     {
-        // Not renamed (no name, or one that is not a string): the name it has, up to its first zero.
-        begin = mName.c_str();
-        end = begin + std::char_traits<char>::length(begin);
+        // The new name, read in place: the document stays as it is while the scope lasts.
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        name->getString(&begin, &end);
+        const detail::LoadScope scope(detail::LoadScope::ENTITY, begin,
+                                      static_cast<std::size_t>(end - begin));
+        LoadOwnProperties(overrides, own, flag);
+        LoadChildProperties(own, flag);
+        return;
     }
-    detail::LoadScope scope(detail::LoadScope::ENTITY, begin, static_cast<std::size_t>(end - begin));
+    // Not renamed (no name, or one that is not a string): the name it has, up to its first zero, copied
+    // (the load may change it).
+    const detail::LoadScope scope(detail::LoadScope::ENTITY, std::string(mName.c_str()));
     LoadOwnProperties(overrides, own, flag);
     LoadChildProperties(own, flag);
 }

@@ -331,7 +331,8 @@ void Space::AssignIdentifiers(const EntityPtr& entity, IdentifierMap& identifier
         entities.RegisterEntity(e);
     };
     assign(entity);
-    entity->ApplyToAllChilds(assign);
+    if (entity->getChildNum() != 0) // most objects have no children: no walk to set up
+        entity->ApplyToAllChilds(assign);
 }
 
 Space::EntityPtr Space::InstantiateEntry(const JsonMemberIndex& entry, Archetype::NameCache& archetypes)

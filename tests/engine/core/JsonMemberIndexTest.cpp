@@ -31,9 +31,37 @@ TEST(JsonMemberIndexTest, LookUpsAnswerAsTheLibraryDoes)
     };
     const std::string large = members(20);
     const std::string full = members(static_cast<int>(JsonMemberIndex::MAX_MEMBERS));
-    const char* const names[] = {"ab", "ba", "abc", "a", "", "m1", "m15", "m19", "m20", "class Entity", "x"};
+    // Names compared word by word: equal lengths that differ in the first, a middle or the last byte.
+    const char* const names[] = {"ab",
+                                 "ba",
+                                 "abc",
+                                 "a",
+                                 "",
+                                 "m1",
+                                 "m15",
+                                 "m19",
+                                 "m20",
+                                 "class Entity",
+                                 "x",
+                                 "abcd",
+                                 "xbcd",
+                                 "abcx",
+                                 "abcdefgh",
+                                 "xbcdefgh",
+                                 "abcdefgx",
+                                 "abcdefghi",
+                                 "abcdxfghi",
+                                 "abcdefghx",
+                                 "translation",
+                                 "tramslation",
+                                 "translatiom",
+                                 "class BenchMoverCmp",
+                                 "class BenchLabelCmp",
+                                 "class BenchMoverCmq"};
     for (const std::string& text :
          {std::string(R"({"ab": 1, "ba": 2, "abc": {"x": 3}, "": 4, "class Entity": 5})"), std::string("{}"),
+          std::string(
+              R"({"abcd": 1, "abcdefgh": 2, "abcdefghi": 3, "translation": 4, "class BenchMoverCmp": 5})"),
           large, full})
     {
         const Json::Value value = Parse(text);
