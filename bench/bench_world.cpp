@@ -2,6 +2,7 @@
 // overrides) from JSON text, next to the bare JSON parse of the same text; and one frame of game-logic
 // updates over 10,000 components. The document is generated when the program starts.
 
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -195,6 +196,64 @@ void BM_LoadSpace10000(benchmark::State& state)
     state.counters["entities"] = kEntities;
 }
 BENCHMARK(BM_LoadSpace10000)->Unit(benchmark::kMillisecond);
+
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The two above measured in pairs: each iteration times a bare parse and a parse with the load of the same
+// text one right after the other (in turn which comes first), so that a change of the machine's speed during
+// the run reaches both alike. The counter "load_over_parse" is the ratio of their sums over the run; the
+// iteration's time is the pair's.
+void BM_LoadOverParse10000(benchmark::State& state)
+{
+    const std::string& text = TheWorld().spaceText;
+    double parsing = 0.0;
+    double loading = 0.0;
+    const auto parse = [&text, &parsing]
+    {
+        Json::Value document;
+        Json::Reader reader;
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(reader.parse(text, document));
+        benchmark::DoNotOptimize(document);
+        parsing += ThreadSeconds() - start;
+    };
+    const auto load = [&text, &loading, &state]
+    {
+        Json::Value document;
+        Json::Reader reader;
+        const double start = ThreadSeconds();
+        std::shared_ptr<Space> space = Memory::MakeShared<Space>();
+        Space::IdentifierMap identifiers;
+        reader.parse(text, document);
+        SpaceTestAccess::Load(*space, document, identifiers);
+        benchmark::DoNotOptimize(space->getRoot()->getChildNum());
+        loading += ThreadSeconds() - start;
+        if (space->getRoot()->getChildNum() != static_cast<std::size_t>(kEntities))
+            state.SkipWithError("the space did not load every entity");
+        space->DestroyAllObjects();
+        SpaceTestAccess::ClearDestroyedEntities(*space);
+    };
+    bool parseFirst = true;
+    for (auto _ : state)
+    {
+        const double before = parsing + loading;
+        if (parseFirst)
+            parse();
+        load();
+        if (!parseFirst)
+            parse();
+        parseFirst = !parseFirst;
+        state.SetIterationTime(parsing + loading - before);
+    }
+    state.counters["load_over_parse"] = parsing > 0.0 ? loading / parsing : 0.0;
+}
+BENCHMARK(BM_LoadOverParse10000)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // Writes through a buffer larger than the processor's caches, so what follows starts cold.
 void EvictCaches()
