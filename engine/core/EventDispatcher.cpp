@@ -67,14 +67,7 @@ std::size_t MakeCalls(const EventDispatcher::ListenerList& list, const Event& ev
         {
             continue;
         }
-        if (writable != nullptr)
-        {
-            call.function->call(*writable);
-        }
-        else
-        {
-            call.function->call(event);
-        }
+        call.function->invoke(event, writable);
         if (EventDispatcher::sGeneration != generation)
         {
             return i + 1;
@@ -116,17 +109,9 @@ void EventDispatcher::deliver_checked_calls(ListenerList& list, std::size_t firs
                 break;
             }
         }
-        if (function == nullptr)
+        if (function != nullptr)
         {
-            continue;
-        }
-        if (writable != nullptr)
-        {
-            function->call(*writable);
-        }
-        else
-        {
-            function->call(event);
+            function->invoke(event, writable);
         }
     }
 }

@@ -179,14 +179,9 @@ void EventHandler::deliver(detail::HandlerSlot& slot, const Event& event, Event*
     const std::size_t count = slot.functions.size();
     for (std::size_t i = 0; i < count && !mbOrphaned; ++i)
     {
-        HandlerFunction* function = slot.functions[i].get();
-        if (function != nullptr && writable != nullptr)
+        if (HandlerFunction* function = slot.functions[i].get())
         {
-            function->call(*writable);
-        }
-        else if (function != nullptr)
-        {
-            function->call(event);
+            function->invoke(event, writable);
         }
     }
 }

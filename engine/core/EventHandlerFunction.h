@@ -4,13 +4,26 @@
 #include "core/Event.h"
 #include "core/Memory.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 
 namespace Messaging
 {
+
+// A plain function the delivery may call instead of the virtual `call`: the code of a bound non-virtual
+// member function, with the object it runs on (already adjusted to the member's class). Empty when there
+// is none; see MemberFunctionHandler.
+struct DirectCall
+{
+    void (*function)(void* object, const Event& event) = nullptr;
+    void* object = nullptr;
+    bool takesMutable = false; // the member function takes a mutable event
+};
 
 // One callable bound to an event type. Owned by an EventHandler through HandlerFunctionPtr (freed by the
 // engine's unique-object deleter). `call` receives events of exactly the type it was filed under: the
@@ -26,6 +39,27 @@ public:
     virtual void call(Event& event) = 0;
     // A constant event: a function that takes a mutable event is not called (one warning per function).
     virtual void call(const Event& event) = 0;
+
+    // What the deliveries call: the direct call when there is one and may take the event, `call` otherwise.
+    // `writable` is the event itself when it may be written into, null when it is constant.
+    void invoke(const Event& event, Event* writable)
+    {
+        if (mDirect.function != nullptr && (writable != nullptr || !mDirect.takesMutable))
+        {
+            mDirect.function(mDirect.object, event);
+        }
+        else if (writable != nullptr)
+        {
+            call(*writable);
+        }
+        else
+        {
+            call(event);
+        }
+    }
+
+protected:
+    DirectCall mDirect;
 
 private:
     friend class EventHandler;
@@ -57,11 +91,64 @@ template <typename T> struct BoundTypeName<T, std::void_t<decltype(&T::scType)>>
     }
 };
 
+// Whether an E starts with its Event part, so that the event's address is the E's and a member function
+// taking an E can be given the event as it is. Only asked where Event is a plain (non-virtual) base of E,
+// whose place in E is a fixed offset: the probe converts a pointer into storage and reads nothing.
+template <typename E> bool EventStartsObject()
+{
+    alignas(E) static unsigned char probe[sizeof(E)];
+    E* object = reinterpret_cast<E*>(probe);
+    return static_cast<void*>(static_cast<Event*>(object)) == static_cast<void*>(probe);
+}
+
+// Event is a plain base of E when an Event pointer converts down to E without a run-time look-up.
+template <typename E, typename = void> struct HasPlainEventBase : std::false_type
+{
+};
+template <typename E>
+struct HasPlainEventBase<E, std::void_t<decltype(static_cast<E*>(std::declval<Event*>()))>> : std::true_type
+{
+};
+
+// The direct call of a member function F of T on `object` for events of type E, or an empty one. Under
+// the Itanium C++ ABI of x86-64 (g++ and clang) a pointer to a member function is two words: the
+// function's address, or one plus the virtual table offset when virtual (odd), and the adjustment of
+// `this`; the function's code takes `this` and the event reference as its first two arguments. Virtual
+// functions (resolved per call by the object's type at that moment), functions that return a value and
+// events that do not start with their Event part keep the call through the member pointer.
+template <typename T, typename E, typename R, typename F>
+DirectCall MakeDirectCall(T* object, F function, bool takesMutable)
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if constexpr (std::is_void<R>::value && HasPlainEventBase<E>::value)
+    {
+        struct Representation
+        {
+            std::uintptr_t address;
+            std::ptrdiff_t adjustment;
+        } representation;
+        static_assert(sizeof(F) == sizeof(Representation), "a member function pointer is two words");
+        std::memcpy(&representation, &function, sizeof representation);
+        if (representation.address != 0 && (representation.address & 1) == 0 && EventStartsObject<E>())
+        {
+            return DirectCall{reinterpret_cast<void (*)(void*, const Event&)>(representation.address),
+                              reinterpret_cast<char*>(object) + representation.adjustment, takesMutable};
+        }
+    }
+#endif
+    (void)object;
+    (void)function;
+    (void)takesMutable;
+    return DirectCall{};
+}
+
 } // namespace detail
 
 // A member function of T taking an E reference (constant or not), and the T object to call it on.
 // Two such functions are equal when they bind the same T, E, member function and object. The object
 // must outlive the registration (components register on their owner entity's handler, which dies first).
+// A non-virtual member function returning nothing is also bound as a direct call, so a delivery makes one
+// indirect call instead of two (the virtual `call`, then the member pointer).
 template <typename T, typename E, typename R = void>
 class MemberFunctionHandler final : public HandlerFunction
 {
@@ -75,8 +162,12 @@ public:
     MemberFunctionHandler(T* instance, ConstMemberFunction function)
         : mpInstance(instance), mConstFunction(function)
     {
+        mDirect = detail::MakeDirectCall<T, E, R>(instance, function, false);
     }
-    MemberFunctionHandler(T* instance, MemberFunction function) : mpInstance(instance), mFunction(function) {}
+    MemberFunctionHandler(T* instance, MemberFunction function) : mpInstance(instance), mFunction(function)
+    {
+        mDirect = detail::MakeDirectCall<T, E, R>(instance, function, true);
+    }
 
     std::ostream& describe(std::ostream& os) const override { return os << detail::BoundTypeName<T>::get(); }
 

@@ -534,3 +534,98 @@ TEST_F(MessagingTest, TypeWithoutListenersIsIgnoredUntilOneRegisters)
     Messaging::trigger_event(PingEvent(3));
     EXPECT_EQ(Joined(), "p.ping3");
 }
+
+namespace
+{
+
+// Handlers of every shape a component may bind: each notes the object it ran on and the value it read.
+struct Seen
+{
+    const void* object;
+    int value;
+};
+std::vector<Seen> gSeen;
+
+class Shape : public Messaging::Listener
+{
+public:
+    virtual ~Shape() = default;
+    virtual void OnPing(const PingEvent& e) { gSeen.push_back({this, -e.value}); }
+};
+class Square : public Shape
+{
+public:
+    void OnPing(const PingEvent& e) override { gSeen.push_back({this, e.value}); }
+};
+
+// A second base with its own handler, so a member pointer of Mixed must move `this` to reach it.
+struct Tally
+{
+    void OnPing(const PingEvent& e) { gSeen.push_back({this, e.value}); }
+    bool OnPingAnswer(const PingEvent& e)
+    {
+        gSeen.push_back({this, e.value});
+        return true;
+    }
+    int padding = 0;
+};
+class Mixed : public Messaging::Listener, public Tally
+{
+};
+
+// An event whose Event part does not start the object.
+struct Tag
+{
+    virtual ~Tag() = default;
+    int tag = 7;
+};
+struct TaggedEvent : public Tag, public Messaging::Event
+{
+    explicit TaggedEvent(int v) : value(v) {}
+    int value;
+};
+struct TaggedListener : public Messaging::Listener
+{
+    void OnTagged(const TaggedEvent& e) { gSeen.push_back({this, e.value + e.tag}); }
+};
+
+} // namespace
+
+TEST_F(MessagingTest, MemberFunctionsOfEveryShapeRunOnTheirObjectWithTheEvent)
+{
+    gSeen.clear();
+    Square square;
+    // Bound through the base's virtual: the override runs.
+    square.get_event_handler().register_global_handler(static_cast<Shape*>(&square), &Shape::OnPing);
+    Mixed mixed;
+    const Tally* tally = &mixed;
+    ASSERT_NE(static_cast<const void*>(tally), static_cast<const void*>(&mixed));
+    using MixedPing = void (Mixed::*)(const PingEvent&);
+    mixed.get_event_handler().register_global_handler(&mixed, static_cast<MixedPing>(&Tally::OnPing));
+    mixed.get_event_handler().register_global_handler(&mixed, &Tally::OnPingAnswer);
+    TaggedListener tagged;
+    tagged.get_event_handler().register_global_handler(&tagged, &TaggedListener::OnTagged);
+
+    const std::vector<Seen> expected = {{&square, 5}, {tally, 5}, {tally, 5}, {&tagged, 8}};
+    for (bool global : {true, false})
+    {
+        gSeen.clear();
+        if (global)
+        {
+            Messaging::trigger_event(PingEvent(5));
+            Messaging::trigger_event(TaggedEvent(1));
+        }
+        else
+        {
+            square.handle_event(PingEvent(5));
+            mixed.handle_event(PingEvent(5));
+            tagged.handle_event(TaggedEvent(1));
+        }
+        ASSERT_EQ(gSeen.size(), expected.size()) << (global ? "global" : "per listener");
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(gSeen[i].object, expected[i].object) << i << (global ? " global" : " per listener");
+            EXPECT_EQ(gSeen[i].value, expected[i].value) << i << (global ? " global" : " per listener");
+        }
+    }
+}
