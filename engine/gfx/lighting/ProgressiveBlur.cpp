@@ -13,6 +13,18 @@ namespace Gfx
 
 namespace
 {
+// The compute programs' local size, and the most work groups a dispatch that shares out one pass's texels
+// uses: a software rasteriser runs each group on one of its threads and pays for every group it starts,
+// so a few groups that loop over many texels each beat one group for each block of texels.
+constexpr int scGroupSize = 256;
+constexpr int scSpreadGroups = 8;
+
+// Work groups for a dispatch over `texels`: one a group's size of texels, at most scSpreadGroups.
+GLuint SpreadGroups(int texels)
+{
+    return GLuint(std::clamp((texels + scGroupSize - 1) / scGroupSize, 1, scSpreadGroups));
+}
+
 // Binds, clears and sizes the viewport of a pass target.
 void Target(FrameBuffer& buffer)
 {
@@ -134,7 +146,28 @@ bool ProgressiveBlur::DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used)
             glClearTexImage(name, 0, GL_RGBA, GL_FLOAT, glm::value_ptr(pair.getClearColor()));
         glBindImageTexture(GLuint(i), name, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA16F);
     }
-    glDispatchCompute(1, 1, 1);
+    // The passes of a large level each by a dispatch of their own, shared out over several work groups;
+    // one work group then draws the small levels that remain, a barrier between its passes.
+    const unsigned passes = 2 * (used - 1);
+    unsigned pass = 0;
+    for (; pass < passes; ++pass)
+    {
+        const glm::ivec2 size = buffers.mLevelBuffers[pass / 2][pass % 2].getSize();
+        const int texels = size.x * size.y;
+        if (texels < mSpreadTexels)
+            break;
+        program->setUniformInt("first_pass", GLint(pass));
+        program->setUniformInt("spread", 1);
+        glDispatchCompute(GLuint(std::clamp((texels + scGroupSize - 1) / scGroupSize, 1, scSpreadGroups)), 1,
+                          1);
+        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+    }
+    if (pass < passes)
+    {
+        program->setUniformInt("first_pass", GLint(pass));
+        program->setUniformInt("spread", 0);
+        glDispatchCompute(1, 1, 1);
+    }
     // The composite reads the pairs through samplers.
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     return true;
@@ -154,7 +187,7 @@ OGLProgram* ProgressiveBlur::SumLevels(FrameBuffers& buffers, unsigned used)
     // Pair 1's first buffer held the first level's pass along x, which nothing reads any more.
     glBindImageTexture(0, target->getHandle(), 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA16F);
     const glm::ivec2 size = buffers.mLevelBuffers[0][0].getSize();
-    glDispatchCompute(GLuint((size.x + 7) / 8), GLuint((size.y + 7) / 8), 1);
+    glDispatchCompute(SpreadGroups(size.x * size.y), 1, 1);
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     return composite;
 }

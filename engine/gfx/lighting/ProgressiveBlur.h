@@ -23,9 +23,11 @@ class Graphics;
 // units 0 to levels - 1) reads only the levels drawn in this run, and `levels` is clamped to 1..16 and to
 // the pairs that exist for the current render size, so a small window never reads a pair that was never
 // made and no pair is read that another effect or an earlier frame left. The smaller levels are drawn by
-// one compute dispatch ("progressive_blur_levels.prog") where that program links: on a rasteriser whose
-// every pass waits for all its threads, the level pairs' tiny passes cost far more than their pixels;
-// otherwise, or while levels at once are switched off, by one quad for each direction of each level.
+// compute ("progressive_blur_levels.prog") where that program links: each pass of a large level by a
+// dispatch shared out over several work groups, the small levels that remain by one work group (on a
+// rasteriser whose every pass waits for all its threads, the level pairs' tiny passes cost far more than
+// their pixels); otherwise, or while levels at once are switched off, by one quad for each direction of
+// each level.
 // Drawn at once, three levels or more are also added up by a second dispatch ("progressive_blur_sum.prog")
 // into the first pair's first buffer, which nothing reads after the first level is drawn, and the
 // composite ("add_blur_sum.prog") reads that sum and the half-size image: two reads a pixel at the input's
@@ -45,8 +47,12 @@ public:
 
     RenderStages& getStages() { return mStages; }
 
-    // Whether the smaller levels may be drawn by one compute dispatch (on by default; tests compare both).
+    // Whether the smaller levels may be drawn by compute (on by default; tests compare both).
     void setLevelsAtOnce(bool atOnce) { mbLevelsAtOnce = atOnce; }
+    // Drawn by compute, a pass of at least this many texels gets a dispatch of its own, shared out over
+    // several work groups (by default only the first level at large sizes: 160 x 90 at 1280 x 720).
+    void setSpreadTexels(int texels) { mSpreadTexels = texels; }
+    int getSpreadTexels() const { return mSpreadTexels; }
 
     unsigned levels = 10;
     float offset = 1.0f;
@@ -54,7 +60,7 @@ public:
 
 private:
     FrameBuffer& BlurLevels(FrameBuffer& in);
-    // Draws levels 1 to used - 1 by one dispatch; false when the program is not there.
+    // Draws levels 1 to used - 1 by compute; false when the program is not there.
     bool DrawLevelsAtOnce(FrameBuffers& buffers, unsigned used);
     // Adds levels 1 to used - 1 (bound on units 1 upward) into pair 1's first buffer by one dispatch and
     // returns the composite that reads it; null when either program is not there.
@@ -70,6 +76,7 @@ private:
     Graphics* mpGraphics = nullptr;
     glm::mat4 mMvMatrix{1.0f};
     bool mbLevelsAtOnce = true;
+    int mSpreadTexels = 8192;
 };
 
 } // namespace Gfx

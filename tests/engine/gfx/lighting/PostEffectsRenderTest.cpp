@@ -281,8 +281,8 @@ TEST_F(PostEffectsRenderTest, MenuNeverBloomsAndKeepsItsBloomFlag)
     EXPECT_GT(mReader->row[scWidth / 2].sum(), 60);
 
     // The same layer under another name blooms: the bright pass, its blur (two half-size passes, the
-    // smaller levels in one dispatch, the composite) and the merge of bloom (skipped without bloom) draw
-    // on top of what it drew as "Menu".
+    // smaller levels by compute, the composite) and the merge of bloom (skipped without bloom) draw on
+    // top of what it drew as "Menu".
     mMenu->setName("Menu2");
     Graphics().ClearOptimizationStats();
     RunFrames(1);
@@ -650,14 +650,18 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPass
                     float((x / (7 + c) + y / (5 + 2 * c)) % 3) * (c == 0 ? 2.5f : 1.0f);
 
     using Images = std::vector<std::vector<float>>;
-    const auto blurred = [&](bool atOnce)
+    // `spreadTexels`: drawn at once, the pass size from which a pass gets a dispatch of its own.
+    const int defaultSpread = mWorld->getProgressiveBlur().getSpreadTexels();
+    const auto blurred = [&](bool atOnce, int spreadTexels)
     {
         Gfx::Texture::BindName(0, GL_TEXTURE_2D, image.getColorTexture(0)->getHandle());
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, pattern.data());
         Gfx::ProgressiveBlur& blur = mWorld->getProgressiveBlur();
         blur.setLevelsAtOnce(atOnce);
+        blur.setSpreadTexels(spreadTexels);
         blur.Render(image);
         blur.setLevelsAtOnce(true);
+        blur.setSpreadTexels(defaultSpread);
         Images read;
         std::vector<Gfx::FrameBuffer*> targets{&image};
         for (unsigned k = 0; k + 1 < blur.levels; ++k)
@@ -672,40 +676,47 @@ TEST_F(PostEffectsRenderTest, ProgressiveBlurLevelsAtOnceMatchTheLevelsDrawnPass
         }
         return read;
     };
-    const Images passByPass = blurred(false);
+    const Images passByPass = blurred(false, defaultSpread);
     std::vector<RedLevel> smaller;
     for (unsigned k = 0; k + 1 < mWorld->getProgressiveBlur().levels; ++k)
         smaller.push_back(RedLevel::Read(buffers.mLevelBuffers[k][1]));
-    const Images atOnce = blurred(true);
     ASSERT_EQ(passByPass.size(), 1u + 2u * 9u);
+    // At 640 x 360 every level is drawn by the one work group, or (spread) the two largest levels' passes
+    // each by a dispatch of their own.
+    ASSERT_GT(defaultSpread, 80 * 45);
+    for (const int spreadTexels : {defaultSpread, 800})
     {
-        // Drawn at once, the first pair's first buffer ends up holding the smaller levels added up, each
-        // read linearly at that buffer's texel centres, for the composite to read in one go.
-        SCOPED_TRACE("the smaller levels added up");
-        const glm::ivec2 at = buffers.mLevelBuffers[0][0].getSize();
-        float worst = 0.0f;
-        for (int y = 0; y < at.y; ++y)
-            for (int x = 0; x < at.x; ++x)
-            {
-                const glm::vec2 uv((float(x) + 0.5f) / float(at.x), (float(y) + 0.5f) / float(at.y));
-                float sum = 0.0f;
-                for (const RedLevel& level : smaller)
-                    sum += level.At(uv);
-                const float summed = atOnce[1][(std::size_t(y) * std::size_t(at.x) + std::size_t(x)) * 4];
-                worst = std::max(worst, std::abs(summed - sum) / std::max(1.0f, sum));
-            }
-        EXPECT_LT(worst, 4e-3f);
-    }
-    for (std::size_t i = 0; i < passByPass.size(); ++i)
-    {
-        if (i == 1)
-            continue;
-        SCOPED_TRACE(i == 0 ? std::string("the blurred image") : "level buffer " + std::to_string(i));
-        float worst = 0.0f;
-        for (std::size_t t = 0; t < passByPass[i].size(); ++t)
-            worst = std::max(worst, std::abs(passByPass[i][t] - atOnce[i][t]) /
-                                        std::max(1.0f, std::abs(passByPass[i][t])));
-        EXPECT_LT(worst, 4e-3f);
+        SCOPED_TRACE("passes from " + std::to_string(spreadTexels) + " texels spread");
+        const Images atOnce = blurred(true, spreadTexels);
+        {
+            // Drawn at once, the first pair's first buffer ends up holding the smaller levels added up, each
+            // read linearly at that buffer's texel centres, for the composite to read in one go.
+            SCOPED_TRACE("the smaller levels added up");
+            const glm::ivec2 at = buffers.mLevelBuffers[0][0].getSize();
+            float worst = 0.0f;
+            for (int y = 0; y < at.y; ++y)
+                for (int x = 0; x < at.x; ++x)
+                {
+                    const glm::vec2 uv((float(x) + 0.5f) / float(at.x), (float(y) + 0.5f) / float(at.y));
+                    float sum = 0.0f;
+                    for (const RedLevel& level : smaller)
+                        sum += level.At(uv);
+                    const float summed = atOnce[1][(std::size_t(y) * std::size_t(at.x) + std::size_t(x)) * 4];
+                    worst = std::max(worst, std::abs(summed - sum) / std::max(1.0f, sum));
+                }
+            EXPECT_LT(worst, 4e-3f);
+        }
+        for (std::size_t i = 0; i < passByPass.size(); ++i)
+        {
+            if (i == 1)
+                continue;
+            SCOPED_TRACE(i == 0 ? std::string("the blurred image") : "level buffer " + std::to_string(i));
+            float worst = 0.0f;
+            for (std::size_t t = 0; t < passByPass[i].size(); ++t)
+                worst = std::max(worst, std::abs(passByPass[i][t] - atOnce[i][t]) /
+                                            std::max(1.0f, std::abs(passByPass[i][t])));
+            EXPECT_LT(worst, 4e-3f);
+        }
     }
     Buffers().mWindowBuffer.Bind();
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
