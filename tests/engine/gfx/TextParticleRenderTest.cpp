@@ -126,6 +126,19 @@ protected:
         return system;
     }
 
+    // A burst of `count` unlit "spark" particles that outlive any test.
+    static std::string Sparks(int count)
+    {
+        return R"({"renderer_name": "ParticleUnlitRenderer", "particle_model": "spark", "Emitter": {"infinite": false,
+            "to_emit": )" +
+               std::to_string(count) + R"(, "emit_rate": 100000, "lifetime": 100}})";
+    }
+
+    static std::shared_ptr<Gfx::ParticleRenderer> UnlitParticles()
+    {
+        return Renderer<Gfx::ParticleRenderer>("World", "ParticleUnlitRenderer");
+    }
+
     void RunFrames(unsigned frames)
     {
         mGrabber->errors.clear();
@@ -294,15 +307,13 @@ TEST_F(TextParticleRenderTest, AFountainRisesAboveItsOrigin)
 
 TEST_F(TextParticleRenderTest, SystemsAreDrawnFarthestFirstAndBatchedByModelAndBlendMode)
 {
-    const char* hundred = R"({"renderer_name": "ParticleUnlitRenderer", "particle_model": "spark",
-        "Emitter": {"infinite": false, "to_emit": 100, "emit_rate": 100000, "lifetime": 100}})";
+    const std::string hundred = Sparks(100);
     std::shared_ptr<ParticleSystemCmp> middle = MakeSystem(glm::vec3(0, 0, 3), hundred);
     std::shared_ptr<ParticleSystemCmp> far = MakeSystem(glm::vec3(0, 0, 5), hundred);
     std::shared_ptr<ParticleSystemCmp> near = MakeSystem(glm::vec3(0, 0, 1), hundred);
     near->setBlendMode(Gfx::Graphics::ALPHA); // same model, another blend mode: a batch of its own
     RunFrames(1);
-    std::shared_ptr<Gfx::ParticleRenderer> renderer =
-        Renderer<Gfx::ParticleRenderer>("World", "ParticleUnlitRenderer");
+    std::shared_ptr<Gfx::ParticleRenderer> renderer = UnlitParticles();
     ASSERT_TRUE(renderer);
     const auto& order = renderer->getDrawList();
     ASSERT_EQ(order.size(), 3u);
@@ -321,14 +332,12 @@ TEST_F(TextParticleRenderTest, SystemsAreDrawnFarthestFirstAndBatchedByModelAndB
 
 TEST_F(TextParticleRenderTest, SystemsAtOneDistanceKeepTheirOrderAndAMovedSystemTakesItsNewPlace)
 {
-    const char* few = R"({"renderer_name": "ParticleUnlitRenderer", "particle_model": "spark",
-        "Emitter": {"infinite": false, "to_emit": 10, "emit_rate": 100000, "lifetime": 100}})";
+    const std::string few = Sparks(10);
     std::shared_ptr<ParticleSystemCmp> first = MakeSystem(glm::vec3(0, 0, 3), few);
     std::shared_ptr<ParticleSystemCmp> second = MakeSystem(glm::vec3(0, 0, 3), few);
     std::shared_ptr<ParticleSystemCmp> near = MakeSystem(glm::vec3(0, 0, 1), few);
     std::shared_ptr<ParticleSystemCmp> third = MakeSystem(glm::vec3(0, 0, 3), few);
-    std::shared_ptr<Gfx::ParticleRenderer> renderer =
-        Renderer<Gfx::ParticleRenderer>("World", "ParticleUnlitRenderer");
+    std::shared_ptr<Gfx::ParticleRenderer> renderer = UnlitParticles();
     ASSERT_TRUE(renderer);
     const auto order = [&renderer]
     {
