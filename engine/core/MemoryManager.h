@@ -192,8 +192,8 @@ private:
     static void CountIn(std::size_t size)
     {
         sTotalMemInUse += size;
-        if (sTotalMemInUse > sMaxMemInUse)
-            sMaxMemInUse = sTotalMemInUse;
+        // Stored every time (a conditional move): cheaper than a branch around the store on every road.
+        sMaxMemInUse = sTotalMemInUse > sMaxMemInUse ? sTotalMemInUse : sMaxMemInUse;
     }
     static char* AllocateSlow(std::size_t size);
     static void DeallocateSlow(void* p, std::size_t size);
