@@ -114,15 +114,6 @@ std::string EngineHarness::DefaultDataFolder()
     return std::string(LARKSPUR_TEST_DATA_DIR) + "/app/game";
 }
 
-std::unique_ptr<EngineHarness> EngineHarness::StartOnGameData(std::uint32_t stepMs)
-{
-    StartModules();
-    if (!HasDisplay())
-        return nullptr;
-    UseLevelRunSettings();
-    return std::make_unique<EngineHarness>(std::string(LARKSPUR_SOURCE_DIR) + "/data", stepMs);
-}
-
 std::string EngineHarness::LogFilePath()
 {
     return Console::mLogFilepath;

@@ -48,10 +48,6 @@ public:
     static void UseLevelRunSettings(const Json::Value& overrides = Json::Value());
     // The fixture data folder of these tests (tests/data/app/game).
     static std::string DefaultDataFolder();
-    // For tests of the game's own levels: starts the modules and, when there is a display, an engine on the
-    // game's data folder with the level-run settings and frames of `stepMs`. Null without a display (the
-    // caller skips).
-    static std::unique_ptr<EngineHarness> StartOnGameData(std::uint32_t stepMs);
 
     // Starts the engine on the data folder; a failing start-up propagates its exception (after the
     // harness has put the clock and the data folder back).

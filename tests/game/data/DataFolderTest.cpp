@@ -36,7 +36,7 @@
 #include "frontend/PauseMenuCmp.h"
 #include "frontend/SlotSelectionMenuCmp.h"
 #include "frontend/MenuButtonCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Archetype.h"
 #include "world/EntitySystem.h"
@@ -572,50 +572,50 @@ TEST_F(DataFolderTest, InputBindingsLoadAndEveryActionTheGameReadsIsBound)
 
 namespace
 {
-// The runs of the game's data draw into a small window with the costly effects off, so they stay quick
-// on a software renderer.
-void UseSmallWindow()
+class DataFolderRunTest : public GameLevelTest
 {
-    EngineHarness::StartModules();
-    EngineHarness::UseLevelRunSettings();
-}
+protected:
+    void ExpectCleanLog()
+    {
+        engine->Stop();
+        ExpectNoWarning();
+        EXPECT_EQ(LogSinceMark().find("ERROR"), std::string::npos) << LogSinceMark();
+    }
+};
 } // namespace
 
-TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMainMenuAndPlayIntoTheSandbox)
+TEST_F(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMainMenuAndPlayIntoTheSandbox)
 {
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    UseSmallWindow();
-    EngineHarness engine(DataFolder(), 33); // the longest step a frame takes: half the frames to draw
-    const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
-    ASSERT_EQ(engine.RunFrames(1), 1u);
-    EXPECT_EQ(sceneName(), "intro");
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "title"; }, 400));
+    StartGame(33); // the longest step a frame takes: half the frames to draw
+    if (IsSkipped())
+        return;
+    EXPECT_EQ(SceneName(), "intro");
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "title"; }, 400));
 
-    const std::shared_ptr<Entity> prompt = engine.FindByName("title_prompt");
+    const std::shared_ptr<Entity> prompt = engine->FindByName("title_prompt");
     ASSERT_TRUE(prompt);
     const std::shared_ptr<TextCmp> text = prompt->getComponent<TextCmp>();
     ASSERT_TRUE(text);
-    ASSERT_TRUE(engine.RunUntil([&] { return text->isActive(); }, 400));
+    ASSERT_TRUE(engine->RunUntil([&] { return text->isActive(); }, 400));
     EXPECT_EQ(std::string(text->getText().c_str()), "Press Space");
 
     ScriptedInput::KeyDown(SDLK_SPACE);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     ScriptedInput::KeyUp(SDLK_SPACE);
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "mainmenu"; }, 200));
-    engine.RunFrames(30);
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "mainmenu"; }, 200));
+    engine->RunFrames(30);
 
     // The keys move the highlight onto "Play" (wherever the pointer left it), Return plays.
-    const std::shared_ptr<Entity> menuEntity = engine.FindByName("main_menu");
+    const std::shared_ptr<Entity> menuEntity = engine->FindByName("main_menu");
     ASSERT_TRUE(menuEntity);
     const std::shared_ptr<MainMenuCmp> menu = menuEntity->getComponent<MainMenuCmp>();
     ASSERT_TRUE(menu && menu->isActive());
     const auto press = [&](SDL_Keycode key)
     {
         ScriptedInput::KeyDown(key);
-        engine.RunFrames(1);
+        engine->RunFrames(1);
         ScriptedInput::KeyUp(key);
-        engine.RunFrames(1);
+        engine->RunFrames(1);
     };
     press(SDLK_DOWN);
     for (int i = 0; i < 5 && !(menu->getCurrentButton() && menu->getCurrentButton()->getButtonId() == "Play");
@@ -625,8 +625,8 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMain
     ASSERT_EQ(menu->getCurrentButton()->getButtonId(), "Play");
     press(SDLK_RETURN);
     // "Play" opens the slot menu; Slot 1 starts the first level.
-    engine.RunFrames(16);
-    const std::shared_ptr<Entity> slotHolder = engine.FindByName("slot_menu");
+    engine->RunFrames(16);
+    const std::shared_ptr<Entity> slotHolder = engine->FindByName("slot_menu");
     ASSERT_TRUE(slotHolder);
     const std::shared_ptr<SlotSelectionMenuCmp> slots = slotHolder->getComponent<SlotSelectionMenuCmp>();
     ASSERT_TRUE(slots && slots->isActive());
@@ -636,26 +636,22 @@ TEST(DataFolderRunTest, TheGameOpensOnTheLogoAndTheTitleWhoseSpaceLeadsToTheMain
     ASSERT_TRUE(slots->getCurrentButton());
     ASSERT_EQ(slots->getCurrentButton()->getButtonId(), "Slot 1");
     press(SDLK_RETURN);
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "nexus"; }, 200));
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "nexus"; }, 200));
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart();
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    ExpectCleanLog();
 }
 
-TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
+TEST_F(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
 {
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    UseSmallWindow();
-    EngineHarness engine(DataFolder());
-    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-    ASSERT_EQ(engine.RunFrames(241), 241u); // the intro's first frame, then about four seconds
+    // The intro's first frame, then about four seconds of the level.
+    StartLevel("nexus.scene", EngineHarness::scDefaultStepMs, 240);
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(engine->getFrameCount(), 241u);
 
-    ASSERT_NE(engine.getScene(), nullptr);
-    EXPECT_EQ(engine.getScene()->getName(), "nexus");
-    const std::shared_ptr<Space> persistent = engine.getScene()->getSpace("persistent_space");
+    ASSERT_NE(engine->getScene(), nullptr);
+    EXPECT_EQ(engine->getScene()->getName(), "nexus");
+    const std::shared_ptr<Space> persistent = engine->getScene()->getSpace("persistent_space");
     ASSERT_TRUE(persistent);
     EXPECT_TRUE(persistent->isPersistent());
     EXPECT_FLOAT_EQ(ISingleton<PhysicsSystem>::getInstance().getGravityForce(), 20.8f); // the level's own
@@ -669,7 +665,7 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
     for (const auto& crate : crates)
     {
         SCOPED_TRACE(crate.name);
-        const std::shared_ptr<Entity> entity = engine.FindByName(crate.name);
+        const std::shared_ptr<Entity> entity = engine->FindByName(crate.name);
         ASSERT_TRUE(entity);
         EXPECT_NEAR(entity->getWorldTransform().getTranlation().y, crate.restingY, 0.1f);
         const std::shared_ptr<RigidBodyCmp> body = entity->getComponent<RigidBodyCmp>();
@@ -678,14 +674,14 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
     }
 
     // The protagonist stands on the floor, its feet sphere (radius 0.5) resting at 0.5.
-    const std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
+    const std::shared_ptr<Entity> protagonist = engine->FindByName("Dirozurad_feet");
     ASSERT_TRUE(protagonist);
     EXPECT_NEAR(protagonist->getWorldTransform().getTranlation().y, 0.5f, 0.05f);
     EXPECT_TRUE(protagonist->getChild("body") && protagonist->getChild("ground_checker"));
 
     // The level's camera follows the protagonist with its player camera: walking ahead with the keyboard
     // while the mouse turns the view keeps the camera at its range behind the character.
-    const std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    const std::shared_ptr<Entity> camera = engine->FindByName("camera");
     ASSERT_TRUE(camera);
     const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
         camera->getComponent<PlayerCameraControlCmp>();
@@ -694,9 +690,9 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
     const glm::vec3 start = protagonist->getWorldTransform().getTranlation();
     const glm::vec3 startView = camera->getTransform().getZAxis();
     ScriptedInput::KeyDown(SDLK_w);
-    engine.RunFrames(30, [](unsigned) { ScriptedInput::MouseMotion(640, 360, 3, 0); });
+    engine->RunFrames(30, [](unsigned) { ScriptedInput::MouseMotion(640, 360, 3, 0); });
     ScriptedInput::KeyUp(SDLK_w);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     const glm::vec3 walked = protagonist->getWorldTransform().getTranlation() - start;
     EXPECT_GT(std::sqrt(walked.x * walked.x + walked.z * walked.z), 0.5f);
     const glm::vec3 offset =
@@ -705,8 +701,5 @@ TEST(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
                 playerCamera->getDistance() * std::cos(glm::radians(playerCamera->getAngle())), 0.05f);
     EXPECT_LT(glm::dot(startView, camera->getTransform().getZAxis()), 0.95f) << "the mouse turned the view";
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart();
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    ExpectCleanLog();
 }

@@ -23,37 +23,28 @@
 #include "player/PlayerHealthCmp.h"
 #include "puzzles/CheckpointCmp.h"
 #include "puzzles/DoorCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
 namespace
 {
-class EnemyLevelTest : public ::testing::Test
+class EnemyLevelTest : public GameLevelTest
 {
 protected:
     void SetUp() override
     {
-        engine = EngineHarness::StartOnGameData(17);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
-        engine->RunFrames(30);
-        protagonist = engine->FindByName("Dirozurad_feet");
-        ASSERT_TRUE(protagonist);
-    }
-    glm::vec3 At(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity ? entity->getTransform().getTranlation() : glm::vec3(0.0f);
+        StartLevel("Level2_Phase1.scene", 17, 30);
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(Protagonist());
     }
     // Sets the protagonist down at rest, then moves it a little each frame towards `target` until `done`
     // (at most 60 frames); true when done.
     template <typename Done> bool WalkInto(const glm::vec3& from, const glm::vec3& target, Done done)
     {
-        protagonist->getTransform().getTranlation() = from;
-        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        std::shared_ptr<Entity> protagonist = Protagonist();
+        Place(from);
         engine->RunFrames(10);
         const glm::vec3 step = glm::normalize(glm::vec3(target.x - from.x, 0.0f, target.z - from.z)) * 0.05f;
         for (unsigned frame = 0; frame < 60; ++frame)
@@ -66,28 +57,20 @@ protected:
         return done();
     }
 
-    // Sets the protagonist down at rest at `at`.
-    void Place(const glm::vec3& at)
-    {
-        protagonist->getTransform().getTranlation() = at;
-        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    }
     std::shared_ptr<PlayerHealthCmp> Health() const
     {
-        return protagonist->getChild("body")->getComponent<PlayerHealthCmp>();
+        return Protagonist()->getChild("body")->getComponent<PlayerHealthCmp>();
     }
     std::shared_ptr<ShooterEnemyBehaviorCmp> Turret() const
     {
         std::shared_ptr<Entity> turret = engine->FindByName("turret");
         return turret ? turret->getComponent<ShooterEnemyBehaviorCmp>() : nullptr;
     }
-
-    std::unique_ptr<EngineHarness> engine;
-    std::shared_ptr<Entity> protagonist;
 };
 
 TEST_F(EnemyLevelTest, TheRedBallHurtsAndTheBlueBoxRecoilsAndThrowsTheProtagonistBack)
 {
+    std::shared_ptr<Entity> protagonist = Protagonist();
     std::shared_ptr<PlayerHealthCmp> health = protagonist->getChild("body")->getComponent<PlayerHealthCmp>();
     ASSERT_TRUE(health);
     const int before = health->getHealth();
@@ -127,6 +110,7 @@ TEST_F(EnemyLevelTest, TheTurretShootsAProtagonistInItsSight)
 
 TEST_F(EnemyLevelTest, TheBallsGoOffUpToTheTurretWhichStaysDeadAfterALaterCheckpoint)
 {
+    std::shared_ptr<Entity> protagonist = Protagonist();
     ASSERT_TRUE(Turret());
     // Walk into the first ball of the line from the pad shore's side.
     Place(glm::vec3(-19.0f, 0.5f, -45.5f));
@@ -236,6 +220,7 @@ std::shared_ptr<SpearEnemyBehaviorCmp> Spear(EngineHarness& engine, const char* 
 // keeps both so across a restart.
 TEST_F(EnemyLevelTest, TheSpearHallsSpearsChargeDieOnTheStripAndUnderTheBlockWhoseDoorStaysOpen)
 {
+    std::shared_ptr<Entity> protagonist = Protagonist();
     std::shared_ptr<SpearEnemyBehaviorCmp> onPath = Spear(*engine, "spear_on_path");
     std::shared_ptr<SpearEnemyBehaviorCmp> onArea = Spear(*engine, "spear_on_area_patrol");
     std::shared_ptr<SpearEnemyBehaviorCmp> inTrench = Spear(*engine, "spear_in_trench");

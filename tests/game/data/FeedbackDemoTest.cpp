@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "feedback/LightPlayerDetectionCmp.h"
 #include "feedback/MovingWallDustCmp.h"
 #include "feedback/PlaySoundWhenMovingCmp.h"
@@ -18,7 +17,7 @@
 #include "physics/RigidBodyCmp.h"
 #include "sound/Voice.h"
 #include "support/EmitterVoices.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "world/Entity.h"
 
 namespace
@@ -36,43 +35,16 @@ bool Emitting(const std::shared_ptr<Entity>& entity)
     return system && system->getEmitter()->isEmitting();
 }
 
-class FeedbackDemoTest : public ::testing::Test
+class FeedbackDemoTest : public GameLevelTest
 {
-protected:
-    void SetUp() override
-    {
-        engine = EngineHarness::StartOnGameData(20);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-    }
-
-    void Start(const char* scene)
-    {
-        engine->DuringNextFrame([this, scene] { engine->app().setScene(scene); });
-        engine->RunFrames(2);
-    }
-
-    std::shared_ptr<Entity> Find(const char* name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-
-    void ExpectNoWarnings()
-    {
-        engine->Stop();
-        const std::string log = engine->LogSinceStart();
-        EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-    }
-
-    std::unique_ptr<EngineHarness> engine;
 };
 } // namespace
 
 TEST_F(FeedbackDemoTest, TheFirstLevelsButtonsSparkAWallLightTheHeaterSwitchASprayAndDropDust)
 {
-    Start("nexus.scene");
+    StartLevel("nexus.scene", 20);
+    if (IsSkipped())
+        return;
     std::shared_ptr<Entity> wall = Find("sparking_wall");
     std::shared_ptr<Entity> heater = Find("room_heater");
     std::shared_ptr<Entity> spray = Find("timed_spray");
@@ -110,15 +82,18 @@ TEST_F(FeedbackDemoTest, TheFirstLevelsButtonsSparkAWallLightTheHeaterSwitchASpr
     EXPECT_TRUE(engine->RunUntil([&] { return Emitting(spray); }, 120));
 
     // The protagonist in the room's trigger: the dust falls.
-    std::shared_ptr<Entity> protagonist = Find("Dirozurad_feet");
+    std::shared_ptr<Entity> protagonist = Protagonist();
     protagonist->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, -7.0f);
     EXPECT_TRUE(engine->RunUntil([&] { return engine->CountByName("ceiling_dust") > 0; }, 60));
-    ExpectNoWarnings();
+    engine->Stop();
+    ExpectNoWarning();
 }
 
 TEST_F(FeedbackDemoTest, TheWaterLevelsLedgeBlockIsSilentUnderHighWater)
 {
-    Start("Nexus_with_water.scene");
+    StartLevel("Nexus_with_water.scene", 20);
+    if (IsSkipped())
+        return;
     std::shared_ptr<Entity> block = Find("ledge_block");
     std::shared_ptr<Entity> water = Find("water");
     ASSERT_TRUE(block && water);
@@ -136,5 +111,6 @@ TEST_F(FeedbackDemoTest, TheWaterLevelsLedgeBlockIsSilentUnderHighWater)
         ASSERT_TRUE(move);
         EXPECT_FLOAT_EQ(move->getVolume(), volume);
     }
-    ExpectNoWarnings();
+    engine->Stop();
+    ExpectNoWarning();
 }

@@ -16,9 +16,8 @@
 #include "gfx/ParticleSystemCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "gfx/TextCmp.h"
-#include "physics/RigidBodyCmp.h"
 #include "player/PowerContainerCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "water/WaterAltarCmp.h"
 #include "world/Entity.h"
@@ -26,30 +25,18 @@
 
 namespace
 {
-class FeedbackLevelsTest : public ::testing::Test
+class FeedbackLevelsTest : public GameLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        engine = EngineHarness::StartOnGameData(17);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-    }
+    void SetUp() override { StartGame(17); }
 
-    void GoTo(const std::string& scene)
-    {
-        engine->DuringNextFrame([&] { engine->app().setScene(scene); });
-        engine->RunFrames(3);
-    }
     // Puts the protagonist at the point, at rest, and lets a few frames pass.
-    void Place(const glm::vec3& at, unsigned frames = 6)
+    void StandAt(const glm::vec3& at, unsigned frames = 6)
     {
-        std::shared_ptr<Entity> feet = engine->FindByName("Dirozurad_feet");
-        feet->getTransform().getTranlation() = at;
-        feet->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        Place(at);
         engine->RunFrames(frames);
     }
-    glm::vec3 At(const std::string& name) const
+    glm::vec3 WorldAt(const std::string& name) const
     {
         return engine->FindByName(name)->getWorldTransform().getTranlation();
     }
@@ -65,14 +52,12 @@ protected:
             lit += slot->getChild(light)->getComponent<RenderableCmp>()->isVisible() ? '1' : '0';
         return lit;
     }
-
-    std::unique_ptr<EngineHarness> engine;
 };
 } // namespace
 
 TEST_F(FeedbackLevelsTest, TheSandboxsCollectiblesShineTheFirefliesCountThemAndTheTipsTeachTheKeys)
 {
-    GoTo("nexus.scene");
+    ChangeScene("nexus.scene", 3);
     std::shared_ptr<Entity> fireflies = engine->FindByName("fireflies");
     ASSERT_TRUE(fireflies && fireflies->getComponent<PlayerCollFeedbackCmp>());
     EXPECT_EQ(Lit(fireflies, "Firefly"), "0000");
@@ -85,19 +70,19 @@ TEST_F(FeedbackLevelsTest, TheSandboxsCollectiblesShineTheFirefliesCountThemAndT
     ASSERT_TRUE(engine->RunUntil([&] { return shine > 2.0f; }, 200));
 
     // The first tip greets the protagonist beside the start.
-    Place(At("tip_interact"));
+    StandAt(WorldAt("tip_interact"));
     EXPECT_EQ(Tip(), "Some elements can be interacted with by pressing or holding LEFT CLICK");
 
     // A pick-up lights one firefly for 5 s.
-    Place(At("collectible_fountain") + glm::vec3(0.0f, -0.3f, 0.0f));
+    StandAt(WorldAt("collectible_fountain") + glm::vec3(0.0f, -0.3f, 0.0f));
     EXPECT_EQ(Lit(fireflies, "Firefly"), "1000");
     engine->RunFrames(static_cast<unsigned>(5.2f / 0.017f));
     EXPECT_EQ(Lit(fireflies, "Firefly"), "0000");
 
     // The run orb, then its tip on the way back; SHIFT clears it.
-    Place(At("run_orb") + glm::vec3(0.0f, -0.3f, 0.0f));
-    Place(glm::vec3(0.0f, 0.5f, 0.0f));
-    Place(At("tip_run"));
+    StandAt(WorldAt("run_orb") + glm::vec3(0.0f, -0.3f, 0.0f));
+    StandAt(glm::vec3(0.0f, 0.5f, 0.0f));
+    StandAt(WorldAt("tip_run"));
     EXPECT_EQ(Tip(), "Murak can now run by holding SHIFT.");
     ScriptedInput::KeyDown(SDLK_LSHIFT);
     engine->RunFrames(2);
@@ -105,16 +90,16 @@ TEST_F(FeedbackLevelsTest, TheSandboxsCollectiblesShineTheFirefliesCountThemAndT
     EXPECT_EQ(Tip(), "");
 
     // The puzzle room lights the count while the protagonist is inside.
-    Place(At("puzzle_room"));
+    StandAt(WorldAt("puzzle_room"));
     EXPECT_EQ(Lit(fireflies, "Firefly"), "1000");
-    Place(glm::vec3(0.0f, 0.5f, 6.0f));
+    StandAt(glm::vec3(0.0f, 0.5f, 6.0f));
     EXPECT_EQ(Lit(fireflies, "Firefly"), "0000");
-    EXPECT_EQ(engine->LogSinceStart().find("WARNING"), std::string::npos) << engine->LogSinceStart();
+    ExpectNoWarning();
 }
 
 TEST_F(FeedbackLevelsTest, TheMinionLevelsAltarsGlowInTurnAndItsTipsChain)
 {
-    GoTo("level1_mid_room.scene");
+    ChangeScene("level1_mid_room.scene", 3);
     std::shared_ptr<Entity> first = engine->FindByName("altar_protagonist");
     std::shared_ptr<Entity> second = engine->FindByName("altar_minion");
     const float& firstGlow =
@@ -155,7 +140,7 @@ TEST_F(FeedbackLevelsTest, TheMinionLevelsAltarsGlowInTurnAndItsTipsChain)
 
 TEST_F(FeedbackLevelsTest, TheWaterLevelsAltarSpraysPointAtTheWater)
 {
-    GoTo("Nexus_with_water.scene");
+    ChangeScene("Nexus_with_water.scene", 3);
     const float level = engine->FindByName("water")->getWorldTransform().getTranlation().y;
     std::shared_ptr<Entity> any = engine->FindByName("water_altar");
     ASSERT_TRUE(any);

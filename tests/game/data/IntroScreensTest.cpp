@@ -18,7 +18,7 @@
 #include "gfx/Layer.h"
 #include "gfx/TextCmp.h"
 #include "gfx/TextRenderer.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 
 namespace
 {
@@ -113,20 +113,19 @@ void ExpectFitting(const std::string& screen, const std::vector<std::shared_ptr<
     }
 }
 
+class IntroScreensTest : public GameLevelTest
+{
+protected:
+    void SetUp() override { StartGame(33); }
+};
+
 } // namespace
 
-TEST(IntroScreensTest, TheStudioNameAndTheTitleWithItsPromptFitTheScreenWithoutOverlapping)
+TEST_F(IntroScreensTest, TheStudioNameAndTheTitleWithItsPromptFitTheScreenWithoutOverlapping)
 {
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::StartModules();
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
-    const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
-    ASSERT_EQ(engine.RunFrames(1), 1u);
-    ASSERT_EQ(sceneName(), "intro");
+    ASSERT_EQ(SceneName(), "intro");
     ExpectFitting("intro", ShownTexts(false), 2u); // "Larkspur Crew", "presents"
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "title"; }, 400));
-    engine.RunFrames(1);
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "title"; }, 400));
+    engine->RunFrames(1);
     ExpectFitting("title", ShownTexts(true), 2u); // "Larkspur", "Press Space"
 }

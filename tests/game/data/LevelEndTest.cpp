@@ -12,9 +12,8 @@
 
 #include "app/Application.h"
 #include "gfx/RenderableCmp.h"
-#include "physics/RigidBodyCmp.h"
 #include "puzzles/CollectibleContainerCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "water/CinematicAstralMovementCmp.h"
 #include "water/CinematicPlayerSeedCmp.h"
@@ -23,46 +22,21 @@
 
 namespace
 {
-class LevelEndTest : public ::testing::Test
+class LevelEndTest : public GameLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        engine = EngineHarness::StartOnGameData(33);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-    }
+    void SetUp() override { StartGame(33); }
 
     void GoTo(const std::string& scene, const std::string& resource)
     {
         engine->DuringNextFrame([this, scene] { engine->app().setScene(scene); });
         ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == resource; }, 60));
         engine->RunFrames(30); // the fade in
-        mLogStart = engine->LogSinceStart().size();
-    }
-    std::string SceneName() const
-    {
-        return engine->getScene() ? engine->getScene()->getName() : std::string();
-    }
-    std::shared_ptr<Entity> Find(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-    glm::vec3 At(const std::string& name) const { return Find(name)->getTransform().getTranlation(); }
-    void Place(const glm::vec3& position)
-    {
-        std::shared_ptr<Entity> protagonist = Find("Dirozurad_feet");
-        protagonist->getTransform().getTranlation() = position;
-        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        MarkLog();
     }
     int Carried() const
     {
-        return Find("Dirozurad_feet")
-            ->getChildByTag("Player")
-            ->getComponent<CollectibleContainerCmp>()
-            ->count;
+        return Protagonist()->getChildByTag("Player")->getComponent<CollectibleContainerCmp>()->count;
     }
     // Walks the protagonist over every named collectible.
     void Collect(std::initializer_list<const char*> names)
@@ -91,14 +65,6 @@ protected:
         }
         EXPECT_EQ(Carried(), 0);
     }
-    void ExpectNoWarning() const
-    {
-        const std::string log = engine->LogSinceStart().substr(mLogStart);
-        EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-    }
-
-    std::unique_ptr<EngineHarness> engine;
-    std::size_t mLogStart = 0;
 };
 
 TEST_F(LevelEndTest, TheMinionLevelsFloodgateTakesFourCollectiblesAndLeadsIntoTheWaterLevel)
@@ -118,7 +84,7 @@ TEST_F(LevelEndTest, Level4sSeedBirthDrainAndSunLeadIntoLevel5)
     std::shared_ptr<CinematicPlayerSeedCmp> seed =
         Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
     ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 300));
-    EXPECT_TRUE(Find("Dirozurad_feet")->getChild("torso_box")->getComponent<RenderableCmp>()->isVisible());
+    EXPECT_TRUE(Protagonist()->getChild("torso_box")->getComponent<RenderableCmp>()->isVisible());
     EXPECT_TRUE(Find("seed_explosion"));
 
     // Behind the end door: the drain button empties the pool and sends the sun on its flight.

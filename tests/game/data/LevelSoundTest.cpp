@@ -20,7 +20,7 @@
 #include "sound/SoundListenerCmp.h"
 #include "sound/Voice.h"
 #include "support/DiskAudio.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/JsonText.h"
 #include "support/TempHome.h"
 #include "world/Entity.h"
@@ -58,18 +58,28 @@ std::size_t FramesWritten(const std::string& path)
     return error ? 0u : static_cast<std::size_t>(bytes / (2 * sizeof(float)));
 }
 
+class LevelSoundTest : public GameLevelTest
+{
+protected:
+    void TearDown() override
+    {
+        GameLevelTest::TearDown();
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+};
+
 } // namespace
 
-TEST(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieterThanANearOne)
+TEST_F(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieterThanANearOne)
 {
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
     TempHome folder;
     const std::string output = folder.path() + "/played.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    EngineHarness::StartModules();
-    EngineHarness::UseLevelRunSettings();
+    // The sound mixes in real time, as SDL's disk driver asks for it.
+    StartLevel("nexus.scene", EngineHarness::scDefaultStepMs, 30);
+    if (IsSkipped())
+        return;
 
     struct Phase
     {
@@ -83,10 +93,7 @@ TEST(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieter
                                  {"2 ahead", glm::vec3(0.0f, 0.0f, 2.0f), true},
                                  {"20 ahead", glm::vec3(0.0f, 0.0f, 20.0f), true}};
     {
-        EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data");
-        engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-        engine.RunFrames(30);
-        const std::shared_ptr<Entity> cameraEntity = engine.FindByName("camera");
+        const std::shared_ptr<Entity> cameraEntity = engine->FindByName("camera");
         ASSERT_TRUE(cameraEntity);
         ASSERT_TRUE(cameraEntity->getComponent<SoundListenerCmp>()) << "the level's camera is the ear";
         const std::shared_ptr<Camera3D> camera = cameraEntity->getComponent<Camera3D>();
@@ -98,7 +105,7 @@ TEST(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieter
         speaker->AddComponent(emitter);
         glm::vec3 offset(0.0f);
         // Every frame the speaker stands at its offset from wherever the camera is now.
-        engine.setTestingHook(
+        engine->setTestingHook(
             [&]
             {
                 const glm::mat4 toWorld = glm::inverse(camera->getViewMtx());
@@ -112,23 +119,22 @@ TEST(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieter
             offset = phase.offset;
             std::shared_ptr<Voice> voice;
             if (phase.sounding)
-                engine.DuringNextFrame([&] { voice = emitter->Play("rumble"); });
-            engine.RunFrames(1);
+                engine->DuringNextFrame([&] { voice = emitter->Play("rumble"); });
+            engine->RunFrames(1);
             // The device's queue (75 ms) and the file's buffer lie between a change and the file.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            engine.RunFrames(1);
+            engine->RunFrames(1);
             phase.from = FramesWritten(output);
             const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             while (std::chrono::steady_clock::now() < end)
-                engine.RunFrames(1);
+                engine->RunFrames(1);
             phase.to = FramesWritten(output);
             if (voice)
                 voice->Stop();
         }
-        engine.setTestingHook({});
-        engine.Stop();
+        engine->setTestingHook({});
+        engine->Stop();
     }
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const std::vector<float> samples = ReadDiskAudio(output);
     ASSERT_FALSE(samples.empty()) << output;

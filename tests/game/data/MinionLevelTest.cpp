@@ -7,7 +7,6 @@
 #include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
@@ -23,45 +22,45 @@
 #include "puzzles/NinePuzzleCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
 #include "puzzles/PowerTransferCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
-TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
+namespace
 {
-    EngineHarness::StartModules();
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
-    const auto sceneName = [&] { return engine.getScene() ? engine.getScene()->getName() : std::string(); };
-    // The game opens on its intro; go straight to the sandbox.
-    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-    engine.RunFrames(2);
-    std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
-    std::shared_ptr<Entity> exit = engine.FindByName("sandbox_exit");
-    ASSERT_TRUE(protagonist && exit);
-    protagonist->getTransform().getTranlation() = exit->getTransform().getTranlation();
-    protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    const std::size_t logStart = engine.LogSinceStart().size();
-    ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "level1_mid_room"; }, 200));
-    engine.RunFrames(2);
+class MinionLevelTest : public GameLevelTest
+{
+};
+} // namespace
 
-    std::shared_ptr<Entity> minion = engine.FindByName("Minion_feet");
+TEST_F(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
+{
+    // The game opens on its intro; go straight to the sandbox.
+    StartLevel("nexus.scene", 33);
+    if (IsSkipped())
+        return;
+    std::shared_ptr<Entity> exit = engine->FindByName("sandbox_exit");
+    ASSERT_TRUE(engine->FindByName(scProtagonist) && exit);
+    Place(exit->getTransform().getTranlation());
+    MarkLog();
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "level1_mid_room"; }, 200));
+    engine->RunFrames(2);
+
+    std::shared_ptr<Entity> minion = engine->FindByName("Minion_feet");
     ASSERT_TRUE(minion);
     EXPECT_TRUE(minion->getTags().hasTag("Feet"));
     std::shared_ptr<Entity> body = minion->getChild("body");
     ASSERT_TRUE(body);
     EXPECT_TRUE(body->getTags().hasTag("Player") && body->getTags().hasTag("Minion"));
     EXPECT_TRUE(body->getComponent<MinionPMCmp>());
-    EXPECT_TRUE(engine.FindByName("limbo")->getComponent<LimboCmp>());
-    auto altar = engine.FindByName("altar_protagonist")->getComponent<PowerTransferCmp>();
+    EXPECT_TRUE(engine->FindByName("limbo")->getComponent<LimboCmp>());
+    auto altar = engine->FindByName("altar_protagonist")->getComponent<PowerTransferCmp>();
     ASSERT_TRUE(altar);
-    EXPECT_EQ(altar->getConnectedAltar(), engine.FindByName("altar_minion"));
-    EXPECT_TRUE(engine.FindByName("connection_end"));
-    EXPECT_TRUE(engine.FindByName("nine_puzzle")->getComponent<NinePuzzleCmp>());
+    EXPECT_EQ(altar->getConnectedAltar(), engine->FindByName("altar_minion"));
+    EXPECT_TRUE(engine->FindByName("connection_end"));
+    EXPECT_TRUE(engine->FindByName("nine_puzzle")->getComponent<NinePuzzleCmp>());
     int cubes = 0;
-    for (const std::shared_ptr<Entity>& entity : engine.AllEntities())
+    for (const std::shared_ptr<Entity>& entity : engine->AllEntities())
         if (std::shared_ptr<NinePuzzleCubeCmp> cube = entity->getComponent<NinePuzzleCubeCmp>())
         {
             ++cubes;
@@ -73,57 +72,52 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
         }
     EXPECT_EQ(cubes, 8);
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart().substr(logStart);
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    engine->Stop();
+    ExpectNoWarning();
 }
 
 // Paired with the minion in control, the minion touches the level's checkpoint; the restart (F5) gives
 // control back to the minion with the camera following it, both from the checkpoint as recorded and from
 // one whose character records sit under the unset identifier, as saves written before the characters'
 // parts had identifiers hold them.
-TEST(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion)
+TEST_F(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion)
 {
-    EngineHarness::StartModules();
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 34);
-    engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
-    engine.RunFrames(3);
+    StartLevel("Level1_Mid_Room.scene", 34, 3);
+    if (IsSkipped())
+        return;
     const auto controller = [&](const char* name)
-    { return engine.FindByName(name)->getComponent<PlayerControlCmp>(); };
+    { return engine->FindByName(name)->getComponent<PlayerControlCmp>(); };
     const auto cameraTarget = [&]
-    { return engine.FindByName("camera")->getComponent<PlayerCameraControlCmp>()->getTarget(); };
+    { return engine->FindByName("camera")->getComponent<PlayerCameraControlCmp>()->getTarget(); };
     const auto press = [&](SDL_Keycode key, unsigned frames)
     {
         ScriptedInput::KeyDown(key);
-        engine.RunFrames(frames);
+        engine->RunFrames(frames);
         ScriptedInput::KeyUp(key);
     };
 
-    std::shared_ptr<Entity> minion = engine.FindByName("Minion_feet");
-    engine.FindByName("Dirozurad_feet")
+    std::shared_ptr<Entity> minion = engine->FindByName("Minion_feet");
+    engine->FindByName("Dirozurad_feet")
         ->getChild("body")
         ->getComponent<PowerContainerCmp>()
         ->slots[PowerContainerCmp::MIGHT]
         .setState(2);
-    engine.RunFrames(5);
+    engine->RunFrames(5);
     // INTERACT at the altar.
     ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
-    engine.RunFrames(3);
+    engine->RunFrames(3);
     ASSERT_TRUE(controller("Minion_feet")->isControlActive());
     ASSERT_EQ(cameraTarget(), minion);
-    std::shared_ptr<Entity> checkpoint = engine.FindByName("puzzle_checkpoint");
+    std::shared_ptr<Entity> checkpoint = engine->FindByName("puzzle_checkpoint");
     checkpoint->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
     const glm::vec3 at = checkpoint->getWorldTransform().getTranlation();
     minion->getTransform().getTranlation() = glm::vec3(at.x, 0.6f, at.z);
     minion->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    engine.RunFrames(3);
+    engine->RunFrames(3);
     std::shared_ptr<DataManagerCmp> manager =
-        engine.FindByName("data_manager")->getComponent<DataManagerCmp>();
+        engine->FindByName("data_manager")->getComponent<DataManagerCmp>();
     ASSERT_EQ(manager->getCheckpoints().size(), 1u);
     Json::Value document = manager->getCheckpoints().back();
     const std::string minionKey = CheckpointRecords::EntityKey(*minion->getChildByTag("Player"));
@@ -140,23 +134,24 @@ TEST(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMinion
         std::weak_ptr<Entity> old = minion;
         minion.reset();
         Messaging::trigger_event(RestartLastCheckpointEvent());
-        ASSERT_TRUE(engine.RunUntil([&] { return old.expired() && engine.FindByName("Minion_feet"); }, 120));
-        engine.RunFrames(3);
-        minion = engine.FindByName("Minion_feet");
+        ASSERT_TRUE(
+            engine->RunUntil([&] { return old.expired() && engine->FindByName("Minion_feet"); }, 120));
+        engine->RunFrames(3);
+        minion = engine->FindByName("Minion_feet");
         EXPECT_TRUE(controller("Minion_feet")->isControlActive());
         EXPECT_FALSE(controller("Dirozurad_feet")->isControlActive());
         EXPECT_EQ(cameraTarget(), minion) << "the camera follows the minion";
         const glm::vec3 before = minion->getTransform().getTranlation();
         const glm::vec3 protagonistBefore =
-            engine.FindByName("Dirozurad_feet")->getTransform().getTranlation();
+            engine->FindByName("Dirozurad_feet")->getTransform().getTranlation();
         press(SDLK_w, 30);
         EXPECT_GT(glm::length(minion->getTransform().getTranlation() - before), 1.0f) << "the minion walks";
-        EXPECT_LT(glm::length(engine.FindByName("Dirozurad_feet")->getTransform().getTranlation() -
+        EXPECT_LT(glm::length(engine->FindByName("Dirozurad_feet")->getTransform().getTranlation() -
                               protagonistBefore),
                   0.05f);
         // The next round restarts from the checkpoint as recorded.
         Messaging::trigger_event(RevertLastCheckpointEvent());
-        engine.RunFrames(1);
+        engine->RunFrames(1);
     }
-    engine.Stop();
+    engine->Stop();
 }

@@ -8,54 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "hazards/MovingPlatformCmp.h"
 #include "hazards/TeleportCmp.h"
-#include "physics/RigidBodyCmp.h"
 #include "puzzles/ReactiveButtonCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "world/Entity.h"
 
 namespace
 {
-class PlatformLevelTest : public ::testing::Test
+class PlatformLevelTest : public GameLevelTest
 {
 protected:
-    void SetUp() override
-    {
-        engine = EngineHarness::StartOnGameData(33);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-    }
-
-    std::string SceneName() const
-    {
-        return engine->getScene() ? engine->getScene()->getName() : std::string();
-    }
-    std::shared_ptr<Entity> Find(const std::string& name) const
-    {
-        std::shared_ptr<Entity> entity = engine->FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-    // Sets the protagonist down, at rest, with its feet at `position`.
-    void Place(const glm::vec3& position)
-    {
-        std::shared_ptr<Entity> protagonist = Find("Dirozurad_feet");
-        protagonist->getTransform().getTranlation() = position;
-        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    }
-    glm::vec3 At(const std::string& name) const { return Find(name)->getTransform().getTranlation(); }
-
-    std::unique_ptr<EngineHarness> engine;
+    void SetUp() override { StartGame(33); }
 };
 
 TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarryTheProtagonistToTheEndPad)
 {
-    engine->DuringNextFrame([this] { engine->app().setScene("Nexus_with_water.scene"); });
-    engine->RunFrames(2);
+    ChangeScene("Nexus_with_water.scene");
     Place(At("water_level_exit"));
-    const std::size_t logStart = engine->LogSinceStart().size();
+    MarkLog();
     ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 200));
     engine->RunFrames(10);
 
@@ -93,7 +64,6 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
     engine->RunFrames(30);
     Place(At("end_pad"));
     ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "water_test"; }, 400));
-    const std::string log = engine->LogSinceStart().substr(logStart);
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    ExpectNoWarning();
 }
 } // namespace

@@ -14,32 +14,33 @@
 #include <gtest/gtest.h>
 
 #include "anim/AnimationCmp.h"
-#include "app/Application.h"
 #include "cameras/PlayerCameraControlCmp.h"
 #include "core/Utils.h"
 #include "physics/CollisionCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/DoorCmp.h"
 #include "puzzles/ReactiveButtonCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
 
-TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRoom)
+namespace
 {
-    EngineHarness::StartModules();
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
+class SandboxPuzzleRoomTest : public GameLevelTest
+{
+protected:
     // The game opens on its intro; go straight to the level.
-    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-    engine.RunFrames(2);
-    std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
-    std::shared_ptr<Entity> button = engine.FindByName("door_button");
-    std::shared_ptr<Entity> door = engine.FindByName("room_door");
-    std::shared_ptr<Entity> trap = engine.FindByName("room_trap_door");
-    std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    void SetUp() override { StartLevel("nexus.scene", 17); }
+};
+} // namespace
+
+TEST_F(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRoom)
+{
+    std::shared_ptr<Entity> protagonist = Protagonist();
+    std::shared_ptr<Entity> button = engine->FindByName("door_button");
+    std::shared_ptr<Entity> door = engine->FindByName("room_door");
+    std::shared_ptr<Entity> trap = engine->FindByName("room_trap_door");
+    std::shared_ptr<Entity> camera = engine->FindByName("camera");
     ASSERT_TRUE(protagonist && button && door && trap && camera);
     // The level's camera follows the protagonist: "ADVANCE" walks away from it.
     const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
@@ -52,46 +53,38 @@ TEST(SandboxPuzzleRoomTest, TheButtonOpensTheDoorAndTheProtagonistWalksIntoTheRo
     protagonist->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, 1.0f);
     protagonist->getTransform().setOrientation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    engine.RunFrames(10);
+    engine->RunFrames(10);
     ScriptedInput::KeyDown(SDLK_c);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     ScriptedInput::KeyUp(SDLK_c);
-    ASSERT_TRUE(engine.RunUntil([&] { return !playerCamera->isCentering(); }, 60));
+    ASSERT_TRUE(engine->RunUntil([&] { return !playerCamera->isCentering(); }, 60));
     const glm::vec3 view = -camera->getTransform().getZAxis();
     ASSERT_LT(view.z / glm::length(glm::vec2(view.x, view.z)), -0.99f) << "the camera looks at the door";
 
     ScriptedInput::KeyDown(SDLK_w);
     EXPECT_TRUE(
-        engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 180));
-    EXPECT_TRUE(engine.RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
+        engine->RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 180));
+    EXPECT_TRUE(engine->RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
     EXPECT_TRUE(door->getComponent<AnimationCmp>()->isCurrentAnimName("Open"));
-    EXPECT_TRUE(engine.RunUntil([&] { return protagonist->getTransform().getTranlation().z < -7.0f; }, 240))
+    EXPECT_TRUE(engine->RunUntil([&] { return protagonist->getTransform().getTranlation().z < -7.0f; }, 240))
         << "walked through the doorway";
     ScriptedInput::KeyUp(SDLK_w);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     EXPECT_NEAR(protagonist->getTransform().getTranlation().x, -6.0f, 0.3f);
     EXPECT_FALSE(trap->getComponent<CollisionCmp>()->isActive())
         << "the room's trigger dropped the trap door";
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart();
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    engine->Stop();
+    ExpectNoWarning();
 }
 
-TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
+TEST_F(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
 {
-    EngineHarness::StartModules();
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 17);
-    engine.DuringNextFrame([&] { engine.app().setScene("nexus.scene"); });
-    engine.RunFrames(2);
-    std::shared_ptr<Entity> protagonist = engine.FindByName("Dirozurad_feet");
-    std::shared_ptr<Entity> block = engine.FindByName("push_block");
-    std::shared_ptr<Entity> button = engine.FindByName("door_button");
-    std::shared_ptr<Entity> door = engine.FindByName("room_door");
-    std::shared_ptr<Entity> camera = engine.FindByName("camera");
+    std::shared_ptr<Entity> protagonist = Protagonist();
+    std::shared_ptr<Entity> block = engine->FindByName("push_block");
+    std::shared_ptr<Entity> button = engine->FindByName("door_button");
+    std::shared_ptr<Entity> door = engine->FindByName("room_door");
+    std::shared_ptr<Entity> camera = engine->FindByName("camera");
     ASSERT_TRUE(protagonist && block && button && door && camera);
     const std::shared_ptr<PlayerCameraControlCmp> playerCamera =
         camera->getComponent<PlayerCameraControlCmp>();
@@ -103,23 +96,22 @@ TEST(SandboxPuzzleRoomTest, TheBlockPushedOntoTheButtonOpensTheDoor)
     protagonist->getTransform().getTranlation() = glm::vec3(-6.0f, 0.5f, 1.8f);
     protagonist->getTransform().setOrientation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-    engine.RunFrames(10);
+    engine->RunFrames(10);
     ScriptedInput::KeyDown(SDLK_c);
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     ScriptedInput::KeyUp(SDLK_c);
-    ASSERT_TRUE(engine.RunUntil([&] { return !playerCamera->isCentering(); }, 60));
+    ASSERT_TRUE(engine->RunUntil([&] { return !playerCamera->isCentering(); }, 60));
 
     ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // pushing
     ScriptedInput::KeyDown(SDLK_w);
     EXPECT_TRUE(
-        engine.RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 600))
+        engine->RunUntil([&] { return button->getComponent<ReactiveButtonCmp>()->isActivated(); }, 600))
         << "the block stopped at z " << block->getTransform().getTranlation().z;
     EXPECT_LT(block->getTransform().getTranlation().z, -0.9f) << "the block, not the character, is on it";
     ScriptedInput::KeyUp(SDLK_w);
     ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
-    EXPECT_TRUE(engine.RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
+    EXPECT_TRUE(engine->RunUntil([&] { return door->getComponent<DoorCmp>()->isOpened(); }, 60));
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart();
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    engine->Stop();
+    ExpectNoWarning();
 }

@@ -12,12 +12,12 @@
 #include "hazards/ExplosiveBallCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PlayerHealthCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "world/Entity.h"
 
 namespace
 {
-class TrapGalleryLevelTest : public ::testing::Test
+class TrapGalleryLevelTest : public GameLevelTest
 {
 protected:
     // A run, a little below the protagonist's top speed of 10.
@@ -25,30 +25,21 @@ protected:
 
     void SetUp() override
     {
-        engine = EngineHarness::StartOnGameData(17);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
-        engine->RunFrames(30);
-        protagonist = engine->FindByName("Dirozurad_feet");
-        ASSERT_TRUE(protagonist);
-        health = protagonist->getChild("body")->getComponent<PlayerHealthCmp>();
-        ASSERT_TRUE(health);
+        StartLevel("Level2_Phase1.scene", 17, 30);
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(Protagonist());
+        ASSERT_TRUE(Health());
     }
-    void Place(const glm::vec3& at) const
+    std::shared_ptr<PlayerHealthCmp> Health() const
     {
-        protagonist->getTransform().getTranlation() = at;
-        protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+        return Protagonist()->getChild("body")->getComponent<PlayerHealthCmp>();
     }
     float WallGap() const
     {
         return engine->FindByName("crusher_wall_east")->getTransform().getTranlation().x -
                engine->FindByName("crusher_wall_west")->getTransform().getTranlation().x;
     }
-
-    std::unique_ptr<EngineHarness> engine;
-    std::shared_ptr<Entity> protagonist;
-    std::shared_ptr<PlayerHealthCmp> health;
 };
 
 TEST_F(TrapGalleryLevelTest, TheThreeLaunchersShootTheirBallsAcrossTheWalk)
@@ -71,6 +62,7 @@ TEST_F(TrapGalleryLevelTest, TheThreeLaunchersShootTheirBallsAcrossTheWalk)
 TEST_F(TrapGalleryLevelTest, TheWallsCloseOnAProtagonistThatStaysOneThatRunsOnGetsOut)
 {
     const float open = WallGap();
+    std::shared_ptr<PlayerHealthCmp> health = Health();
     // Standing still past the trigger, between the walls.
     Place(glm::vec3(34.0f, 0.5f, -86.0f));
     engine->RunFrames(5);
@@ -83,6 +75,8 @@ TEST_F(TrapGalleryLevelTest, TheWallsCloseOnAProtagonistThatStaysOneThatRunsOnGe
 
 TEST_F(TrapGalleryLevelTest, RunningThroughTheClosingWallsGetsOut)
 {
+    std::shared_ptr<Entity> protagonist = Protagonist();
+    std::shared_ptr<PlayerHealthCmp> health = Health();
     Place(glm::vec3(34.0f, 0.5f, -82.5f));
     engine->RunFrames(10);
     // On through the trigger at a run.

@@ -11,17 +11,15 @@
 #include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
-#include "app/Application.h"
 #include "core/Messaging.h"
 #include "feedback/LevelMusicCmp.h"
 #include "framework/GameEvents.h"
 #include "hazards/TeleportCmp.h"
-#include "physics/RigidBodyCmp.h"
 #include "puzzles/CheckpointCmp.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
 #include "support/EmitterVoices.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "water/AstralMovementCmp.h"
 #include "water/WaterAltarCmp.h"
@@ -30,29 +28,18 @@
 
 namespace
 {
-class WaterLevel
+class WaterLevelTest : public GameLevelTest
 {
-public:
-    explicit WaterLevel(EngineHarness& engine) : mEngine(engine) {}
-
-    std::string Scene() const { return mEngine.getScene() ? mEngine.getScene()->getName() : std::string(); }
-    std::shared_ptr<Entity> Find(const char* name) const
+protected:
+    void StandAt(const glm::vec3& position, unsigned frames)
     {
-        std::shared_ptr<Entity> entity = mEngine.FindByName(name);
-        EXPECT_TRUE(entity) << name;
-        return entity;
-    }
-    void Place(const glm::vec3& position, unsigned frames) const
-    {
-        std::shared_ptr<Entity> player = Find("Dirozurad_feet");
-        player->getTransform().getTranlation() = position;
-        player->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
-        mEngine.RunFrames(frames);
+        Place(position);
+        engine->RunFrames(frames);
     }
     float Level() const { return Find("water")->getTransform().getTranlation().y; }
     std::shared_ptr<WaterAltarCmp> AltarAt(float level) const
     {
-        for (const std::shared_ptr<Entity>& entity : mEngine.AllEntities())
+        for (const std::shared_ptr<Entity>& entity : engine->AllEntities())
             if (std::shared_ptr<WaterAltarCmp> altar = entity->getComponent<WaterAltarCmp>())
                 if (altar->water_level == level)
                     return altar;
@@ -68,53 +55,45 @@ public:
                 return alias;
         return std::string();
     }
-
-private:
-    EngineHarness& mEngine;
 };
 } // namespace
 
-TEST(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBridgesTheBasin)
+TEST_F(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBridgesTheBasin)
 {
-    EngineHarness::StartModules();
-    if (!EngineHarness::HasDisplay())
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
-    EngineHarness::UseLevelRunSettings();
-    EngineHarness engine(std::string(LARKSPUR_SOURCE_DIR) + "/data", 33);
-    WaterLevel level(engine);
-    engine.DuringNextFrame([&] { engine.app().setScene("Level1_Mid_Room.scene"); });
-    engine.RunFrames(3);
-    EXPECT_EQ(level.Music(), "music_minion");
+    StartLevel("Level1_Mid_Room.scene", 33, 3);
+    if (IsSkipped())
+        return;
+    EXPECT_EQ(Music(), "music_minion");
     // The minion level ends at its floodgate (LevelEndTest places its collectibles), which sends this.
-    const std::size_t logStart = engine.LogSinceStart().size();
+    MarkLog();
     Messaging::trigger_event(LevelCompletedEvent("Nexus_with_water.scene"));
-    ASSERT_TRUE(engine.RunUntil([&] { return level.Scene() == "nexus_with_water"; }, 200));
-    engine.RunFrames(3);
-    EXPECT_EQ(level.Music(), "music_water");
-    EXPECT_FLOAT_EQ(level.Level(), -4.0f);
-    std::shared_ptr<AstralMovementCmp> moon = level.Find("moon")->getComponent<AstralMovementCmp>();
+    ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "nexus_with_water"; }, 200));
+    engine->RunFrames(3);
+    EXPECT_EQ(Music(), "music_water");
+    EXPECT_FLOAT_EQ(Level(), -4.0f);
+    std::shared_ptr<AstralMovementCmp> moon = Find("moon")->getComponent<AstralMovementCmp>();
     ASSERT_TRUE(moon);
     EXPECT_EQ(moon->getLevels().size(), 4u) << "three altars and the water's own level";
     EXPECT_FLOAT_EQ(moon->current_angle, 20.0f);
-    EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "ocean"));
-    EXPECT_TRUE(level.Find("basin_way_out")->getComponent<TeleportCmp>())
+    EXPECT_TRUE(IsVoicePlaying(Find("water"), "ocean"));
+    EXPECT_TRUE(Find("basin_way_out")->getComponent<TeleportCmp>())
         << "a pad on the basin floor takes a player who fell in back to the shore";
 
     // On the high altar, INTERACT: the water rises with its rumble, the moon travels, the platforms follow.
-    const glm::vec3 altar = level.AltarAt(-0.1f)->getOwner()->getTransform().getTranlation();
-    level.Place(glm::vec3(altar.x, 0.5f, altar.z), 4);
+    const glm::vec3 altar = AltarAt(-0.1f)->getOwner()->getTransform().getTranlation();
+    StandAt(glm::vec3(altar.x, 0.5f, altar.z), 4);
     ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // INTERACT
-    engine.RunFrames(1);
+    engine->RunFrames(1);
     ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
-    EXPECT_TRUE(level.AltarAt(-0.1f)->isBusy());
-    EXPECT_TRUE(IsVoicePlaying(level.Find("water"), "water_level_change"));
-    ASSERT_TRUE(engine.RunUntil([&] { return !level.AltarAt(-0.1f)->isBusy(); }, 200));
-    engine.RunFrames(2);
-    EXPECT_FLOAT_EQ(level.Level(), -0.1f);
+    EXPECT_TRUE(AltarAt(-0.1f)->isBusy());
+    EXPECT_TRUE(IsVoicePlaying(Find("water"), "water_level_change"));
+    ASSERT_TRUE(engine->RunUntil([&] { return !AltarAt(-0.1f)->isBusy(); }, 200));
+    engine->RunFrames(2);
+    EXPECT_FLOAT_EQ(Level(), -0.1f);
     EXPECT_FLOAT_EQ(moon->current_angle, 160.0f);
     for (const char* name : {"float_platform_0", "float_platform_1", "float_platform_2"})
     {
-        std::shared_ptr<Entity> deck = level.Find(name)->getChild("float_deck");
+        std::shared_ptr<Entity> deck = Find(name)->getChild("float_deck");
         const float top =
             deck->getWorldTransform().getTranlation().y + 0.5f * deck->getWorldTransform().getScale().y;
         EXPECT_NEAR(top, 0.0f, 1e-4f) << name << " is flush with the shores";
@@ -122,11 +101,11 @@ TEST(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBrid
 
     // From the near shore the protagonist walks (forward held) across the platforms onto the far shore,
     // never sinking below their tops.
-    level.Place(glm::vec3(0.0f, 0.5f, 2.0f), 4);
-    std::shared_ptr<Entity> feet = level.Find("Dirozurad_feet");
+    StandAt(glm::vec3(0.0f, 0.5f, 2.0f), 4);
+    std::shared_ptr<Entity> feet = Protagonist();
     float lowest = feet->getTransform().getTranlation().y;
     ScriptedInput::KeyDown(SDLK_w);
-    const bool crossed = engine.RunUntil(
+    const bool crossed = engine->RunUntil(
         [&]
         {
             const glm::vec3& at = feet->getTransform().getTranlation();
@@ -141,20 +120,19 @@ TEST(WaterLevelTest, TheMinionLevelsEndLeadsToTheWaterLevelWhereTheHighAltarBrid
 
     // Across on the platforms to the far shore's checkpoint; a restart finds the water still high.
     for (float z : {-2.7f, -8.0f, -13.3f})
-        level.Place(glm::vec3(0.0f, 0.6f, z), 6);
-    std::shared_ptr<Entity> checkpoint = level.Find("far_shore_checkpoint");
+        StandAt(glm::vec3(0.0f, 0.6f, z), 6);
+    std::shared_ptr<Entity> checkpoint = Find("far_shore_checkpoint");
     checkpoint->getChild("checkpoint_collider")->getComponent<CheckpointCmp>()->Update(6.0f);
     const glm::vec3 at = checkpoint->getWorldTransform().getTranlation();
-    level.Place(glm::vec3(at.x, 0.6f, at.z), 4);
-    std::weak_ptr<Entity> old = level.Find("water");
+    StandAt(glm::vec3(at.x, 0.6f, at.z), 4);
+    std::weak_ptr<Entity> old = Find("water");
     checkpoint.reset();
     moon.reset();
     Messaging::trigger_event(RestartLastCheckpointEvent());
-    ASSERT_TRUE(engine.RunUntil([&] { return old.expired() && engine.FindByName("water"); }, 120));
-    engine.RunFrames(5);
-    EXPECT_FLOAT_EQ(level.Level(), -0.1f);
+    ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("water"); }, 120));
+    engine->RunFrames(5);
+    EXPECT_FLOAT_EQ(Level(), -0.1f);
 
-    engine.Stop();
-    const std::string log = engine.LogSinceStart().substr(logStart);
-    EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    engine->Stop();
+    ExpectNoWarning();
 }
