@@ -12,7 +12,7 @@
 #include "physics/CollisionSystem.h"
 #include "physics/PhysicsSystem.h"
 #include "app/ReactiveSystem.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "app/ApplicationEvents.h"
 #include "world/EntitySystem.h"
@@ -111,7 +111,7 @@ void Application::Initialize()
     StartSystem<Gfx::Graphics>();
     StartSystem<Input>();
     {
-        std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Fmod::FmodAPI>();
+        std::shared_ptr<SoundAPIs::ISoundAPI> api = Memory::MakeSharedSized<SoundAPIs::Audio::AudioAPI>();
         SoundSystem& sound = StartSystem<SoundSystem>();
         sound.InitializeAPI(api);
         // The user's volumes live in the configuration the graphics system has just read.

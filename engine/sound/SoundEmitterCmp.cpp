@@ -66,7 +66,7 @@ void SoundEmitterCmp::AddSound(const std::string& alias, const std::string& name
     }
     SoundEntry entry;
     if (ISingleton<ResourceManager>::hasInstance())
-        entry.sound = ISingleton<ResourceManager>::getInstance().get<SoundAPIs::Fmod::FmodSound>(name);
+        entry.sound = ISingleton<ResourceManager>::getInstance().get<SoundAPIs::Audio::AudioSound>(name);
     mSounds.emplace(alias, entry);
 }
 
@@ -102,7 +102,7 @@ std::shared_ptr<Voice> SoundEmitterCmp::Play(const std::string& alias, bool paus
         detail::LogWarning("SoundEmitterCmp::Play", "Sound with name '", alias, "' was not loaded");
         return nullptr;
     }
-    const std::shared_ptr<TResource<SoundAPIs::Fmod::FmodSound>> resource =
+    const std::shared_ptr<TResource<SoundAPIs::Audio::AudioSound>> resource =
         found->second.sound.getUnderlyingResource();
     if (!resource || !ISingleton<SoundSystem>::hasInstance())
         return nullptr;

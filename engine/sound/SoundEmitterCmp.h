@@ -8,7 +8,7 @@
 
 #include "core/Factory.h"
 #include "core/RTTI.h"
-#include "sound/FmodSound.h"
+#include "sound/AudioSound.h"
 #include "sound/SoundCmp.h"
 #include "world/ResourceWrapper.h"
 
@@ -32,7 +32,7 @@ public:
 
     struct SoundEntry
     {
-        ResourceWrapper<SoundAPIs::Fmod::FmodSound> sound;
+        ResourceWrapper<SoundAPIs::Audio::AudioSound> sound;
         std::weak_ptr<Voice> lastVoice;
     };
     using SoundTable = std::unordered_map<std::string, SoundEntry>;

@@ -8,7 +8,7 @@
 #include "world/ResourceManager.h"
 #include "world/ResourceMetaData.h"
 
-RTTI_DEFINE_TYPE(SoundImporter, "class SoundImporter", TResourceImporter<SoundAPIs::Fmod::FmodSound>);
+RTTI_DEFINE_TYPE(SoundImporter, "class SoundImporter", TResourceImporter<SoundAPIs::Audio::AudioSound>);
 
 namespace
 {

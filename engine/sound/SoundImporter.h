@@ -6,7 +6,7 @@
 #include <json/value.h>
 
 #include "core/RTTI.h"
-#include "sound/FmodSound.h"
+#include "sound/AudioSound.h"
 #include "world/TResourceImporter.h"
 
 // SoundImporter: makes the sound resources of ".mp3", ".wav" and ".ogg" files (one instance for the
@@ -16,7 +16,7 @@
 // points), "volume" (clamped to [0, 1]) and "loop" (-1 endless, -2 none, 0 or more a count). A file the
 // back end cannot open gives no content. A member of a wrong JSON type is skipped with a warning naming
 // the key and the file.
-class SoundImporter : public TResourceImporter<SoundAPIs::Fmod::FmodSound>
+class SoundImporter : public TResourceImporter<SoundAPIs::Audio::AudioSound>
 {
 public:
     RTTI_DECLARE_TYPE;

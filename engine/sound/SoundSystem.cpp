@@ -5,7 +5,7 @@
 #include "core/Console.h"
 #include "gfx/GraphicConfiguration.h"
 #include "gfx/Graphics.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/ISoundAPI.h"
 #include "sound/SoundCmp.h"
 #include "sound/SoundImporter.h"
@@ -22,7 +22,7 @@ SoundSystem::~SoundSystem()
 {
     // The back end's sounds go first, while the back end still exists.
     if (ISingleton<ResourceManager>::hasInstance())
-        ISingleton<ResourceManager>::getInstance().UnloadResources(SoundAPIs::Fmod::FmodSound::scType);
+        ISingleton<ResourceManager>::getInstance().UnloadResources(SoundAPIs::Audio::AudioSound::scType);
     // Voices and groups are let go before the back end, so nothing reaches a library that is gone.
     for (auto& entry : mGroups)
         if (entry.second)

@@ -13,6 +13,7 @@
 #include "core/Messaging.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
+#include "framework/PlayerEvents.h"
 #include "gfx/Camera3D.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionSystem.h"
@@ -21,7 +22,6 @@
 #include "physics/RigidBodyCmp.h"
 #include "platform/Input.h"
 #include "platform/InputEvents.h"
-#include "player/PlayerEvents.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 // The enemies' movement pattern events. The events by which enemies and hazards find and hurt the
-// character under control live with the player (player/PlayerEvents.h), which answers them.
+// character under control are in framework/PlayerEvents.h; the player answers them.
 
 #include <memory>
 
 #include <glm/vec3.hpp>
 
 #include "core/Event.h"
-#include "player/PlayerEvents.h"
+#include "framework/PlayerEvents.h"
 
 class Entity;
 

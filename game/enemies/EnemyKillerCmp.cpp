@@ -1,7 +1,7 @@
 #include "enemies/EnemyKillerCmp.h"
 
 #include "framework/GameRegistration.h"
-#include "hazards/HazardEvents.h"
+#include "framework/HazardEvents.h"
 #include "physics/CollisionEvents.h"
 #include "world/Archetype.h"
 #include "world/Entity.h"

@@ -2,7 +2,7 @@
 
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "world/Archetype.h"
 #include "world/Entity.h"
 #include "world/Space.h"

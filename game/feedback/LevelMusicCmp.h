@@ -8,8 +8,8 @@
 
 #include "core/Factory.h"
 #include "core/RTTI.h"
-#include "feedback/SoundLogicCmp.h"
 #include "framework/InterpolatedValues.h"
+#include "framework/SoundLogicCmp.h"
 
 class FadeOutEvent;
 class PauseMenuEvent;

@@ -2,8 +2,8 @@
 
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/ParticleSystemCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Archetype.h"
 #include "world/Entity.h"

@@ -2,8 +2,8 @@
 
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/ParticleSystemCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(ParticleEmmitterTriggerCmp, GameLogicCmp);

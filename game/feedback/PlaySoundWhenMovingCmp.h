@@ -9,7 +9,7 @@
 #include "core/Property.h"
 #include "core/RTTI.h"
 #include "feedback/OnceWarnings.h"
-#include "feedback/SoundLogicCmp.h"
+#include "framework/SoundLogicCmp.h"
 #include "world/EntityReference.h"
 
 class SoundEmitterCmp;

@@ -2,7 +2,7 @@
 
 #include "feedback/FeedbackEvents.h"
 #include "framework/GameRegistration.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(PlayerCollFeedbackCmp, GameLogicCmp);

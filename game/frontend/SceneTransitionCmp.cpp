@@ -5,9 +5,9 @@
 #include "core/ISingleton.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
+#include "framework/PlayerEvents.h"
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
-#include "player/PlayerEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(SceneTransitionCmp, GameLogicCmp);

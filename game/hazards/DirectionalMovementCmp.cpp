@@ -5,7 +5,7 @@
 #include "core/Console.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(DirectionalMovementCmp, GameLogicCmp);

@@ -4,11 +4,11 @@
 
 #include "app/SimulationRegionOptimizerCmp.h"
 #include "core/Console.h"
-#include "feedback/WailerCmp.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
+#include "framework/PlayerEvents.h"
+#include "framework/WailerCmp.h"
 #include "physics/CollisionEvents.h"
-#include "player/PlayerEvents.h"
 #include "player/PlayerHealthCmp.h"
 #include "world/Archetype.h"
 #include "world/Entity.h"

@@ -2,9 +2,9 @@
 
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
+#include "framework/HazardEvents.h"
 #include "framework/JsonMembers.h"
 #include "gfx/RenderableCmp.h"
-#include "hazards/HazardEvents.h"
 #include "hazards/HazardParticles.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"

@@ -3,10 +3,10 @@
 #include "core/Console.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
+#include "framework/PuzzleEvents.h"
 #include "hazards/MovingPlatformCmp.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"
-#include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(PlatformActivatorCmp, GameLogicCmp);

@@ -9,9 +9,9 @@
 #include "gfx/RenderableCmp.h"
 #include "platform/Input.h"
 #include "platform/InputEvents.h"
+#include "player/IPowerBlock.h"
 #include "player/PowerContainerCmp.h"
 #include "player/PowerEvents.h"
-#include "puzzles/BlockCmp.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
 #include "world/Entity.h"
@@ -257,10 +257,10 @@ void MagneticPowerLogicCmp::Update(float dt)
         if (query.result != previous)
         {
             if (previous)
-                if (std::shared_ptr<BlockCmp> block = previous->getComponent<BlockCmp>())
+                if (std::shared_ptr<IPowerBlock> block = FindPowerBlock(*previous))
                     block->StopMagneticFeedback();
             if (query.result)
-                if (std::shared_ptr<BlockCmp> block = query.result->getComponent<BlockCmp>())
+                if (std::shared_ptr<IPowerBlock> block = FindPowerBlock(*query.result))
                     block->StartMagneticFeedback();
             closest_block = query.result;
         }
@@ -306,13 +306,8 @@ void MagneticPowerLogicCmp::Release()
     RestartFade(attracted_objs_volume_interpolator, orbit_volume, 1.0f, 0.0f, -1.0f);
     keep_orbit_voice = false;
     if (std::shared_ptr<Entity> block = closest_block.lock())
-        if (std::shared_ptr<BlockCmp> blockCmp = block->getComponent<BlockCmp>())
-        {
-            if (blockCmp->isActive())
-                blockCmp->StopMagneticFeedback();
-            else
-                blockCmp->ResetMagneticFeedback();
-        }
+        if (std::shared_ptr<IPowerBlock> blockCmp = FindPowerBlock(*block))
+            blockCmp->StopMagneticFeedback();
     closest_block.reset();
 
     Messaging::trigger_event(MagneticInterruptEvent(centre, propeling_vel, field_range));

@@ -6,7 +6,7 @@
 #include "cameras/PlayerCameraControlCmp.h"
 #include "cameras/ScriptableCameraControl.h"
 #include "core/Messaging.h"
-#include "player/PlayerEvents.h"
+#include "framework/PlayerEvents.h"
 #include "player/PlayerLightCmp.h"
 #include "world/Entity.h"
 

@@ -11,13 +11,13 @@
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
+#include "framework/HazardEvents.h"
 #include "framework/JsonMembers.h"
+#include "framework/PlayerEvents.h"
 #include "gfx/RenderableCmp.h"
-#include "hazards/HazardEvents.h"
 #include "physics/CollisionEvents.h"
+#include "player/IPowerBlock.h"
 #include "player/PlayerControlCmp.h"
-#include "player/PlayerEvents.h"
-#include "puzzles/BlockCmp.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Entity.h"
 
@@ -189,7 +189,7 @@ void PlayerHealthCmp::OnCollisionPersisted(const CollisionPersistedEvent& event)
     std::shared_ptr<Entity> other = event.getOtherEntity();
     if (!other || !other->getTags().hasTag("Block") || std::fabs(event.getNormal().y + 1.0f) >= 1e-4f)
         return;
-    std::shared_ptr<BlockCmp> block = other->getComponent<BlockCmp>();
+    std::shared_ptr<IPowerBlock> block = FindPowerBlock(*other);
     if (block && !block->isLifted())
         Damage(0.5f, health);
 }

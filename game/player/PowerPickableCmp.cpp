@@ -1,11 +1,11 @@
 #include "player/PowerPickableCmp.h"
 
 #include "core/Console.h"
-#include "feedback/WailerCmp.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
+#include "framework/WailerCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"

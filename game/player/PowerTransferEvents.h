@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/Event.h"
-#include "player/PlayerEvents.h"
+#include "framework/PlayerEvents.h"
 
 class Entity;
 

@@ -10,10 +10,10 @@
 #include "physics/CollisionEvents.h"
 #include "physics/RigidBodyCmp.h"
 #include "platform/Input.h"
+#include "player/IPowerBlock.h"
 #include "player/PlayerHealthCmp.h"
 #include "player/PowerContainerCmp.h"
 #include "player/PowerEvents.h"
-#include "puzzles/BlockCmp.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Entity.h"
 #include "world/Space.h"
@@ -153,14 +153,14 @@ void StrongPowerLogicCmp::OnCollisionPersisted(const CollisionPersistedEvent& ev
 
 bool StrongPowerLogicCmp::LiftBlock(const std::shared_ptr<Entity>& block)
 {
-    std::shared_ptr<BlockCmp> blockCmp = block ? block->getComponent<BlockCmp>() : nullptr;
+    std::shared_ptr<IPowerBlock> blockCmp = block ? FindPowerBlock(*block) : nullptr;
     if (!blockCmp)
     {
         detail::LogWarning("StrongPowerLogicCmp::LiftBlock", "\"", block ? block->getName().c_str() : "",
                            "\" is tagged \"Block\" but has no BlockCmp; it cannot be lifted.");
         return false;
     }
-    if (blockCmp->isLifted() || blockCmp->heavy)
+    if (blockCmp->isLifted() || blockCmp->isHeavy())
         return false;
     std::shared_ptr<Entity> owner = getOwner();
     StartMotion(block_motion, mBlockPosition, block->getTransform().getTranlation());
@@ -220,7 +220,7 @@ void StrongPowerLogicCmp::ReleaseBlock()
     std::shared_ptr<Entity> block = held_block.lock();
     if (!block)
         return;
-    std::shared_ptr<BlockCmp> blockCmp = block->getComponent<BlockCmp>();
+    std::shared_ptr<IPowerBlock> blockCmp = FindPowerBlock(*block);
     if (blockCmp && blockCmp->isLifted())
     {
         if (std::shared_ptr<RigidBodyCmp> body = block->getComponent<RigidBodyCmp>())

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/GameRegistration.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/RenderableCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "world/Entity.h"
 #include "world/Space.h"

@@ -9,6 +9,7 @@
 #include "core/Property.h"
 #include "core/RTTI.h"
 #include "framework/InterpolatedValues.h"
+#include "player/IPowerBlock.h"
 #include "puzzles/InteractiveObjectCmp.h"
 
 class ActiveMagneticFieldEvent;
@@ -47,7 +48,7 @@ struct PreCollisionUpdateEvent;
 // The required parts are looked up at logic start; each missing one is named in one warning and the
 // steps that need it are skipped. Registered properties: "heavy", "emit_feedback",
 // "fall_velocity_to_make_sound" (overrides under "class BlockCmp"). Main thread only.
-class BlockCmp : public InteractiveObjectCmp
+class BlockCmp : public InteractiveObjectCmp, public IPowerBlock
 {
 public:
     RTTI_DECLARE_TYPE;
@@ -69,13 +70,14 @@ public:
 
     // Picked up (lifted true) or let go; a let-go without a lifter tells the remembered lifter's strong
     // power to release the block.
-    void setLifted(bool lifted, const std::shared_ptr<Entity>& lifter);
+    void setLifted(bool lifted, const std::shared_ptr<Entity>& lifter) override;
     // The faint glow of the block the magnet aims at, its fade-out, and its instant reset.
-    void StartMagneticFeedback();
-    void StopMagneticFeedback();
+    void StartMagneticFeedback() override;
+    void StopMagneticFeedback() override;
     void ResetMagneticFeedback();
 
-    bool isLifted() const { return lifted; }
+    bool isLifted() const override { return lifted; }
+    bool isHeavy() const override { return heavy; }
     bool isAttached() const { return attached; }
     bool isBeingPushed() const { return being_pushed; }
     bool isHighlighted() const { return highlighted; }

@@ -2,8 +2,8 @@
 
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/lighting/LightCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "puzzles/ReactiveButtonCmp.h"
 #include "world/Entity.h"
 

@@ -9,7 +9,7 @@
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "world/Entity.h"
 #include "world/Space.h"
 

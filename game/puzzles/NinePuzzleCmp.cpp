@@ -5,13 +5,13 @@
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
+#include "framework/PuzzleEvents.h"
 #include "physics/BoxColliderCmp.h"
 #include "physics/CollisionCmp.h"
 #include "physics/CollisionEvents.h"
 #include "puzzles/CheckpointCmp.h"
 #include "puzzles/NinePuzzleCellCmp.h"
 #include "puzzles/NinePuzzleCubeCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(NinePuzzleCmp, InteractiveObjectCmp);

@@ -5,8 +5,8 @@
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
+#include "framework/PuzzleEvents.h"
 #include "physics/CollisionEvents.h"
-#include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(ReactiveTriggerCmp, InteractiveObjectCmp);

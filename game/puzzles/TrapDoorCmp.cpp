@@ -1,9 +1,9 @@
 #include "puzzles/TrapDoorCmp.h"
 
 #include "framework/GameRegistration.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "world/Entity.h"
 
 GAME_CLASS_TYPE(TrapDoorCmp, InteractiveObjectCmp);

@@ -10,7 +10,7 @@
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
-#include "player/PlayerEvents.h"
+#include "framework/PlayerEvents.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/Voice.h"
 #include "water/WaterAltarCmp.h"

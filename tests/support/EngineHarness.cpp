@@ -15,7 +15,7 @@
 #include "core/Setup.h"
 #include "core/Utils.h"
 #include "platform/FRC.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/audio/System.h"
 #include "world/ResourceManager.h"
@@ -89,7 +89,7 @@ void EngineHarness::UseLevelRunSettings(const Json::Value& overrides)
 
 void EngineHarness::MixAudioPerFrame()
 {
-    if (auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+    if (auto api = std::dynamic_pointer_cast<SoundAPIs::Audio::AudioAPI>(
             ISingleton<SoundSystem>::getInstance().getAPI()))
         api->getAudioSystem()->setFixedMixStep(mStepMs / 1000.0f);
 }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/Graphics.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/Voice.h"
 #include "sound/VoiceGroup.h"
@@ -35,7 +35,7 @@ TEST_F(SoundBackEndTest, EachFormatPlaysToItsEndWithOneCallbackFromInsideTheUpda
     {
         std::shared_ptr<Sound> sound = Load(c.file);
         ASSERT_NE(sound, nullptr);
-        auto* library = static_cast<SoundAPIs::Fmod::FmodSound&>(*sound).getAudioSound();
+        auto* library = static_cast<SoundAPIs::Audio::AudioSound&>(*sound).getAudioSound();
         unsigned frames = 0;
         library->getLength(&frames);
         const unsigned endUpdate = (frames + scStep - 1) / scStep;
@@ -286,7 +286,7 @@ TEST_F(SoundBackEndTest, ShutDownWithVoicesPlayingLeavesEveryHandleInert)
     Update(2);
 
     ISingleton<SoundSystem>::ShutdownInstance();
-    EXPECT_EQ(SoundAPIs::Fmod::FmodAPI::spInstance, nullptr);
+    EXPECT_EQ(SoundAPIs::Audio::AudioAPI::spInstance, nullptr);
     // Whatever was held outside stays usable and reaches no freed library object.
     for (const std::shared_ptr<Voice>& voice : {grouped, filtered, paused})
     {

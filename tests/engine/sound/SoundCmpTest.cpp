@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Memory.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundEmitterCmp.h"
 #include "sound/SoundListenerCmp.h"
 #include "sound/SoundSystem.h"
@@ -120,7 +120,7 @@ TEST_F(SoundCmpTest, AVoiceFollowsItsEntityInTheFrameItMoves)
     entity->getTransform().getTranlation() = glm::vec3(1.0f, 0.0f, 0.0f);
     Update();
     EXPECT_EQ(voice->getPosX(), 1.0f);
-    auto* channel = static_cast<SoundAPIs::Fmod::FmodVoice&>(*voice).getChannel();
+    auto* channel = static_cast<SoundAPIs::Audio::AudioVoice&>(*voice).getChannel();
     ASSERT_NE(channel, nullptr);
     Audio::Vector position;
     Audio::Vector velocity;

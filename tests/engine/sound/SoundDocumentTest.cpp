@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundImporter.h"
 #include "sound/SoundSystem.h"
 #include "sound/Voice.h"
@@ -69,18 +69,18 @@ TEST_F(SoundDocumentTest, DocumentsSetModesCurveVolumeAndLoop)
     {
         std::shared_ptr<Sound> sound = Load("beep.wav");
         ASSERT_NE(sound, nullptr);
-        auto& fmodSound = static_cast<SoundAPIs::Fmod::FmodSound&>(*sound);
+        auto& audioSound = static_cast<SoundAPIs::Audio::AudioSound&>(*sound);
         // A curve from before must not survive a refused one.
-        fmodSound.setRolloffCurve({{0.0f, 1.0f}, {1.0f, 1.0f}});
+        audioSound.setRolloffCurve({{0.0f, 1.0f}, {1.0f, 1.0f}});
         ConsoleCapture console;
         SoundImporter::ApplyMetaData(*sound, ParseJson(c.document), "beep.wav");
         const std::string log = console.Take();
         EXPECT_EQ(sound->getModes(), c.modes) << c.document;
         EXPECT_EQ(sound->getVolume(), c.volume) << c.document;
         EXPECT_EQ(sound->getLoopCount(), c.loop) << c.document;
-        EXPECT_EQ(fmodSound.getRolloffCurve(), c.curve) << c.document;
+        EXPECT_EQ(audioSound.getRolloffCurve(), c.curve) << c.document;
         int points = -1;
-        fmodSound.getAudioSound()->get3DCustomRolloff(nullptr, &points);
+        audioSound.getAudioSound()->get3DCustomRolloff(nullptr, &points);
         EXPECT_EQ(points, static_cast<int>(c.curve.size())) << c.document; // what the mixer uses
         if (c.logged)
         {
@@ -111,15 +111,15 @@ TEST_F(SoundDocumentTest, AudioFilesLoadAsResourcesWithTheirDocuments)
     resources.ScanAndCreateResources(folder.c_str());
 
     const auto get = [&](const char* name)
-    { return resources.get<SoundAPIs::Fmod::FmodSound>(name).getUnderlyingResource()->get(); };
-    std::shared_ptr<SoundAPIs::Fmod::FmodSound> plain = get("plain.wav");
+    { return resources.get<SoundAPIs::Audio::AudioSound>(name).getUnderlyingResource()->get(); };
+    std::shared_ptr<SoundAPIs::Audio::AudioSound> plain = get("plain.wav");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getModes(), 0x22u);
     EXPECT_EQ(plain->getVolume(), 1.0f);
     EXPECT_EQ(plain->getLoopCount(), -2);
 
     // "LOOP" without "loop": the sound has the bit, its voices do not loop.
-    std::shared_ptr<SoundAPIs::Fmod::FmodSound> looped = get("looped.wav");
+    std::shared_ptr<SoundAPIs::Audio::AudioSound> looped = get("looped.wav");
     ASSERT_NE(looped, nullptr);
     EXPECT_EQ(looped->getModes(), 0x26u);
     std::shared_ptr<Voice> voice = System().Play(std::shared_ptr<Sound>(looped), false);

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Memory.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/audio/System.h"
 #include "world/ResourceManager.h"
@@ -30,7 +30,7 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         ISingleton<ResourceManager>::InitializeInstance();
         ISingleton<SoundSystem>::InitializeInstance();
-        std::shared_ptr<SoundAPIs::Fmod::FmodAPI> api = Memory::MakeShared<SoundAPIs::Fmod::FmodAPI>();
+        std::shared_ptr<SoundAPIs::Audio::AudioAPI> api = Memory::MakeShared<SoundAPIs::Audio::AudioAPI>();
         mpAPI = api.get();
         mpAPI->getAudioSystem()->setFixedMixStep(0.016f);
         mpAPI->getAudioSystem()->setCaptureBuffer(&mMix);
@@ -82,6 +82,6 @@ protected:
     }
 
     static inline bool sInUpdate = false;
-    SoundAPIs::Fmod::FmodAPI* mpAPI = nullptr;
+    SoundAPIs::Audio::AudioAPI* mpAPI = nullptr;
     std::vector<float> mMix;
 };

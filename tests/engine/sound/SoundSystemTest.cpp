@@ -15,7 +15,7 @@
 
 #include "core/Memory.h"
 #include "core/Messaging.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/ISoundAPI.h"
 #include "sound/SoundCmp.h"
 #include "sound/SoundImporter.h"
@@ -195,15 +195,15 @@ TEST_F(SoundSystemTest, UpdateRunsComponentsThenTheBackEndThenReleasesFinishedVo
 TEST_F(SoundSystemTest, BackEndStartsWithoutAnAudioDevice)
 {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::shared_ptr<SoundAPIs::Fmod::FmodAPI> api = Memory::MakeShared<SoundAPIs::Fmod::FmodAPI>();
-    EXPECT_EQ(SoundAPIs::Fmod::FmodAPI::spInstance, api.get());
+    std::shared_ptr<SoundAPIs::Audio::AudioAPI> api = Memory::MakeShared<SoundAPIs::Audio::AudioAPI>();
+    EXPECT_EQ(SoundAPIs::Audio::AudioAPI::spInstance, api.get());
     EXPECT_EQ(api->getVoiceLimit(), 100u);
     EXPECT_EQ(api->LoadSound("missing.wav", 0x22), nullptr);
     System().InitializeAPI(api);
     api.reset();
     System().Update();
     ISingleton<SoundSystem>::ShutdownInstance(); // releases the back end
-    EXPECT_EQ(SoundAPIs::Fmod::FmodAPI::spInstance, nullptr);
+    EXPECT_EQ(SoundAPIs::Audio::AudioAPI::spInstance, nullptr);
 }
 
 TEST_F(SoundSystemTest, AudioFilesBecomeSoundResourcesUnloadedWithTheSystem)
@@ -215,16 +215,16 @@ TEST_F(SoundSystemTest, AudioFilesBecomeSoundResourcesUnloadedWithTheSystem)
     ResourceManager& resources = ISingleton<ResourceManager>::getInstance();
     resources.ScanAndCreateResources(folder.c_str());
     ResourceManager::ResourceCollection* sounds =
-        resources.getResourceCollection(SoundAPIs::Fmod::FmodSound::scType);
+        resources.getResourceCollection(SoundAPIs::Audio::AudioSound::scType);
     ASSERT_NE(sounds, nullptr);
     EXPECT_EQ(sounds->size(), 3u); // ".WAV" has no importer
 
     // A sound no file could give (these files hold no audio) is filed by hand.
-    resources.AddResource<SoundAPIs::Fmod::FmodSound>("b.wav",
-                                                      std::make_shared<SoundAPIs::Fmod::FmodSound>());
-    ASSERT_TRUE(resources.get(SoundAPIs::Fmod::FmodSound::scType, "b.wav")->isLoaded());
+    resources.AddResource<SoundAPIs::Audio::AudioSound>("b.wav",
+                                                        std::make_shared<SoundAPIs::Audio::AudioSound>());
+    ASSERT_TRUE(resources.get(SoundAPIs::Audio::AudioSound::scType, "b.wav")->isLoaded());
     ISingleton<SoundSystem>::ShutdownInstance();
-    EXPECT_FALSE(resources.get(SoundAPIs::Fmod::FmodSound::scType, "b.wav")->isLoaded());
+    EXPECT_FALSE(resources.get(SoundAPIs::Audio::AudioSound::scType, "b.wav")->isLoaded());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 
 #include "CutsceneLevel.h"
 #include "core/Property.h"
+#include "framework/PuzzleEvents.h"
 #include "physics/CollisionEvents.h"
-#include "puzzles/PuzzleEvents.h"
 #include "support/ConsoleCapture.h"
 
 class CameraLogicForwarderTest : public CutsceneLevel

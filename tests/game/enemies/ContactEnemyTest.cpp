@@ -10,9 +10,9 @@
 #include "enemies/EnemyEvents.h"
 #include "enemies/HurtingEnemyCmp.h"
 #include "enemies/PushingEnemyCmp.h"
+#include "framework/PlayerEvents.h"
 #include "physics/CollisionEvents.h"
 #include "physics/RigidBodyCmp.h"
-#include "player/PlayerEvents.h"
 #include "player/PlayerHealthCmp.h"
 #include "player/PowerContainerCmp.h"
 

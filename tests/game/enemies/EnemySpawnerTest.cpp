@@ -13,7 +13,7 @@
 #include "enemies/EnemySpawnerCmp.h"
 #include "enemies/ShooterEnemyBehaviorCmp.h"
 #include "enemies/SpearEnemyBehaviorCmp.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "support/ConsoleCapture.h"
 
 class EnemySpawnerTest : public EnemyTestLevel

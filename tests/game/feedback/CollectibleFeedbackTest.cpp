@@ -8,10 +8,10 @@
 #include "feedback/FeedbackEvents.h"
 #include "feedback/PlayerCollFeedbackCmp.h"
 #include "feedback/PlayerInRoomCmp.h"
+#include "framework/PuzzleEvents.h"
 #include "gfx/ParticleSystemCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "puzzles/CollectibleContainerCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "support/ConsoleCapture.h"
 
 class CollectibleFeedbackTest : public FeedbackTestLevel

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "support/LevelTest.h"
 #include "support/TempDataFolder.h"
 #include "world/Entity.h"

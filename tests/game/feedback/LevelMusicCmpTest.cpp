@@ -10,7 +10,7 @@
 #include "feedback/LevelMusicCmp.h"
 #include "frontend/PauseMenuCmp.h"
 #include "game/water/WaterTestLevel.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/Voice.h"
 #include "sound/VoiceGroup.h"
@@ -44,7 +44,7 @@ public:
 private:
     static Audio::System* System()
     {
-        auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(
+        auto api = std::dynamic_pointer_cast<SoundAPIs::Audio::AudioAPI>(
             ISingleton<SoundSystem>::getInstance().getAPI());
         return api ? api->getAudioSystem() : nullptr;
     }

@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
+#include "app/SceneEvents.h"
 #include "core/Listener.h"
 #include "core/Messaging.h"
 #include "core/Utils.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
+#include "framework/PlayerEvents.h"
 #include "frontend/IntroLogoCmp.h"
 #include "frontend/LanguageEvents.h"
 #include "frontend/SceneTransitionCmp.h"
@@ -26,9 +28,7 @@
 #include "gfx/GraphicsEvents.h"
 #include "gfx/Layer.h"
 #include "gfx/TextCmp.h"
-#include "player/PlayerEvents.h"
 #include "platform/GLFunctions.h"
-#include "app/SceneEvents.h"
 #include "support/EngineHarness.h"
 #include "support/FrameReadback.h"
 #include "support/JsonText.h"

@@ -28,7 +28,7 @@
 #include "gfx/TextCmp.h"
 #include "platform/FRC.h"
 #include "platform/Window.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/SoundSystem.h"
 #include "sound/audio/System.h"
 #include "sound/VoiceGroup.h"
@@ -368,7 +368,7 @@ TEST_F(SettingsMenuTest, MusicAndMasterVolumesAreHeardInTheMix)
     Start("main.scene");
     engine->MixAudioPerFrame();
     SoundSystem& sound = ISingleton<SoundSystem>::getInstance();
-    auto api = std::dynamic_pointer_cast<SoundAPIs::Fmod::FmodAPI>(sound.getAPI());
+    auto api = std::dynamic_pointer_cast<SoundAPIs::Audio::AudioAPI>(sound.getAPI());
     ASSERT_TRUE(api);
     std::vector<float> mix;
     api->getAudioSystem()->setCaptureBuffer(&mix);

@@ -12,10 +12,10 @@
 #include "anim/AnimationCmp.h"
 #include "core/Listener.h"
 #include "core/Messaging.h"
+#include "framework/PuzzleEvents.h"
 #include "hazards/FinalDoorCmp.h"
 #include "physics/CollisionCmp.h"
 #include "puzzles/CollectibleContainerCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "sound/Voice.h"
 #include "support/JsonText.h"
 

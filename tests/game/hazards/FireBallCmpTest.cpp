@@ -11,11 +11,11 @@
 
 #include "FireballTestLevel.h"
 #include "core/Random.h"
-#include "feedback/WailerCmp.h"
+#include "framework/PlayerEvents.h"
+#include "framework/WailerCmp.h"
 #include "hazards/FireBallLogicCmp.h"
 #include "hazards/FireBallMovementCmp.h"
 #include "physics/CollisionCmp.h"
-#include "player/PlayerEvents.h"
 #include "sound/Voice.h"
 #include "world/Transform3D.h"
 

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Memory.h"
+#include "framework/PuzzleEvents.h"
 #include "physics/CollisionEvents.h"
 #include "player/PlayerHealthCmp.h"
-#include "puzzles/PuzzleEvents.h"
 #include "support/ConsoleCapture.h"
 #include "support/JsonText.h"
 #include "support/LevelTest.h"

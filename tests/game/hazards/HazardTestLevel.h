@@ -14,8 +14,8 @@
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
 
+#include "framework/PuzzleEvents.h"
 #include "physics/CollisionEvents.h"
-#include "puzzles/PuzzleEvents.h"
 #include "support/LevelTest.h"
 #include "support/TempDataFolder.h"
 #include "world/Entity.h"

@@ -2,9 +2,9 @@
 
 #include "PlayerTestLevel.h"
 #include "anim/AnimationEvents.h"
-#include "feedback/PlayerLifeEmissiveCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "gfx/lighting/PointLightCmp.h"
+#include "player/PlayerLifeEmissiveCmp.h"
 #include "player/PlayerLightCmp.h"
 
 #include "world/Space.h"

@@ -2,7 +2,7 @@
 // its pick sound, goes silent and hidden, and after a checkpoint and a restart it is gone while the power
 // comes back from the container's record.
 
-#include "feedback/WailerCmp.h"
+#include "framework/WailerCmp.h"
 #include "game/puzzles/CheckpointTestLevel.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionCmp.h"

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "CheckpointTestLevel.h"
-#include "feedback/WailerCmp.h"
+#include "framework/PuzzleEvents.h"
+#include "framework/WailerCmp.h"
 #include "gfx/RenderableCmp.h"
 #include "physics/CollisionCmp.h"
 #include "puzzles/CollectibleCmp.h"
 #include "puzzles/CollectibleContainerCmp.h"
-#include "puzzles/PuzzleEvents.h"
 
 namespace
 {

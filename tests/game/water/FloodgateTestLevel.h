@@ -19,7 +19,7 @@
 #include "core/Listener.h"
 #include "core/Messaging.h"
 #include "framework/GameEvents.h"
-#include "puzzles/PuzzleEvents.h"
+#include "framework/PuzzleEvents.h"
 #include "support/EngineHarness.h"
 #include "support/LevelTest.h"
 #include "support/TempDataFolder.h"

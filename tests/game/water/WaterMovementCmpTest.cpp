@@ -9,10 +9,10 @@
 
 #include "WaterTestLevel.h"
 #include "framework/CheckpointRecords.h"
+#include "framework/PlayerEvents.h"
 #include "physics/RigidBodyCmp.h"
-#include "support/ConsoleCapture.h"
-#include "player/PlayerEvents.h"
 #include "sound/Voice.h"
+#include "support/ConsoleCapture.h"
 #include "water/WaterAltarCmp.h"
 #include "water/WaterMovementCmp.h"
 

@@ -1,4 +1,4 @@
-#include "feedback/PlayerLifeEmissiveCmp.h"
+#include "player/PlayerLifeEmissiveCmp.h"
 
 #include "framework/GameRegistration.h"
 #include "gfx/RenderableCmp.h"

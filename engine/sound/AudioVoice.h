@@ -10,19 +10,19 @@ class Channel;
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-// FmodVoice: a voice on an audio-library channel; the channel is null once the voice stopped (or the
+// AudioVoice: a voice on an audio-library channel; the channel is null once the voice stopped (or the
 // back end shut down), and then every back-end operation does nothing. Destroying it stops it first.
-// Made by FmodAPI::PlaySound. Main thread only.
-class FmodVoice : public Voice
+// Made by AudioAPI::PlaySound. Main thread only.
+class AudioVoice : public Voice
 {
 public:
     RTTI_DECLARE_TYPE;
 
-    FmodVoice(Audio::Channel* channel, const unsigned int& modes, bool paused);
-    ~FmodVoice() override;
+    AudioVoice(::Audio::Channel* channel, const unsigned int& modes, bool paused);
+    ~AudioVoice() override;
 
     bool isValid() const override { return mpChannel != nullptr; }
     void apply3DPosition(float oldX, float oldY, float oldZ, float x, float y, float z) override;
@@ -35,13 +35,13 @@ public:
     // With no channel nothing at all; otherwise records the count and re-applies loop count and modes.
     void setLoopCount(int count) override;
 
-    Audio::Channel* getChannel() const { return mpChannel; }
+    ::Audio::Channel* getChannel() const { return mpChannel; }
     // Drops the channel without running the end callback (the back end is shutting down).
     void ForgetChannel();
 
 private:
-    Audio::Channel* mpChannel;
+    ::Audio::Channel* mpChannel;
 };
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

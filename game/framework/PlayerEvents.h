@@ -1,7 +1,8 @@
 #pragma once
 // The character's events: its death, sent globally with Messaging::trigger_event by its health
 // component, and the passing of control between the protagonist and the minion, queued with
-// Messaging::push_event.
+// Messaging::push_event. They live in the framework because the cameras, which stand below the player,
+// hear the death and pass control, and hazards, enemies, water and the front end send or hear the rest.
 
 #include <memory>
 

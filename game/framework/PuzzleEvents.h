@@ -1,5 +1,6 @@
 #pragma once
-// The activation signal of the puzzle network.
+// The activation signal of the puzzle network. It lives in the framework because cameras, hazards,
+// enemies, water and feedback send or answer it as well as the puzzles.
 
 #include <memory>
 

@@ -14,22 +14,22 @@ class Sound;
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-// FmodSound: the back end's sound, the content type of sound resources: an audio-library sound (null
+// AudioSound: the back end's sound, the content type of sound resources: an audio-library sound (null
 // when none was loaded, or once the back end has shut down) and the roll-off points last handed to it.
 // Mode and loop changes go to the library sound at once. Destroying it releases the library sound.
-// Made by FmodAPI::LoadSound. Main thread only.
-class FmodSound : public Sound
+// Made by AudioAPI::LoadSound. Main thread only.
+class AudioSound : public Sound
 {
 public:
     RTTI_DECLARE_TYPE;
 
-    explicit FmodSound(Audio::Sound* sound = nullptr, const unsigned int& modes = 0x22);
-    ~FmodSound() override;
-    FmodSound(const FmodSound&) = delete;
-    FmodSound& operator=(const FmodSound&) = delete;
+    explicit AudioSound(::Audio::Sound* sound = nullptr, const unsigned int& modes = 0x22);
+    ~AudioSound() override;
+    AudioSound(const AudioSound&) = delete;
+    AudioSound& operator=(const AudioSound&) = delete;
 
     void setModes(const unsigned int& modes) override;
     void addModes(const unsigned int& modes) override;
@@ -43,16 +43,16 @@ public:
 
     // The curve as (distance, volume) pairs.
     std::vector<std::pair<float, float>> getRolloffCurve() const;
-    Audio::Sound* getAudioSound() const { return mpSound; }
+    ::Audio::Sound* getAudioSound() const { return mpSound; }
     // Drops the library sound without a library call (the back end is shutting down).
     void ForgetAudioSound() { mpSound = nullptr; }
 
 private:
     void ApplyModes();
 
-    Audio::Sound* mpSound;
-    std::vector<Audio::Vector> mRolloff;
+    ::Audio::Sound* mpSound;
+    std::vector<::Audio::Vector> mRolloff;
 };
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

@@ -12,21 +12,23 @@ class ChannelGroup;
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-// FmodVoiceGroup: a voice group on an audio-library channel group (null once destroyed or once the back
-// end shut down). Destroying it releases the channel group. Made by FmodAPI::CreateVoiceGroup. Main
+// AudioVoiceGroup: a voice group on an audio-library channel group (null once destroyed or once the back
+// end shut down). Destroying it releases the channel group. Made by AudioAPI::CreateVoiceGroup. Main
 // thread only.
-class FmodVoiceGroup : public VoiceGroup
+class AudioVoiceGroup : public VoiceGroup
 {
 public:
     RTTI_DECLARE_TYPE;
 
-    FmodVoiceGroup(const std::string& name, Audio::ChannelGroup* group) : VoiceGroup(name), mpGroup(group) {}
-    ~FmodVoiceGroup() override;
-    FmodVoiceGroup(const FmodVoiceGroup&) = delete;
-    FmodVoiceGroup& operator=(const FmodVoiceGroup&) = delete;
+    AudioVoiceGroup(const std::string& name, ::Audio::ChannelGroup* group) : VoiceGroup(name), mpGroup(group)
+    {
+    }
+    ~AudioVoiceGroup() override;
+    AudioVoiceGroup(const AudioVoiceGroup&) = delete;
+    AudioVoiceGroup& operator=(const AudioVoiceGroup&) = delete;
 
     bool isValid() const override { return mpGroup != nullptr; }
     void applyVolume(float volume) override;
@@ -35,15 +37,15 @@ public:
     void AttachVoice(std::shared_ptr<Voice> voice) override;
     void DetachVoice(std::shared_ptr<Voice> voice) override;
 
-    Audio::ChannelGroup* getChannelGroup() const { return mpGroup; }
+    ::Audio::ChannelGroup* getChannelGroup() const { return mpGroup; }
     // Releases the channel group (when there is one) and forgets it.
     void ReleaseChannelGroup();
     // Drops the channel group without a library call (the back end is shutting down).
     void ForgetChannelGroup() { mpGroup = nullptr; }
 
 private:
-    Audio::ChannelGroup* mpGroup;
+    ::Audio::ChannelGroup* mpGroup;
 };
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

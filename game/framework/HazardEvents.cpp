@@ -1,4 +1,4 @@
-#include "hazards/HazardEvents.h"
+#include "framework/HazardEvents.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "feedback/WailerCmp.h"
+#include "framework/WailerCmp.h"
 
 #include "core/Console.h"
 #include "framework/GameRegistration.h"

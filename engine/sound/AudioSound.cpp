@@ -1,51 +1,51 @@
-#include "sound/FmodSound.h"
+#include "sound/AudioSound.h"
 
 #include "core/Console.h"
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/audio/Sound.h"
 #include "world/TResourceImporter.h"
 
-RTTI_DEFINE_TYPE(SoundAPIs::Fmod::FmodSound, "class SoundAPIs::Fmod::FmodSound", Sound);
-RESOURCE_DEFINE_TYPES(SoundAPIs::Fmod::FmodSound, "class SoundAPIs::Fmod::FmodSound");
+RTTI_DEFINE_TYPE(SoundAPIs::Audio::AudioSound, "class SoundAPIs::Audio::AudioSound", Sound);
+RESOURCE_DEFINE_TYPES(SoundAPIs::Audio::AudioSound, "class SoundAPIs::Audio::AudioSound");
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-FmodSound::FmodSound(Audio::Sound* sound, const unsigned int& modes) : Sound(modes), mpSound(sound) {}
+AudioSound::AudioSound(::Audio::Sound* sound, const unsigned int& modes) : Sound(modes), mpSound(sound) {}
 
-FmodSound::~FmodSound()
+AudioSound::~AudioSound()
 {
     if (mpSound)
         mpSound->release();
 }
 
-void FmodSound::ApplyModes()
+void AudioSound::ApplyModes()
 {
     if (mpSound)
-        mpSound->setMode(FmodAPI::TranslateModes(mModes));
+        mpSound->setMode(AudioAPI::TranslateModes(mModes));
 }
 
-void FmodSound::setModes(const unsigned int& modes)
+void AudioSound::setModes(const unsigned int& modes)
 {
     Sound::setModes(modes);
     ApplyModes();
 }
 
-void FmodSound::addModes(const unsigned int& modes)
+void AudioSound::addModes(const unsigned int& modes)
 {
     Sound::addModes(modes);
     ApplyModes();
 }
 
-void FmodSound::removeModes(const unsigned int& modes)
+void AudioSound::removeModes(const unsigned int& modes)
 {
     Sound::removeModes(modes);
     ApplyModes();
 }
 
-void FmodSound::setLoopCount(int count)
+void AudioSound::setLoopCount(int count)
 {
     if (count == mLoopCount)
         return;
@@ -58,16 +58,16 @@ void FmodSound::setLoopCount(int count)
         mpSound->setLoopCount(count); // -2 is refused by the library: the mode already says "no loop"
 }
 
-void FmodSound::setRolloffCurve(const std::vector<std::pair<float, float>>& points)
+void AudioSound::setRolloffCurve(const std::vector<std::pair<float, float>>& points)
 {
     if (!mpSound)
         return;
-    std::vector<Audio::Vector> vectors;
+    std::vector<::Audio::Vector> vectors;
     vectors.reserve(points.size());
     for (const std::pair<float, float>& point : points)
-        vectors.push_back(Audio::Vector{point.first, point.second, 0.0f});
+        vectors.push_back(::Audio::Vector{point.first, point.second, 0.0f});
     if (mpSound->set3DCustomRolloff(vectors.empty() ? nullptr : vectors.data(),
-                                    static_cast<int>(vectors.size())) != Audio::OK)
+                                    static_cast<int>(vectors.size())) != ::Audio::OK)
     {
         // A refused curve leaves the sound with none, not with an older one.
         detail::LogLine("Error trying to set rolloffs.");
@@ -78,13 +78,13 @@ void FmodSound::setRolloffCurve(const std::vector<std::pair<float, float>>& poin
     mRolloff = std::move(vectors);
 }
 
-std::vector<std::pair<float, float>> FmodSound::getRolloffCurve() const
+std::vector<std::pair<float, float>> AudioSound::getRolloffCurve() const
 {
     std::vector<std::pair<float, float>> points;
-    for (const Audio::Vector& point : mRolloff)
+    for (const ::Audio::Vector& point : mRolloff)
         points.emplace_back(point.x, point.y);
     return points;
 }
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

@@ -1,5 +1,6 @@
 #pragma once
-// The hazards' events.
+// The hazards' events. They live in the framework because the player, which stands below the hazards,
+// answers the explosion, and the enemies send and answer the others.
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,7 @@
 #include <json/reader.h>
 
 #include "core/ISingleton.h"
-#include "feedback/WailerCmp.h"
+#include "framework/WailerCmp.h"
 #include "game/water/WaterTestLevel.h"
 #include "sound/Voice.h"
 #include "support/ConsoleCapture.h"

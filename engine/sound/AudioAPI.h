@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "sound/FmodSound.h"
-#include "sound/FmodVoice.h"
-#include "sound/FmodVoiceGroup.h"
+#include "sound/AudioSound.h"
+#include "sound/AudioVoice.h"
+#include "sound/AudioVoiceGroup.h"
 #include "sound/ISoundAPI.h"
 
 namespace Audio
@@ -20,10 +20,10 @@ class System;
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-// FmodAPI: the engine's audio back end on the project's audio library (sound/audio): created by the
+// AudioAPI: the engine's audio back end on the project's audio library (sound/audio): created by the
 // application as a shared object just before the sound system, which holds it until its own destruction.
 // The constructor starts the library at 48000 Hz stereo with 100 channels, sets the listener and creates
 // the reverb zone; a failure throws SoundSystemException of kind 0. A machine without an audio device
@@ -31,16 +31,17 @@ namespace Fmod
 // the end-of-sound hook stops the voice of the ended channel there. The destructor makes every voice,
 // group and sound it made inert (their library objects go with the library) and never throws: a
 // failed shut-down logs "An error ocurred during the shutdown.". Main thread only.
-class FmodAPI : public ISoundAPI
+// The back end's namespace, SoundAPIs::Audio, carries the library's name; inside it the library is ::Audio.
+class AudioAPI : public ISoundAPI
 {
 public:
     static constexpr unsigned scVoiceLimit = 100;
     static constexpr int scSampleRate = 48000;
 
-    FmodAPI();
-    ~FmodAPI() override;
-    FmodAPI(const FmodAPI&) = delete;
-    FmodAPI& operator=(const FmodAPI&) = delete;
+    AudioAPI();
+    ~AudioAPI() override;
+    AudioAPI(const AudioAPI&) = delete;
+    AudioAPI& operator=(const AudioAPI&) = delete;
 
     // Engine mode flags to the library's mode bits.
     static unsigned TranslateModes(unsigned modes);
@@ -78,40 +79,40 @@ public:
     void AddEffectToVoice(const std::shared_ptr<Voice>& voice, SoundEffectType effect) override;
 
     // The library system (tests use its fixed-step and capture switches).
-    Audio::System* getAudioSystem() const { return mpSystem; }
+    ::Audio::System* getAudioSystem() const { return mpSystem; }
     // The voices started and not yet released, in start order.
-    const std::vector<std::shared_ptr<FmodVoice>>& getVoices() const { return mVoices; }
+    const std::vector<std::shared_ptr<AudioVoice>>& getVoices() const { return mVoices; }
     // The shared effect of a number (null while no voice carries it) and its count of voices.
-    Audio::DSP* getEffectDSP(unsigned effect) const { return effect < 33 ? mEffects[effect].dsp : nullptr; }
+    ::Audio::DSP* getEffectDSP(unsigned effect) const { return effect < 33 ? mEffects[effect].dsp : nullptr; }
     int getEffectUses(unsigned effect) const { return effect < 33 ? mEffects[effect].uses : 0; }
 
     // The one instance, or null.
-    static FmodAPI* spInstance;
+    static AudioAPI* spInstance;
 
 private:
     struct Effect
     {
-        Audio::DSP* dsp = nullptr;
+        ::Audio::DSP* dsp = nullptr;
         int uses = 0;
     };
 
     void ReverbProblem(int result) const;
     void Shutdown() noexcept;
 
-    Audio::System* mpSystem = nullptr;
+    ::Audio::System* mpSystem = nullptr;
     unsigned mVoiceLimit = 0;
     float mListenerPos[3] = {0.0f, 0.0f, 0.0f};
     float mListenerForward[3] = {0.0f, 0.0f, 1.0f};
     float mListenerUp[3] = {0.0f, 1.0f, 0.0f};
-    std::vector<std::shared_ptr<FmodVoice>> mVoices;
-    Audio::Reverb3D* mpReverb = nullptr;
+    std::vector<std::shared_ptr<AudioVoice>> mVoices;
+    ::Audio::Reverb3D* mpReverb = nullptr;
     Effect mEffects[33];
 
     // Everything handed out, so that shut-down can make the survivors inert.
-    std::vector<std::weak_ptr<FmodVoice>> mMadeVoices;
-    std::vector<std::weak_ptr<FmodVoiceGroup>> mMadeGroups;
-    std::vector<std::weak_ptr<FmodSound>> mMadeSounds;
+    std::vector<std::weak_ptr<AudioVoice>> mMadeVoices;
+    std::vector<std::weak_ptr<AudioVoiceGroup>> mMadeGroups;
+    std::vector<std::weak_ptr<AudioSound>> mMadeSounds;
 };
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

@@ -5,7 +5,7 @@
 
 #include "core/Factory.h"
 #include "core/RTTI.h"
-#include "feedback/SoundLogicCmp.h"
+#include "framework/SoundLogicCmp.h"
 
 class Voice;
 

@@ -1,4 +1,4 @@
-#include "feedback/SoundLogicCmp.h"
+#include "framework/SoundLogicCmp.h"
 
 #include "framework/GameRegistration.h"
 

@@ -1,55 +1,55 @@
-#include "sound/FmodVoice.h"
+#include "sound/AudioVoice.h"
 
-#include "sound/FmodAPI.h"
+#include "sound/AudioAPI.h"
 #include "sound/audio/Channel.h"
 
-RTTI_DEFINE_TYPE(SoundAPIs::Fmod::FmodVoice, "class SoundAPIs::Fmod::FmodVoice", Voice);
+RTTI_DEFINE_TYPE(SoundAPIs::Audio::AudioVoice, "class SoundAPIs::Audio::AudioVoice", Voice);
 
 namespace SoundAPIs
 {
-namespace Fmod
+namespace Audio
 {
 
-FmodVoice::FmodVoice(Audio::Channel* channel, const unsigned int& modes, bool paused)
+AudioVoice::AudioVoice(::Audio::Channel* channel, const unsigned int& modes, bool paused)
     : Voice(modes, paused), mpChannel(channel)
 {
     if (mpChannel)
-        mpChannel->setMode(FmodAPI::TranslateModes(modes));
+        mpChannel->setMode(AudioAPI::TranslateModes(modes));
 }
 
-FmodVoice::~FmodVoice()
+AudioVoice::~AudioVoice()
 {
     Stop();
 }
 
-void FmodVoice::apply3DPosition(float oldX, float oldY, float oldZ, float x, float y, float z)
+void AudioVoice::apply3DPosition(float oldX, float oldY, float oldZ, float x, float y, float z)
 {
     if (!mpChannel)
         return;
-    const Audio::Vector position{x, y, z};
-    const Audio::Vector velocity{x - oldX, y - oldY, z - oldZ};
+    const ::Audio::Vector position{x, y, z};
+    const ::Audio::Vector velocity{x - oldX, y - oldY, z - oldZ};
     mpChannel->set3DAttributes(&position, &velocity);
 }
 
-void FmodVoice::applyPause(bool paused)
+void AudioVoice::applyPause(bool paused)
 {
     if (mpChannel)
         mpChannel->setPaused(paused);
 }
 
-void FmodVoice::applyPan(float pan)
+void AudioVoice::applyPan(float pan)
 {
     if (mpChannel)
         mpChannel->setPan(pan);
 }
 
-void FmodVoice::applyVolume(float volume)
+void AudioVoice::applyVolume(float volume)
 {
     if (mpChannel)
         mpChannel->setVolume(volume);
 }
 
-void FmodVoice::StopPlayback()
+void AudioVoice::StopPlayback()
 {
     if (!mpChannel)
         return;
@@ -57,15 +57,15 @@ void FmodVoice::StopPlayback()
     mpChannel = nullptr;
 }
 
-void FmodVoice::setModes(const unsigned int& modes)
+void AudioVoice::setModes(const unsigned int& modes)
 {
     if (!mpChannel)
         return;
     mModes = modes;
-    mpChannel->setMode(FmodAPI::TranslateModes(modes));
+    mpChannel->setMode(AudioAPI::TranslateModes(modes));
 }
 
-void FmodVoice::setLoopCount(int count)
+void AudioVoice::setLoopCount(int count)
 {
     if (!mpChannel)
         return;
@@ -78,15 +78,15 @@ void FmodVoice::setLoopCount(int count)
             Voice::addModes(SoundModes::LOOP);
     }
     mpChannel->setLoopCount(count == -1 || count == -2 ? -1 : count);
-    mpChannel->setMode(FmodAPI::TranslateModes(mModes));
+    mpChannel->setMode(AudioAPI::TranslateModes(mModes));
 }
 
-void FmodVoice::ForgetChannel()
+void AudioVoice::ForgetChannel()
 {
     if (mpChannel)
         mpChannel->stop();
     mpChannel = nullptr;
 }
 
-} // namespace Fmod
+} // namespace Audio
 } // namespace SoundAPIs

@@ -1,4 +1,4 @@
-#include "player/PlayerEvents.h"
+#include "framework/PlayerEvents.h"
 
 #include "core/Messaging.h"
 
