@@ -1,10 +1,14 @@
-// The second demo level: the sandbox's exit teleport leads into it, and it holds the minion, its altars,
-// the limbo, a connection end and the nine-cell board with its cubes, loaded without a warning.
+// The second demo level: the sandbox's exit teleport leads into it (a key held through the change does not
+// act in it until pressed again), and it holds the minion, its altars, the limbo, a connection end and the
+// nine-cell board with its cubes, loaded without a warning.
 
 #include <memory>
 #include <string>
 
+#include <SDL_keycode.h>
 #include <SDL_mouse.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
@@ -44,8 +48,28 @@ TEST(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     protagonist->getTransform().getTranlation() = exit->getTransform().getTranlation();
     protagonist->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
     const std::size_t logStart = engine.LogSinceStart().size();
+    // The player walks on (W held) as the exit fires.
+    ScriptedInput::KeyDown(SDLK_w);
     ASSERT_TRUE(engine.RunUntil([&] { return sceneName() == "level1_mid_room"; }, 200));
     engine.RunFrames(2);
+
+    // W held through the change does not walk the new level's protagonist off its start; pressed again it
+    // does.
+    protagonist = engine.FindByName("Dirozurad_feet");
+    ASSERT_TRUE(protagonist);
+    const auto walked = [&, start = protagonist->getTransform().getTranlation()]
+    {
+        const glm::vec3 offset = protagonist->getTransform().getTranlation() - start;
+        return glm::length(glm::vec2(offset.x, offset.z));
+    };
+    engine.RunFrames(30);
+    EXPECT_LT(walked(), 0.05f) << "W still held from the sandbox";
+    ScriptedInput::KeyUp(SDLK_w);
+    engine.RunFrames(1);
+    ScriptedInput::KeyDown(SDLK_w);
+    engine.RunFrames(30);
+    ScriptedInput::KeyUp(SDLK_w);
+    EXPECT_GT(walked(), 1.0f) << "W pressed again";
 
     std::shared_ptr<Entity> minion = engine.FindByName("Minion_feet");
     ASSERT_TRUE(minion);
