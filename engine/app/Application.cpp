@@ -214,6 +214,9 @@ void Application::BeginSceneRun()
         SceneOf(mNextScene).Load();
         mPrevScene = mCurrScene;
         mCurrScene = mNextScene;
+        // A key held at the end of the old scene (the walk onto an exit pad) must not act in the new one.
+        if (Input::hasInstance())
+            Input::getInstance().IgnoreHeldButtons();
     }
     SceneOf(mCurrScene).Init();
     detail::LogLine("Scene '", PeekSceneName(mCurrScene), change ? "' started." : "' restarted.");

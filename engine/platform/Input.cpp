@@ -128,6 +128,10 @@ void Input::Initialize()
     mAxis.fill(0);
     mLastReportedAxis.fill(0);
     mTriggerState.fill(kUp);
+    mIgnoredKeyboard.fill(false);
+    mIgnoredMouse.fill(false);
+    mIgnoredController.fill(false);
+    mIgnoredTrigger.fill(false);
 }
 
 // Actions ----------------------------------------------------------------------------------------------
@@ -303,7 +307,7 @@ bool Input::ProcessInputEvent(const SDL_Event& event)
     {
         const int scancode = static_cast<int>(event.key.keysym.scancode);
         if (InRange(scancode, scMaxKeyboardKeys))
-            mKeyboard[scancode] = event.type == SDL_KEYDOWN ? kHeld : kUp;
+            SetButton(mKeyboard[scancode], mIgnoredKeyboard[scancode], event.type == SDL_KEYDOWN);
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -326,7 +330,8 @@ bool Input::ProcessInputEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (event.button.button < scMaxMouseButtons)
-            mMouse[event.button.button] = event.type == SDL_MOUSEBUTTONDOWN ? kHeld : kUp;
+            SetButton(mMouse[event.button.button], mIgnoredMouse[event.button.button],
+                      event.type == SDL_MOUSEBUTTONDOWN);
         return true;
     case SDL_MOUSEWHEEL:
         mMouseWheel = event.wheel.y;
@@ -351,7 +356,8 @@ bool Input::ProcessInputEvent(const SDL_Event& event)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (event.cbutton.button < scMaxControllerButtons)
-            mController[event.cbutton.button] = event.type == SDL_CONTROLLERBUTTONDOWN ? kHeld : kUp;
+            SetButton(mController[event.cbutton.button], mIgnoredController[event.cbutton.button],
+                      event.type == SDL_CONTROLLERBUTTONDOWN);
         return true;
     case SDL_CONTROLLERDEVICEADDED:
         ProcessControllerAdded();
@@ -426,7 +432,14 @@ void Input::Update(bool queueEvents)
     {
         const int code = scTriggerCodeBase + axis;
         std::uint8_t& state = mTriggerState[axis];
-        if (PerOne(mAxis[axis]) * 100.0f > Thresholdfloat)
+        const bool down = PerOne(mAxis[axis]) * 100.0f > Thresholdfloat;
+        if (mIgnoredTrigger[axis])
+        {
+            // Held through IgnoreHeldButtons: up until it is let go.
+            mIgnoredTrigger[axis] = down;
+            continue;
+        }
+        if (down)
         {
             if (state == kUp)
             {
@@ -442,6 +455,41 @@ void Input::Update(bool queueEvents)
             QueueKeyUp(code, KeyType::Controller);
         }
     }
+}
+
+void Input::IgnoreHeldButtons()
+{
+    const auto ignore = [](auto& current, auto& previous, auto& ignored)
+    {
+        for (std::size_t i = 0; i < current.size(); ++i)
+            if (current[i] > kUp)
+            {
+                // Previous up as well: the release then queues no key-up for a press this scene never saw.
+                current[i] = kUp;
+                previous[i] = kUp;
+                ignored[i] = true;
+            }
+    };
+    ignore(mKeyboard, mPrevKeyboard, mIgnoredKeyboard);
+    ignore(mMouse, mPrevMouse, mIgnoredMouse);
+    ignore(mController, mPrevController, mIgnoredController);
+    for (int axis : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+        if (mTriggerState[axis] > kUp)
+        {
+            mTriggerState[axis] = kUp;
+            mIgnoredTrigger[axis] = true;
+        }
+}
+
+void Input::SetButton(std::uint8_t& state, bool& ignored, bool down)
+{
+    if (!down)
+    {
+        ignored = false;
+        state = kUp;
+    }
+    else if (!ignored)
+        state = kHeld;
 }
 
 void Input::AdvanceButton(std::uint8_t& current, std::uint8_t& previous, int code, KeyType device)

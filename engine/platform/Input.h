@@ -29,6 +29,9 @@ class ScriptedInput;
 // frame's first event flush. Game code asks CheckAction once a frame. A button state is 0 up, 1 held,
 // 2 went down in this frame; a key pressed and released between two updates leaves no trace.
 //
+// At a scene change the application calls IgnoreHeldButtons: a button held through it reads up (and sends
+// no key event, its platform repeats included) until it is released; the next press acts as usual.
+//
 // Created by the application after graphics; InitializeActions runs once after the data folder is
 // scanned. Every query range-checks its code and reads false / 0 without an instance. Main thread only.
 class Input : public ISingleton<Input>, public Messaging::Listener
@@ -70,6 +73,10 @@ public:
     // Advances every button (keyboard by scancode, mouse, controller, triggers) and queues the key
     // events in that order. queueEvents false: only the Application... events are queued.
     void Update(bool queueEvents);
+
+    // Every key, mouse button, controller button and trigger held now reads up, and queues no event, until
+    // the platform reports it released.
+    void IgnoreHeldButtons();
 
     void setInputActive(bool active) { mbKeyboardActive = active; }
     void setMouseInputActive(bool active) { mbMouseActive = active; }
@@ -141,6 +148,8 @@ private:
     void SetControllerEventsEnabled(bool enabled);
 
     void AdvanceButton(std::uint8_t& current, std::uint8_t& previous, int code, KeyType device);
+    // The state of a button after a platform down or up: an ignored button stays up until its release.
+    static void SetButton(std::uint8_t& state, bool& ignored, bool down);
     void QueueKeyDown(int code, KeyType device);
     void QueueKeyUp(int code, KeyType device);
     bool IsBindingSatisfied(const ActionBinding& binding) const;
@@ -166,6 +175,11 @@ private:
     std::array<int, scMaxControllerAxis> mAxis{};
     std::array<int, scMaxControllerAxis> mLastReportedAxis{};
     std::array<std::uint8_t, scMaxControllerAxis> mTriggerState{};
+    // Buttons held through the last IgnoreHeldButtons and not released since.
+    std::array<bool, scMaxKeyboardKeys> mIgnoredKeyboard{};
+    std::array<bool, scMaxMouseButtons> mIgnoredMouse{};
+    std::array<bool, scMaxControllerButtons> mIgnoredController{};
+    std::array<bool, scMaxControllerAxis> mIgnoredTrigger{};
     bool mbControllerConnected = false;
     ResourceWrapper<JsonResource> mInputsDocument;
     std::unordered_multimap<std::string, ActionBinding> mActions;

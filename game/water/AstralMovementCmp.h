@@ -21,8 +21,8 @@ class WaterMoveStartedEvent;
 // angle to the target level's angle over the movement's time.
 //
 // With fewer than two distinct levels, or a movement whose target is not listed, no angle can be taken and
-// the body keeps its angle. Without water it warns once and never moves. After a checkpoint moved the water
-// the body keeps the authored level's angle until the next movement.
+// the body keeps its angle. Without water it warns once and never moves. The water restored from a checkpoint
+// is announced as a movement of 0 s, so the body takes the restored level's angle at once.
 //
 // Properties: "radius", "min_angle", "max_angle", "horizontal_angle", "current_angle". Document: "radius",
 // "min_angle", "max_angle", "horiz_angle". Gameplay bucket (2). Main thread only.

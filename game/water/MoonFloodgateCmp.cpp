@@ -270,8 +270,23 @@ void MoonFloodgateCmp::PlayClip(const std::string& name)
     ClipEnded(name);
 }
 
+void MoonFloodgateCmp::FadeLevelMusic()
+{
+    std::shared_ptr<Entity> owner = getOwner();
+    std::shared_ptr<Space> ownSpace = owner ? owner->getSpace() : nullptr;
+    std::shared_ptr<Scene> scene = ownSpace ? ownSpace->getScene() : nullptr;
+    std::shared_ptr<Space> persistent = scene ? scene->getSpace("persistent_space") : nullptr;
+    if (std::shared_ptr<Entity> music = persistent ? persistent->getObjectByTag("LevelMusic") : nullptr)
+        music->HandleEvent(FadeOutEvent(MUSIC_FADE_TIME));
+}
+
 void MoonFloodgateCmp::Update(float dt)
 {
+    if (mbMusicFadePending)
+    {
+        mbMusicFadePending = false;
+        FadeLevelMusic();
+    }
     if (Fires(collectible_place_cd, dt))
         PlaceNextCollectible();
     if (Fires(placement_and_anim_cd, dt))
@@ -386,12 +401,12 @@ void MoonFloodgateCmp::ClipEnded(const std::string& name)
             sound_interp.active = true;
             sound_interp.finished = false;
         }
-        std::shared_ptr<Entity> owner = getOwner();
-        std::shared_ptr<Space> ownSpace = owner ? owner->getSpace() : nullptr;
-        std::shared_ptr<Scene> scene = ownSpace ? ownSpace->getScene() : nullptr;
-        std::shared_ptr<Space> persistent = scene ? scene->getSpace("persistent_space") : nullptr;
-        if (std::shared_ptr<Entity> music = persistent ? persistent->getObjectByTag("LevelMusic") : nullptr)
-            music->HandleEvent(FadeOutEvent(MUSIC_FADE_TIME));
+        // A checkpoint's replay runs while the scene starts, before the level music has started the
+        // scene's music: the fade waits for the first update.
+        if (mbReplaying)
+            mbMusicFadePending = true;
+        else
+            FadeLevelMusic();
         if (emitter)
             emitter->Play("stop_sound", false);
         if (std::shared_ptr<AnimationCmp> animation = getComponent<AnimationCmp>();
@@ -436,7 +451,13 @@ void MoonFloodgateCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     collectibles_placed = static_cast<unsigned>(placed);
     if (collectibles_placed == 0)
         return;
+    // With four placed the ending replays as it first sounded: the gate's sound plays through the descent
+    // (fading with it, then giving way to "moon_music").
+    if (collectibles_placed == MAX_COLLECTIBLES)
+        if (std::shared_ptr<SoundEmitterCmp> emitter = getComponent<SoundEmitterCmp>())
+            active_voice = emitter->Play("active_sound", false);
     // The clip of the count is played to its end at once: its end handler restores what followed it.
+    mbReplaying = true;
     std::shared_ptr<AnimationCmp> animation = getComponent<AnimationCmp>();
     const std::string clip = GATE_CLIPS[collectibles_placed - 1];
     if (animation && animation->getAnimations().count(clip) != 0)
@@ -446,6 +467,7 @@ void MoonFloodgateCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     }
     else
         PlayClip(clip);
+    mbReplaying = false;
     for (unsigned n = 1; n <= collectibles_placed; ++n)
         MakeCollectibleVisible(n);
 }

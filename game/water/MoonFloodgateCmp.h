@@ -36,7 +36,9 @@ struct CollisionPersistedEvent;
 //
 // A missing clip, child, component or archetype is logged once by name and its step skipped (a missing
 // clip counts as played at once, so the sequence goes on). Checkpoints keep {"collectibles_placed": n}
-// under "moon_floodgate"; a load replays the clip of n at once and shows n masks. With four placed no
+// under "moon_floodgate"; a load replays the clip of n at once and shows n masks. With four placed the
+// descent replays as the first ending sounded: "active_sound" plays and fades with "Descend", the level
+// music fades from the first update (after the scene's music has started) and "moon_music" follows; no
 // further collectible is taken. Properties: the five lists, "water_ref", "play_sun_sound_cooldown".
 // Gameplay bucket (2). Main thread only.
 class MoonFloodgateCmp : public InteractiveObjectCmp
@@ -103,6 +105,8 @@ private:
     void PlayClip(const std::string& name);
     // What the end of a gate clip does.
     void ClipEnded(const std::string& name);
+    // Sends the level music ("LevelMusic" in "persistent_space") its fade-out.
+    void FadeLevelMusic();
 
     bool can_interact = true;
     unsigned collectibles_placed = 0;
@@ -114,4 +118,7 @@ private:
     bool sun_music_played = false;
     glm::vec3 mMoonPosition{0.0f};
     bool mCompleted = false;
+    // Inside OnCheckpointLoad's replay, and a music fade that waits for the first update.
+    bool mbReplaying = false;
+    bool mbMusicFadePending = false;
 };

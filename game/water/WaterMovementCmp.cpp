@@ -48,7 +48,7 @@ WaterMovementCmp::WaterMovementCmp(const WaterMovementCmp& other)
       mbFadeOutPending(other.mbFadeOutPending), mbEnabled(other.mbEnabled), mOceanVoice(other.mOceanVoice),
       mOceanVolumeInterp(other.mOceanVolumeInterp), mOceanVolume(other.mOceanVolume),
       mRestoreTimer(other.mRestoreTimer), mRestorePosition(other.mRestorePosition),
-      mbSoundsStarted(other.mbSoundsStarted)
+      mbRestoreLoaded(other.mbRestoreLoaded), mbSoundsStarted(other.mbSoundsStarted)
 {
     mLevel.target = nullptr;
     mLevelChangeVolumeInterp.target = &mLevelChangeVolume;
@@ -222,12 +222,25 @@ void WaterMovementCmp::Update(float dt)
     if (!mRestoreTimer.blocked && mRestoreTimer.Update(dt))
     {
         mRestoreTimer.blocked = true;
-        if (std::shared_ptr<Entity> owner = getOwner())
-            owner->getTransform().getTranlation() = mRestorePosition;
+        RestoreLevel();
     }
     mLevel.Update(dt);
     CloseMovement();
     StepLevelChangeSound(dt);
+}
+
+void WaterMovementCmp::RestoreLevel()
+{
+    std::shared_ptr<Entity> owner = getOwner();
+    if (!owner)
+        return;
+    const float level = getLevel();
+    owner->getTransform().getTranlation() = mRestorePosition;
+    if (!mbRestoreLoaded || std::fabs(mRestorePosition.y - level) < scSameLevel)
+        return;
+    // The listeners show the restored level as they show the end of a movement.
+    Messaging::trigger_event(WaterMoveStartedEvent(level, mRestorePosition.y, 0.0f));
+    Messaging::trigger_event(WaterMoveFinishedEvent(mRestorePosition.y));
 }
 
 void WaterMovementCmp::OnFadeOut(const FadeOutEvent& event)
@@ -272,4 +285,5 @@ void WaterMovementCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
         return;
     }
     mRestorePosition = glm::vec3(position[0].asFloat(), position[1].asFloat(), position[2].asFloat());
+    mbRestoreLoaded = true;
 }

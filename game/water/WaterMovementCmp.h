@@ -29,8 +29,10 @@ class WaterAltarCmp;
 // volume follows "ocean_volume_interp", and a FadeOutEvent delivered to the entity fades it to 0), and
 // "water_level_change" for each movement, faded in over `level_change_volume_time` to
 // `level_change_max_volume` and out over the movement's last that many seconds, never before its half.
-// Checkpoints keep the position under "water"; a loaded one is applied 0.05 s into the scene, without any
-// event. PlayerAboutToDieEvent freezes the water for the rest of the scene (the sea still fades).
+// Checkpoints keep the position under "water"; a loaded one is applied 0.05 s into the scene and, when it
+// changes the level, announced as a movement of 0 s (WaterMoveStartedEvent, then WaterMoveFinishedEvent), so
+// the moon and the altars' sprays show the restored level. PlayerAboutToDieEvent freezes the water for the
+// rest of the scene (the sea still fades).
 //
 // A missing child collider or emitter is skipped with one warning; a velocity of 0 or below (or not a
 // number) moves the water at once. Gameplay bucket (2). Main thread only.
@@ -86,6 +88,8 @@ private:
     void StepOceanVolume(float dt);
     void CloseMovement();
     void StepLevelChangeSound(float dt);
+    // Applies the restore position and announces a level that a checkpoint changed.
+    void RestoreLevel();
 
     std::weak_ptr<WaterAltarCmp> mRequester;
     Interpolator<float> mLevel;
@@ -99,5 +103,7 @@ private:
     float mOceanVolume = 0.0f;
     CoolDown mRestoreTimer;
     glm::vec3 mRestorePosition{0.0f};
+    // The restore position came from a checkpoint.
+    bool mbRestoreLoaded = false;
     bool mbSoundsStarted = false;
 };

@@ -1,11 +1,14 @@
 // The application on a fixture data folder under Xvfb: its start-up and shut-down log, start-up
-// failures that name what is missing, quitting through the window and through Quit, and scene requests.
+// failures that name what is missing, quitting through the window and through Quit, scene requests, and
+// keys held through a scene change.
 
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <SDL_keycode.h>
+#include <SDL_mouse.h>
 #include <SDL_video.h>
 
 #include "AppTestFixture.h"
@@ -16,6 +19,8 @@
 #include "core/TaskDispatcher.h"
 #include "core/Utils.h"
 #include "gfx/Graphics.h"
+#include "platform/Input.h"
+#include "platform/InputEvents.h"
 #include "platform/Window.h"
 #include "sound/SoundSystem.h"
 #include "sound/VoiceGroup.h"
@@ -32,6 +37,34 @@ std::vector<long> Positions(const std::string& log, const std::vector<std::strin
         found.push_back(at == std::string::npos ? -1 : static_cast<long>(at));
     }
     return found;
+}
+
+// The key-up events of one keyboard key, as delivered.
+class KeyUpCount : public Messaging::Listener
+{
+public:
+    explicit KeyUpCount(SDL_Keycode key) : mKey(key)
+    {
+        get_event_handler().register_global_handler(this, &KeyUpCount::OnKeyUp);
+    }
+    int count = 0;
+
+private:
+    void OnKeyUp(const KeyUpEvent& event) { count += event.isKey(mKey) ? 1 : 0; }
+    SDL_Keycode mKey;
+};
+
+// A platform key repeat, as the window hands it over while a key stays down.
+void KeyRepeat(SDL_Keycode key)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = 1;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    ScriptedInput::Push(event);
 }
 } // namespace
 
@@ -236,4 +269,59 @@ TEST_F(AppTest, SystemsStartInOrderAndStopInReverseAroundTheApplicationEvents)
     }
     EXPECT_EQ(journal.lines, expected);
     EXPECT_TRUE(journal.everySystemAtShutdownEvent);
+}
+
+// Shift ("RUN") and the left mouse button held through a scene change read up in the new scene, platform
+// repeats included, and their release sends no key-up; pressed again they act at once. A key first pressed
+// in the new scene acts at once, and a restart leaves held keys held.
+TEST_F(AppTest, AKeyHeldThroughASceneChangeActsInTheNewSceneOnlyOncePressedAgain)
+{
+    SceneEventLog scenes;
+    EngineHarness engine;
+    engine.RunFrames(1);
+    ScriptedInput::KeyDown(SDLK_LSHIFT);
+    ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT);
+    engine.RunFrames(2);
+    ASSERT_TRUE(Input::CheckAction("RUN"));
+    ASSERT_TRUE(Input::isMousePressed(SDL_BUTTON_LEFT));
+
+    // A restart is no scene change: the keys stay held.
+    engine.DuringNextFrame([&] { engine.app().RestartScene(); });
+    engine.RunFrames(2);
+    EXPECT_TRUE(Input::CheckAction("RUN"));
+    EXPECT_TRUE(Input::isMousePressed(SDL_BUTTON_LEFT));
+
+    engine.DuringNextFrame([&] { engine.app().setScene("level2.scene"); });
+    engine.RunFrames(1);
+    ASSERT_EQ(scenes.events.back(), "change level1 -> level2");
+    KeyUpCount shiftUps(SDLK_LSHIFT);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        KeyRepeat(SDLK_LSHIFT);
+        engine.RunFrames(1);
+        EXPECT_FALSE(Input::CheckAction("RUN"));
+        EXPECT_FALSE(Input::isKeyPressed(SDLK_LSHIFT) || Input::isKeyTriggered(SDLK_LSHIFT));
+        EXPECT_FALSE(Input::isMousePressed(SDL_BUTTON_LEFT) || Input::isMouseTriggered(SDL_BUTTON_LEFT));
+    }
+    ScriptedInput::KeyDown(SDLK_b);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Input::CheckAction("BLOOM")) << "a key pressed in the new scene acts at once";
+    ScriptedInput::KeyUp(SDLK_b);
+
+    ScriptedInput::KeyUp(SDLK_LSHIFT);
+    ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
+    engine.RunFrames(1);
+    EXPECT_EQ(shiftUps.count, 0) << "no key-up for a press the new scene never saw";
+    ScriptedInput::KeyDown(SDLK_LSHIFT);
+    ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT);
+    engine.RunFrames(1);
+    EXPECT_TRUE(Input::CheckAction("RUN"));
+    EXPECT_TRUE(Input::isKeyTriggered(SDLK_LSHIFT));
+    EXPECT_TRUE(Input::isMouseTriggered(SDL_BUTTON_LEFT));
+    ScriptedInput::KeyUp(SDLK_LSHIFT);
+    ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
+    engine.RunFrames(1);
+    EXPECT_GE(shiftUps.count, 1);
+    EXPECT_FALSE(Input::CheckAction("RUN"));
 }

@@ -1,10 +1,14 @@
-// The second demo level: the sandbox's exit teleport leads into it, and it holds the minion, its altars,
-// the limbo, a connection end and the nine-cell board with its cubes, loaded without a warning.
+// The second demo level: the sandbox's exit teleport leads into it (a key held through the change does not
+// act in it until pressed again), and it holds the minion, its altars, the limbo, a connection end and the
+// nine-cell board with its cubes, loaded without a warning.
 
 #include <memory>
 #include <string>
 
+#include <SDL_keycode.h>
 #include <SDL_mouse.h>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 #include <gtest/gtest.h>
 
 #include "cameras/PlayerCameraControlCmp.h"
@@ -43,8 +47,28 @@ TEST_F(MinionLevelTest, TheSandboxExitLeadsIntoTheMinionLevel)
     ASSERT_TRUE(engine->FindByName(scProtagonist) && exit);
     Place(exit->getTransform().getTranlation());
     MarkLog();
+    // The player walks on (W held) as the exit fires.
+    Hold(SDLK_w);
     ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == "level1_mid_room"; }, 200));
     engine->RunFrames(2);
+
+    // W held through the change does not walk the new level's protagonist off its start; pressed again it
+    // does.
+    std::shared_ptr<Entity> protagonist = Protagonist();
+    ASSERT_TRUE(protagonist);
+    const auto walked = [&, start = protagonist->getTransform().getTranlation()]
+    {
+        const glm::vec3 offset = protagonist->getTransform().getTranlation() - start;
+        return glm::length(glm::vec2(offset.x, offset.z));
+    };
+    engine->RunFrames(30);
+    EXPECT_LT(walked(), 0.05f) << "W still held from the sandbox";
+    Release(SDLK_w);
+    engine->RunFrames(1);
+    Hold(SDLK_w);
+    engine->RunFrames(30);
+    Release(SDLK_w);
+    EXPECT_GT(walked(), 1.0f) << "W pressed again";
 
     std::shared_ptr<Entity> minion = engine->FindByName("Minion_feet");
     ASSERT_TRUE(minion);

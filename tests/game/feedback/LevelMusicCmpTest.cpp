@@ -6,50 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ISingleton.h"
 #include "feedback/LevelMusicCmp.h"
 #include "frontend/PauseMenuCmp.h"
 #include "game/water/WaterTestLevel.h"
-#include "sound/AudioAPI.h"
-#include "sound/SoundSystem.h"
 #include "sound/Voice.h"
 #include "sound/VoiceGroup.h"
-#include "sound/audio/System.h"
 #include "support/ConsoleCapture.h"
 #include "support/EmitterVoices.h"
+#include "support/MixCapture.h"
 #include "water/WaterMovementCmp.h"
-
-namespace
-{
-// Everything the audio library mixes while it lives (interleaved left, right).
-class MixCapture
-{
-public:
-    MixCapture() { System()->setCaptureBuffer(&samples); }
-    ~MixCapture() { System()->setCaptureBuffer(nullptr); }
-    MixCapture(const MixCapture&) = delete;
-    MixCapture& operator=(const MixCapture&) = delete;
-
-    // Root mean square of the left channel of the frames captured since `from` (a sample index).
-    double Rms(std::size_t from = 0) const
-    {
-        double sum = 0.0;
-        std::size_t count = 0;
-        for (std::size_t i = from; i < samples.size(); i += 2, ++count)
-            sum += samples[i] * samples[i];
-        return count ? std::sqrt(sum / count) : 0.0;
-    }
-    std::vector<float> samples;
-
-private:
-    static Audio::System* System()
-    {
-        auto api = std::dynamic_pointer_cast<SoundAPIs::Audio::AudioAPI>(
-            ISingleton<SoundSystem>::getInstance().getAPI());
-        return api ? api->getAudioSystem() : nullptr;
-    }
-};
-} // namespace
 
 class LevelMusicCmpTest : public WaterTestLevel
 {

@@ -1,10 +1,15 @@
 // The moon of the water test level: its angle table from the altars and the water, its travel with each
-// movement of the water, the level a checkpoint restored, and the angle kept when the table cannot give one.
+// movement of the water, the level a checkpoint restored (with the altars' sprays), and the angle kept when
+// the table cannot give one.
 
 #include <cmath>
 
+#include <glm/vec2.hpp>
+
 #include "WaterTestLevel.h"
 #include "framework/CheckpointRecords.h"
+#include "gfx/ParticleEmitter.h"
+#include "gfx/ParticleSystemCmp.h"
 #include "support/ConsoleCapture.h"
 #include "water/AstralMovementCmp.h"
 #include "water/WaterAltarCmp.h"
@@ -54,7 +59,9 @@ TEST_F(AstralMovementCmpTest, TheMoonTravelsItsArcWithTheWater)
     EXPECT_FLOAT_EQ(Moon()->current_angle, 10.0f);
 }
 
-TEST_F(AstralMovementCmpTest, AfterACheckpointTheMoonKeepsTheAuthoredAngleUntilTheNextMove)
+// The water a checkpoint restores reaches its listeners as a move does: the moon takes the restored
+// level's angle and the altars' sprays aim at it, from 0.05 s into the scene.
+TEST_F(AstralMovementCmpTest, AfterACheckpointTheMoonAndTheSpraysShowTheRestoredLevel)
 {
     Json::Value document(Json::objectValue);
     document["water"][CheckpointRecords::EntityKey(*Find("water"))]["position"] =
@@ -65,16 +72,28 @@ TEST_F(AstralMovementCmpTest, AfterACheckpointTheMoonKeepsTheAuthoredAngleUntilT
     std::weak_ptr<Entity> old = Find("water");
     Messaging::trigger_event(RestartLastCheckpointEvent());
     ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("water"); }, 60));
+    const auto spray = [&](std::uint32_t altar)
+    {
+        std::shared_ptr<Entity> particles = engine->FindByPrevID(altar)->getChild("Water_altar_particles");
+        return glm::vec2(particles->getComponent<ParticleSystemCmp>()->getEmitter()->getStartVel().y,
+                         particles->getTransform().getTranlation().y);
+    };
+    EXPECT_FLOAT_EQ(Moon()->current_angle, 90.0f) << "the authored level's angle before the restore";
+    EXPECT_EQ(spray(520), glm::vec2(2.0f, 0.0f)) << "up: the authored water stands below the altar";
     engine->RunFrames(10);
     ASSERT_EQ(Level(), 8.0f);
-    EXPECT_FLOAT_EQ(Moon()->current_angle, 90.0f) << "the authored level's angle";
+    EXPECT_FLOAT_EQ(Moon()->current_angle, 170.0f) << "the restored level's angle";
+    EXPECT_NEAR(MoonAt().y, 20.0f * std::cos(80.0f * 0.017453292f), 1e-3f);
+    EXPECT_EQ(spray(520), glm::vec2(0.0f, 0.5f)) << "still: the water stands at the altar's level";
+    EXPECT_EQ(spray(510), glm::vec2(-2.0f, 1.5f)) << "down: the water stands above the altar";
 
-    // The next move starts from the angle of its start level.
+    // The next move starts from the restored level's angle.
     UseAltarAt(2.0f);
     engine->RunFrames(1);
     EXPECT_GT(Moon()->current_angle, 160.0f);
     Arrive();
     EXPECT_FLOAT_EQ(Moon()->current_angle, 10.0f);
+    EXPECT_EQ(spray(520), glm::vec2(2.0f, 0.0f));
 }
 
 TEST_F(AstralMovementCmpTest, WithoutAnAngleForTheTargetTheMoonStaysPut)

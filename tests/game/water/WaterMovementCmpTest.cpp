@@ -166,7 +166,7 @@ TEST_F(WaterMovementCmpTest, TheLevelChangeSoundFadesInAndOutAroundTheMove)
     EXPECT_EQ(probe.finished.size(), 1u);
 }
 
-TEST_F(WaterMovementCmpTest, ACheckpointKeepsTheWaterLevelWithoutAnnouncingIt)
+TEST_F(WaterMovementCmpTest, ACheckpointRestoresTheWaterLevelAndAnnouncesItAsAMoveOfNoTime)
 {
     AltarCmp(520)->Use();
     engine->RunUntil([&] { return !Water()->isMoving(); }, 120);
@@ -195,9 +195,27 @@ TEST_F(WaterMovementCmpTest, ACheckpointKeepsTheWaterLevelWithoutAnnouncingIt)
             EXPECT_EQ(Level(), 8.0f) << time;
         }
     }
+    ASSERT_EQ(probe.started.size(), 1u);
+    EXPECT_EQ(probe.started[0].start, 5.0f) << "from the authored level";
+    EXPECT_EQ(probe.started[0].target, 8.0f);
+    EXPECT_EQ(probe.started[0].time, 0.0f);
+    EXPECT_EQ(probe.finished, (std::vector<float>{5.0f, 8.0f})) << "the scene start's, then the restored one";
+
+    // A checkpoint at the authored level moves nothing and announces nothing more.
+    Json::Value authored(Json::objectValue);
+    Json::Value& position = authored["water"][CheckpointRecords::EntityKey(*Find("water"))]["position"];
+    for (float v : {0.0f, 5.0f, -30.0f})
+        position.append(v);
+    Messaging::trigger_event(SaveCheckpointManagerDataEvent(std::move(authored)));
+    probe.started.clear();
+    probe.finished.clear();
+    old = Find("water");
+    Messaging::trigger_event(RestartLastCheckpointEvent());
+    ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("water"); }, 60));
+    engine->RunFrames(10);
+    EXPECT_EQ(Level(), 5.0f);
     EXPECT_TRUE(probe.started.empty());
-    ASSERT_EQ(probe.finished.size(), 1u) << "only the scene start's announcement";
-    EXPECT_EQ(probe.finished[0], 5.0f) << "which carries the authored level";
+    EXPECT_EQ(probe.finished, std::vector<float>{5.0f});
 }
 
 TEST_F(WaterMovementCmpTest, AfterThePlayerIsAboutToDieTheWaterFreezesButTheSeaStillFades)

@@ -2,11 +2,11 @@
 // The water test level (tests/data/water laid over the checkpoint level's files) run through the engine
 // harness at 17 ms a frame: the persistent space with the data manager, a short scene transition and the
 // level music; in "water.scene" a floor, the protagonist, the water (500) at level 5 with its three child
-// colliders and sounds, altars at levels 2 (510, at x -8) and 8 (520, at x 8), the moon on a 20-unit arc of
-// the sky (530), a floating platform of scale y 2 (540) and a checkpoint (300). "shore.scene" has the same
-// music, "dry.scene" an altar, a moon and a platform without water, "bare.scene" water without children or
-// sounds, a "water_altar" without a WaterAltarCmp and one with velocity 0 and no roulette. Probes record the
-// water's announcements.
+// colliders and sounds, altars (each with its spray "Water_altar_particles") at levels 2 (510, at x -8) and 8
+// (520, at x 8), the moon on a 20-unit arc of the sky (530), a floating platform of scale y 2 (540) and a
+// checkpoint (300). "shore.scene" has the same music, "dry.scene" an altar, a moon and a platform without
+// water, "bare.scene" water without children or sounds, a "water_altar" without a WaterAltarCmp and one with
+// velocity 0 and no roulette. Probes record the water's announcements.
 
 #include <memory>
 #include <string>
