@@ -138,8 +138,8 @@ std::shared_ptr<Animation> AnimationImporter::ReadBytes(const unsigned char* byt
     if (error)
     {
         detail::LogWarning("Anim::AnimationImporter::LoadFromFile", "The clip \"", path, "\" is malformed (",
-                           error, " at byte ", in.offset(), "); it is left empty.");
-        return Memory::MakeShared<Animation>();
+                           error, " at byte ", in.offset(), "); it gives no clip.");
+        return nullptr;
     }
     if (in.left() != 0)
         detail::LogWarning("Anim::AnimationImporter::LoadFromFile", "The clip \"", path, "\" has ", in.left(),

@@ -18,8 +18,9 @@ namespace Anim
 // length, the name's bytes, six scalar channels (u32 key count, then keys of f32 value and f32 time) and
 // one rotation channel (u32 key count, then keys of f32 x, y, z, w and f32 time). A later joint of the same
 // name replaces an earlier one whole. Every count and length is checked against the bytes left: a file
-// that is short or announces more than it holds gives an empty clip (no joints, duration 0) and one
-// warning naming the file; bytes after the last joint are reported and ignored. Main thread only.
+// that is short or announces more than it holds gives no clip (the load fails, as for a file that cannot
+// be opened, so a component asking for it warns and pauses) and one warning naming the file; bytes after
+// the last joint are reported and ignored. Main thread only.
 class AnimationImporter : public TResourceImporter<Animation>
 {
 public:
@@ -27,7 +28,8 @@ public:
 
     // The clip of the file at path, with its duration; empty when the file cannot be opened (no message).
     static std::shared_ptr<Animation> ReadFile(const std::string& path);
-    // The clip held by `size` bytes; `path` names the file in the warning about a malformed one.
+    // The clip held by `size` bytes, or empty when they are malformed; `path` names the file in the
+    // warning about a malformed one.
     static std::shared_ptr<Animation> ReadBytes(const unsigned char* bytes, std::size_t size,
                                                 const std::string& path);
 

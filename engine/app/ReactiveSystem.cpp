@@ -47,12 +47,20 @@ void ReactiveSystem::Update()
 {
     if (!mbActive)
         return;
-    mbUpdating = true;
-    // The list does not change during the walk: registrations wait in the pending lists.
-    for (const std::shared_ptr<ReactiveCmp>& reactive : mReactives)
-        if (reactive->isActive())
-            reactive->Update();
-    mbUpdating = false;
+    {
+        // Cleared however the walk ends: a handler that throws must not leave every later registration
+        // waiting for an update that never finishes.
+        struct UpdatingFlag
+        {
+            bool& flag;
+            ~UpdatingFlag() { flag = false; }
+        } updating{mbUpdating};
+        mbUpdating = true;
+        // The list does not change during the walk: registrations wait in the pending lists.
+        for (const std::shared_ptr<ReactiveCmp>& reactive : mReactives)
+            if (reactive->isActive())
+                reactive->Update();
+    }
 
     for (const std::shared_ptr<ReactiveCmp>& reactive : mToAdd)
         mReactives.push_back(reactive);

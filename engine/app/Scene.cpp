@@ -233,33 +233,41 @@ void Scene::CreateSpaces(const SpacesData& spacesData, bool logicInit, bool acti
     detail::EntityReferenceSystem* references = detail::EntityReferenceSystem::hasInstance()
                                                     ? &detail::EntityReferenceSystem::getInstance()
                                                     : nullptr;
-    const bool startedCollecting = references && !references->isCollecting();
-    if (startedCollecting)
-        references->StartCollecting();
-
-    for (const ResourceWrapper<JsonResource>& data : spacesData)
     {
-        std::shared_ptr<TResource<JsonResource>> resource = data.getUnderlyingResource();
-        const JsonResource* document = data.get();
-        if (!resource || !document)
+        // Collecting stops at the end of this block however the load ends (a document may throw): left
+        // on, every later reference would wait for a link that never comes.
+        struct CollectingScope
         {
-            detail::LogWarning("Scene::CreateSpaces", "A space file of the scene '", mName,
-                               "' could not be read; its spaces are not created.");
-            continue;
-        }
-        const std::string& path = resource->getFilename().getFilePath();
-        detail::LoadScope scope(detail::LoadScope::DOCUMENT, path);
-        const SpaceList created = CreateSpacesFrom(document->getData(), identifiers);
-        for (const SpacePtr& space : created)
-            if (!space->isPersistent() && !IsMenuSpace(space->getName().c_str()))
-                mSpacesToSave[path].push_back(space);
-    }
+            detail::EntityReferenceSystem* references;
+            ~CollectingScope()
+            {
+                if (references)
+                    references->StopCollecting();
+            }
+        } collecting{references && !references->isCollecting() ? references : nullptr};
+        if (collecting.references)
+            collecting.references->StartCollecting();
 
-    if (references)
-    {
-        references->LinkReferences(identifiers);
-        if (startedCollecting)
-            references->StopCollecting();
+        for (const ResourceWrapper<JsonResource>& data : spacesData)
+        {
+            std::shared_ptr<TResource<JsonResource>> resource = data.getUnderlyingResource();
+            const JsonResource* document = data.get();
+            if (!resource || !document)
+            {
+                detail::LogWarning("Scene::CreateSpaces", "A space file of the scene '", mName,
+                                   "' could not be read; its spaces are not created.");
+                continue;
+            }
+            const std::string& path = resource->getFilename().getFilePath();
+            detail::LoadScope scope(detail::LoadScope::DOCUMENT, path);
+            const SpaceList created = CreateSpacesFrom(document->getData(), identifiers);
+            for (const SpacePtr& space : created)
+                if (!space->isPersistent() && !IsMenuSpace(space->getName().c_str()))
+                    mSpacesToSave[path].push_back(space);
+        }
+
+        if (references)
+            references->LinkReferences(identifiers);
     }
 
     for (const SpacePtr& space : mSpaces)

@@ -302,12 +302,13 @@ void Graphics::OnSceneInitialized()
     for (const std::shared_ptr<Layer>& layer : mLayers)
         if (layer->getName() == "World")
         {
-            if (layer->FindCamera())
-            {
+            // The static shadows first: the probes then see the static lights with their shadows.
+            const bool hasCamera = layer->FindCamera() != nullptr;
+            if (hasCamera)
                 layer->Render();
-                layer->getLightingSystem().getReflectionSystem().BakeReflectionMaps();
-            }
             layer->getLightingSystem().BakeStaticShadows();
+            if (hasCamera)
+                layer->getLightingSystem().getReflectionSystem().BakeReflectionMaps();
             return;
         }
 }

@@ -87,8 +87,9 @@ public:
     // camera is skipped (one warning until it has one again). Without a GL context only the handover
     // runs.
     void RenderScene();
-    // The scene has been initialised: layer "World" is rendered once, then its reflection maps are baked
-    // (the static shadows' bake comes between the two once it exists). Called by the application.
+    // The scene has been initialised: layer "World" is rendered once, its static shadows are baked, then
+    // its reflection maps (which so see the static lights with their shadows). Without a camera only the
+    // shadows are baked. Called by the application.
     void OnSceneInitialized();
     // Loads the "materials" JSON resource: each element of "materials" becomes a Gfx::Material resource
     // and each element of "models" a Gfx::ModelData resource, under the element's "name". A "name" that

@@ -125,12 +125,14 @@ void Layer::Initialize()
     add(Memory::MakeShared<DeferredRenderer>("DeferredRenderer"), "deferred.prog", true);
     add(Memory::MakeShared<InstancedRenderer>("InstancedRenderer"), "deferred_instanced.prog", true);
     add(Memory::MakeShared<StaticRenderer>("StaticRenderer"), "deferred_instanced.prog", true);
-    add(Memory::MakeShared<LavaRenderer>("LavaRenderer"), "lava_shader.prog", true);
+    // Lava and liquids are not lit: the shadow passes draw the lit renderers (other than the static one),
+    // and neither surface casts a shadow.
+    add(Memory::MakeShared<LavaRenderer>("LavaRenderer"), "lava_shader.prog", false);
     add(Memory::MakeShared<TextRenderer>("TextRenderer"), "text_shader.prog", false);
     add(Memory::MakeShared<InstancedRenderer>("UnlitRenderer"), "unlit.prog", false);
     add(Memory::MakeShared<InstancedRenderer>("SpriteRenderer"), "sprite.prog", false);
+    add(Memory::MakeShared<LiquidRenderer>("LiquidRenderer"), "water_shader.prog", false);
     add(Memory::MakeShared<ParticleRenderer>("ParticleRenderer"), "particles_deferred_instanced.prog", true);
-    add(Memory::MakeShared<LiquidRenderer>("LiquidRenderer"), "water_shader.prog", true);
     add(Memory::MakeShared<ParticleRenderer>("ParticleUnlitRenderer"), "particles_deferred_instanced.prog",
         false);
     add(Memory::MakeShared<ParticleRenderer>("VolumetricParticleRenderer"), "volumetric_unlit_particles.prog",

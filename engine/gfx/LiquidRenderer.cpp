@@ -117,8 +117,8 @@ void LiquidRenderer::SetLightUniforms(const glm::mat4& view)
         const int base = scLightBase + 3 * int(i);
         const glm::vec3 specular = light.specular_color * light.specular_intensity;
         glUniform3f(base, specular.x, specular.y, specular.z);
-        if (light.attenuation.max_distance_sq != light.attenuation.min_distance_sq)
-            glUniform1f(base + 1, light.attenuation.max_distance_sq);
+        // Sent for every light: a skipped slot would keep the range of the light drawn there before.
+        glUniform1f(base + 1, light.attenuation.max_distance_sq);
         const glm::vec3 direction = glm::vec3(view * glm::vec4(light.Direction, 0.0f));
         glUniform3f(base + 2, direction.x, direction.y, direction.z);
     }

@@ -1,5 +1,7 @@
 #include "sound/Voice.h"
 
+#include "core/Console.h"
+
 #include "sound/SoundSystem.h"
 #include "sound/VoiceGroup.h"
 
@@ -81,6 +83,15 @@ void Voice::get3DPos(float& x, float& y, float& z) const
 
 void Voice::setEffect(SoundEffectType effect)
 {
+    // The back end has effect slots 0 to 32 and takes nothing else: a number it refuses must never be
+    // recorded, or the next change (or the end of the sound) would give back a slot that does not exist.
+    if (effect > SOUND_EFFECT_NONE)
+    {
+        detail::LogWarning("Voice::setEffect", "Effect ", unsigned(effect), " is not an effect (0 to ",
+                           unsigned(SOUND_EFFECT_NONE) - 1, ", or ", unsigned(SOUND_EFFECT_NONE),
+                           " for none); the voice keeps effect ", unsigned(mEffect), ".");
+        return;
+    }
     if (ISingleton<SoundSystem>::hasInstance())
         if (std::shared_ptr<Voice> self = weak_from_this().lock())
             ISingleton<SoundSystem>::getInstance().AddEffectToVoice(self, effect);

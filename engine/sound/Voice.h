@@ -58,7 +58,8 @@ public:
 
     // The group, empty when there is none or it is gone.
     std::shared_ptr<VoiceGroup> getVoiceGroup() const { return mGroup.lock(); }
-    // Asks the sound system's back end to apply the effect (33: none), then records it.
+    // Asks the sound system's back end to apply the effect (33: none), then records it. A number above 33
+    // is refused with a warning: nothing is applied or recorded.
     void setEffect(SoundEffectType effect);
     SoundEffectType getEffect() const { return mEffect; }
 

@@ -100,17 +100,14 @@ void DisplayMenuCmp::UpdateFromPending()
 void DisplayMenuCmp::OnButtonInteraction(const ButtonInteractionEvent& event)
 {
     const Json::Value* option = SettingsConfig::ClickedOption(event);
-    const bool hasWindow = ISingleton<Window>::hasInstance();
     if (event.isButton("Resolution"))
     {
         if (option)
         {
+            // A chosen size means exclusive full screen instead of the desktop's; like every choice, it
+            // reaches the window only through "Apply".
             if (mPendingConfig.window_mode == Window::FULLSCREEN_DESKTOP)
-            {
                 mPendingConfig.window_mode = Window::FULLSCREEN;
-                if (hasWindow)
-                    ISingleton<Window>::getInstance().setWindowMode(Window::FULLSCREEN);
-            }
             glm::ivec2 size = OptionResolution(option);
             if (size.x > Window::getDesktopResolution().x)
             {

@@ -4,10 +4,10 @@
 // [width, height], in the order 1280, 1366, 1920, 2560, 3840 wide), "Window Mode" (options "Fullscreen",
 // "Full windowed", "Windowed"; "Full windowed" also takes the desktop's size), "V-Sync" (options carry
 // "enabled": on first, off second) and "Show FPS" (only logged). A resolution wider than the desktop takes
-// the first option; picking one while the pending mode is "Full windowed" switches the window to exclusive
-// full screen at once. "Apply" keeps the live configuration as the backup, makes the pending one live on
-// the window (mode, centred size, v-sync) and shows "Display Confirmation", whose countdown reverts to the
-// backup unless the player keeps it. Without the confirmation menu (the entity
+// the first option; picking one while the pending mode is "Full windowed" makes the pending mode exclusive
+// full screen. Nothing reaches the window before "Apply". "Apply" keeps the live configuration as the backup,
+// makes the pending one live on the window (mode, centred size, v-sync) and shows "Display Confirmation",
+// whose countdown reverts to the backup unless the player keeps it. Without the confirmation menu (the entity
 // "display_confirmation_menu" of the space "display_menu_confirmation_space") or its link to this menu,
 // "Apply" changes nothing and warns: a change must always have its way back. After every click the
 // configuration file is written with the live configuration, so a size never applied or rejected never

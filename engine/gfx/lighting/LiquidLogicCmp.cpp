@@ -1,11 +1,14 @@
 #include "gfx/lighting/LiquidLogicCmp.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/Console.h"
 #include "gfx/Camera.h"
 #include "gfx/Graphics.h"
 #include "gfx/OGLProgram.h"
@@ -46,7 +49,36 @@ glm::vec2 Scroll(const glm::vec2& direction, float speed, float dt)
         return glm::vec2(0.0f);
     return direction / length * (speed * dt * 0.25f);
 }
+
+std::string OwnerName(const Component& component)
+{
+    const std::shared_ptr<Entity> owner = component.getOwner();
+    return owner ? std::string(owner->getName().c_str()) : std::string();
+}
 } // namespace
+
+glm::ivec2 LiquidLogicCmp::getDrawnTiles() const
+{
+    if (tiles.x <= 0 || tiles.y <= 0)
+        return glm::ivec2(0);
+    const long long x = tiles.x;
+    const long long z = tiles.y;
+    if (x * z <= scMaxTiles)
+        return tiles;
+    // Both counts shrink by one factor, so the tiles keep their shape as far as whole numbers allow; the
+    // surface still covers its whole scale.
+    const double factor = std::sqrt(double(scMaxTiles) / (double(x) * double(z)));
+    long long cx = std::max(1LL, static_cast<long long>(double(x) * factor));
+    long long cz = std::max(1LL, static_cast<long long>(double(z) * factor));
+    if (cx * cz > scMaxTiles)
+    {
+        if (cx >= cz)
+            cx = scMaxTiles / cz;
+        else
+            cz = scMaxTiles / cx;
+    }
+    return glm::ivec2(int(cx), int(cz));
+}
 
 LiquidLogicCmp::LiquidLogicCmp() : GameLogicCmp(IntroLogo) {}
 
@@ -185,6 +217,7 @@ void LiquidLogicCmp::ComputeTileMatrices(const glm::mat4& view, std::vector<glm:
 {
     matrices.clear();
     const std::shared_ptr<Entity> owner = getOwner();
+    const glm::ivec2 tiles = getDrawnTiles();
     if (!owner || tiles.x <= 0 || tiles.y <= 0)
         return;
     const Transform3D& world = owner->getWorldTransform();
@@ -221,6 +254,14 @@ void LiquidLogicCmp::SetUniforms(Gfx::OGLProgram& program, const Camera& camera)
     program.setUniformFloat("world_height", world.getTranlation().y);
     program.setUniformFloat("surface_bumpiness", 1.0f - surface_bumpiness);
 
+    if (getDrawnTiles() != tiles && tiles != mWarnedTiles)
+    {
+        mWarnedTiles = tiles;
+        const glm::ivec2 drawn = getDrawnTiles();
+        detail::LogWarning("LiquidLogicCmp::SetUniforms", "The liquid surface of entity \"", OwnerName(*this),
+                           "\" has ", tiles.x, " x ", tiles.y, " tiles, more than the ", scMaxTiles,
+                           " the water program holds; it is drawn with ", drawn.x, " x ", drawn.y, ".");
+    }
     std::vector<glm::mat4>& matrices = mTileMatrices;
     ComputeTileMatrices(camera.getViewMtx(), matrices);
     if (matrices.empty() || mesh.getVAO() == 0)

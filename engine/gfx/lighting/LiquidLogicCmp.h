@@ -60,7 +60,12 @@ public:
     // Sets the per-surface uniforms on the program and draws the tiles in one instanced draw. Called by
     // the liquid renderer with its program and the layer's camera.
     void SetUniforms(Gfx::OGLProgram& program, const Camera& camera);
-    // The view-space matrix of every tile, x-major (what SetUniforms uploads as "viewspace_mtx").
+    // The water program's "viewspace_mtx" array holds this many tile matrices.
+    static constexpr int scMaxTiles = 150;
+    // The tile counts drawn: `tiles`, or, when x times z exceeds scMaxTiles, both counts shrunk by one
+    // factor until they fit (SetUniforms warns once per such value); (0, 0) for a count below 1.
+    glm::ivec2 getDrawnTiles() const;
+    // The view-space matrix of every drawn tile, x-major (what SetUniforms uploads as "viewspace_mtx").
     std::vector<glm::mat4> ComputeTileMatrices(const glm::mat4& view) const;
     // The same into `matrices`, which keeps its capacity (SetUniforms reuses one list every frame).
     void ComputeTileMatrices(const glm::mat4& view, std::vector<glm::mat4>& matrices) const;
@@ -102,4 +107,5 @@ private:
     float time = 0.0f;
     Gfx::Mesh mesh;
     std::vector<glm::mat4> mTileMatrices; // SetUniforms' list, kept between frames
+    glm::ivec2 mWarnedTiles{1, 1};        // the last tile counts warned about as too many
 };

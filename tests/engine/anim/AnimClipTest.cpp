@@ -177,7 +177,7 @@ TEST_F(AnimClipTest, AddCurveRejectsASlotAboveFive)
         EXPECT_EQ(joint.getCurve(slot), nullptr);
 }
 
-TEST_F(AnimClipTest, EveryTruncationGivesAnEmptyClipAndOneWarning)
+TEST_F(AnimClipTest, EveryTruncationGivesNoClipAndOneWarning)
 {
     AnimationWriter::JointRecord rich;
     rich.name = "hip";
@@ -195,9 +195,7 @@ TEST_F(AnimClipTest, EveryTruncationGivesAnEmptyClipAndOneWarning)
         const std::shared_ptr<Anim::Animation> clip =
             AnimationImporter::ReadBytes(cut.data(), cut.size(), "cut.anim");
         const std::string text = log.Take();
-        ASSERT_NE(clip, nullptr) << "cut at " << size;
-        EXPECT_TRUE(clip->getJoints().empty()) << "cut at " << size;
-        EXPECT_EQ(clip->getDuration(), 0.0f) << "cut at " << size;
+        EXPECT_EQ(clip, nullptr) << "cut at " << size;
         EXPECT_EQ(CountOf(text, "WARNING Anim::AnimationImporter::LoadFromFile: The clip \"cut.anim\""), 1)
             << "cut at " << size << ": " << text;
     }
@@ -223,7 +221,7 @@ TEST_F(AnimClipTest, AbsurdCountsAreRejectedBeforeAnyAllocation)
     {
         ConsoleCapture log;
         const std::shared_ptr<Anim::Animation> clip = Decode(c.bytes, "absurd.anim");
-        EXPECT_TRUE(clip->getJoints().empty()) << c.what;
+        EXPECT_EQ(clip, nullptr) << c.what;
         EXPECT_EQ(
             CountOf(log.Take(), "WARNING Anim::AnimationImporter::LoadFromFile: The clip \"absurd.anim\""), 1)
             << c.what;

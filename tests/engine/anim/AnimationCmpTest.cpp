@@ -1,6 +1,8 @@
 // The animation component: loading its document, joint binding, playing, end and loop timing, the
 // events to the owner entity, cross-fades, and the faults it must survive.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -381,6 +383,31 @@ TEST_F(AnimationCmpTest, MissingClipsAreLoggedAndPauseTheComponent)
         std::string::npos);
     EXPECT_FALSE(animation->isPlaying());
     EXPECT_EQ(animation->getCurrAnimDuration(), 0.0f);
+}
+
+// A malformed file is no clip, like a missing one: the looping component warns and pauses instead of
+// restarting a clip of length 0 on every update.
+TEST_F(AnimationCmpTest, AMalformedClipIsNoClipAndPausesTheComponent)
+{
+    const std::string folder = mFolder + "/malformed";
+    std::filesystem::create_directories(folder);
+    const std::string whole = AnimationWriter::Encode({MoveX("j", {{5.0f, 0.0f}, {5.0f, 1.0f}})});
+    std::ofstream(folder + "/cut.anim", std::ios::binary) << whole.substr(0, whole.size() - 3);
+    Resources().ScanAndCreateResources(folder.c_str());
+
+    ConsoleCapture capture;
+    std::shared_ptr<AnimationCmp> animation =
+        MakeRig(R"({"animations": {"M": "cut.anim"}, "init_anim": "M", "loop": true, "play": true})");
+    for (int i = 0; i < 4; ++i)
+        animation->Update(0.1f);
+    const std::string text = capture.Take();
+    EXPECT_NE(text.find("WARNING Anim::AnimationImporter::LoadFromFile: The clip \""), std::string::npos);
+    EXPECT_NE(text.find("cut.anim\" is malformed"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "WARNING AnimationCmp::Update: There is no animation to be played"), 1) << text;
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_EQ(log.Count("restarted"), 0);
+    EXPECT_EQ(log.Count("ended"), 0);
+    EXPECT_EQ(JointX(), 0.0f) << "nothing was posed";
 }
 
 TEST_F(AnimationCmpTest, StopWritesTheFirstPoseAndCloneKeepsItsOwnEntries)

@@ -2,6 +2,7 @@
 // selection-over and exit events in the order the pointer and the button produce them.
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,15 @@ public:
         Journal().push_back(mLabel + ".enter");
         if (mbUnregisterOnEnter)
             getComponent<ReactiveCmp>()->Unregister();
+        if (mbThrowOnEnter)
+            throw std::runtime_error("handler failed");
     }
     void OnExit(const MouseExitEvent&) { Journal().push_back(mLabel + ".exit"); }
     void OnSelection(const MouseSelectionEvent&) { Journal().push_back(mLabel + ".select"); }
     void OnSelectionOver(const MouseSelectionOverEvent&) { Journal().push_back(mLabel + ".over"); }
 
     bool mbUnregisterOnEnter = false;
+    bool mbThrowOnEnter = false;
 
 private:
     std::string mLabel;
@@ -250,6 +254,21 @@ TEST_F(ReactiveTest, UnregisteringFromAHandlerWaitsForTheEndOfTheUpdate)
     button->getComponent<ReactiveCmp>()->Unregister();
     EXPECT_EQ(twice.Take(), "WARNING ReactiveSystem::RemoveFromReactives: Trying to unregister a component "
                             "that was not registered.\n");
+}
+
+// An update that a handler ends with an exception still ends the updating state: later registrations and
+// removals take effect at once, as outside any update.
+TEST_F(ReactiveTest, AnUpdateEndedByAnExceptionLeavesTheSystemUpdatingNoMore)
+{
+    std::shared_ptr<Entity> button = MakeButton("b");
+    button->getComponent<MouseRecorder>()->mbThrowOnEnter = true;
+    EXPECT_THROW(Frame(), std::runtime_error);
+
+    ReactiveSystem& system = ISingleton<ReactiveSystem>::getInstance();
+    std::shared_ptr<Entity> late = MakeButton("late", "{}", glm::vec3(0.0f, 5.0f, -10.0f));
+    EXPECT_EQ(system.getReactives().size(), 2u) << "registered at once";
+    button->getComponent<ReactiveCmp>()->Unregister();
+    EXPECT_EQ(system.getReactives().size(), 1u) << "removed at once";
 }
 
 TEST_F(ReactiveTest, MissingRenderableLayerOrCameraIsNoHit)

@@ -27,6 +27,8 @@
 #include "platform/Window.h"
 #include "support/JsonText.h"
 #include "support/ScriptedInput.h"
+#include "world/EntityReference.h"
+#include "world/JsonResource.h"
 #include "world/ResourceManager.h"
 
 namespace
@@ -262,4 +264,25 @@ TEST_F(AppTest, OnlyLevelSpacesAreSaveableAndSavingNeverWritesNullSpaces)
     EXPECT_NE(engine.LogSinceStart().find(
                   "WARNING Scene::getSpace: Trying to get an space that does not exist with name \"attic\"."),
               std::string::npos);
+}
+
+// A space document that throws while it loads (a space name that is not a string) ends the reference
+// collecting the load switched on: later references are plain ones again, not left waiting for a link.
+TEST_F(AppTest, ASpaceLoadThatThrowsLeavesNoReferenceCollectingOn)
+{
+    EngineHarness engine(EngineHarness::DefaultDataFolder());
+    engine.RunFrames(1);
+    auto document = Memory::MakeShared<JsonResource>();
+    document->Load(ParseJson(R"([{"name": 5, "archetype": "root.arche", "objects": []}])"));
+    auto resource = Memory::MakeShared<TResource<JsonResource>>("thrower.spaces");
+    resource->setContent(document);
+    Scene::SpacesData spaces;
+    spaces.push_back(ResourceWrapper<JsonResource>(resource));
+
+    detail::EntityReferenceSystem& references = detail::EntityReferenceSystem::getInstance();
+    ASSERT_FALSE(references.isCollecting());
+    EXPECT_ANY_THROW(engine.getScene()->CreateSpaces(spaces, false, false));
+    EXPECT_FALSE(references.isCollecting());
+    EXPECT_TRUE(references.getPending().empty());
+    EXPECT_EQ(engine.RunFrames(1), 1u);
 }

@@ -1,6 +1,7 @@
 // Render stages and the layers' stage chains: "World" with its eight stages and the others with seven,
 // the stage flags, the ordered list handing a frame buffer from stage to stage, and the named table.
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 
 #include "gfx/FrameBuffer.h"
 #include "gfx/Graphics.h"
+#include "gfx/IRenderer.h"
 #include "gfx/Layer.h"
+#include "gfx/lighting/LightingSystem.h"
+#include "gfx/lighting/ShadowSystem.h"
 #include "gfx/RenderStages.h"
 #include "world/ResourceManager.h"
 
@@ -68,6 +72,49 @@ TEST_F(LayerStagesTest, WorldHasEightStagesAndEveryOtherLayerSeven)
         for (const Gfx::RenderStage& stage : others)
             EXPECT_NE(stage.name, "SkyBox rendering") << name;
         EXPECT_EQ(others.back().name, "Post processing");
+    }
+}
+
+// Every layer makes the same eleven renderers, in this order, with these "lit" flags. The
+// shadow passes draw the lit ones other than the static renderer, so lava and liquids cast no shadow.
+TEST_F(LayerStagesTest, EveryLayerHasTheElevenRenderersInOrderWithTheirLitFlags)
+{
+    const struct
+    {
+        const char* name;
+        bool lit;
+    } table[] = {
+        {"DeferredRenderer", true},
+        {"InstancedRenderer", true},
+        {"StaticRenderer", true},
+        {"LavaRenderer", false},
+        {"TextRenderer", false},
+        {"UnlitRenderer", false},
+        {"SpriteRenderer", false},
+        {"LiquidRenderer", false},
+        {"ParticleRenderer", true},
+        {"ParticleUnlitRenderer", false},
+        {"VolumetricParticleRenderer", false},
+    };
+    for (const char* layerName : {"World", "Menu"})
+    {
+        SCOPED_TRACE(layerName);
+        const std::shared_ptr<Gfx::Layer> layer = Make(layerName);
+        const auto& renderers = layer->getRenderers();
+        ASSERT_EQ(renderers.size(), std::size(table));
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+        {
+            SCOPED_TRACE(table[i].name);
+            EXPECT_EQ(renderers[i]->getName(), table[i].name);
+            EXPECT_EQ(renderers[i]->isLit(), table[i].lit);
+        }
+
+        std::vector<std::string> casters;
+        for (const auto& renderer :
+             layer->getLightingSystem().getShadowSystem().getDynamicCasters().getRenderers())
+            casters.push_back(renderer->getName());
+        EXPECT_EQ(casters,
+                  (std::vector<std::string>{"DeferredRenderer", "InstancedRenderer", "ParticleRenderer"}));
     }
 }
 

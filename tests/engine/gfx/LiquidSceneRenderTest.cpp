@@ -28,6 +28,7 @@
 #include "gfx/LiquidRenderer.h"
 #include "gfx/RenderableCmp.h"
 #include "gfx/Texture.h"
+#include "gfx/lighting/DirectionLightCmp.h"
 #include "gfx/lighting/LightingSystem.h"
 #include "gfx/lighting/LiquidLogicCmp.h"
 #include "gfx/lighting/ReflectionMapCmp.h"
@@ -36,6 +37,7 @@
 #include "world/Entity.h"
 #include "world/Space.h"
 
+#include "support/ConsoleCapture.h"
 #include "support/EngineHarness.h"
 #include "support/FrameReadback.h"
 #include "support/RenderSceneTest.h"
@@ -194,6 +196,52 @@ TEST_F(LiquidSceneRenderTest, TwoByThreeTilesAreOneInstancedDraw)
     EXPECT_NEAR(tiles[0][3].z, -10.0f / 3.0f, 1e-4f);
     EXPECT_NEAR(tiles[5][3].x, 4.0f, 1e-4f);
     EXPECT_NEAR(tiles[5][3].z, 10.0f / 3.0f, 1e-4f);
+}
+
+// More tiles than the water program's matrix array holds are drawn as fewer, larger tiles over the same
+// area, with one warning however many frames draw them.
+TEST_F(LiquidSceneRenderTest, TooManyTilesAreClampedToTheProgramsArrayWithOneWarning)
+{
+    Start(0);
+    const std::shared_ptr<LiquidLogicCmp> liquid =
+        mEngine->FindByName("water")->getComponent<LiquidLogicCmp>();
+    ASSERT_TRUE(liquid);
+    liquid->tiles = glm::ivec2(40, 30);
+    Frames(3);
+    EXPECT_EQ(Liquids()->getLastDrawnCount(), 1u);
+    EXPECT_EQ(liquid->getDrawnTiles(), glm::ivec2(14, 10));
+    EXPECT_EQ(liquid->ComputeTileMatrices(glm::mat4(1.0f)).size(), 140u);
+    const std::string log = mEngine->LogSinceStart();
+    EXPECT_EQ(CountOf(log,
+                      "WARNING LiquidLogicCmp::SetUniforms: The liquid surface of entity \"water\" has "
+                      "40 x 30 tiles, more than the 150 the water program holds; it is drawn with 14 x 10."),
+              1)
+        << log;
+}
+
+// Every directional light's range reaches the water, also one whose range starts where it ends: the slot
+// must not keep the range sent there before.
+TEST_F(LiquidSceneRenderTest, EveryLightSendsItsRangeToTheWater)
+{
+    Start(0);
+    const std::shared_ptr<DirectionLightCmp> sun =
+        mEngine->FindByName("sun")->getComponent<DirectionLightCmp>();
+    ASSERT_TRUE(sun);
+    const auto range = []()
+    {
+        GLfloat value = -1.0f;
+        if (Gfx::OGLProgram* water = ResourceWrapper<Gfx::OGLProgram>("water_shader.prog", false).get())
+            glGetUniformfv(water->getHandle(), 51, &value);
+        return value;
+    };
+    sun->attenuation.setMinDistance(0.0f);
+    sun->attenuation.setMaxDistance(100.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(range(), 10000.0f);
+    sun->attenuation.setMinDistance(120.0f);
+    sun->attenuation.setMaxDistance(120.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(range(), 14400.0f);
 }
 
 TEST_F(LiquidSceneRenderTest, ReflectionsQualityPicksTheSubroutineAndTheSteps)

@@ -235,6 +235,31 @@ TEST_F(SoundBackEndTest, VoicesShareOneEffectThatEndedVoicesGiveBack)
     EXPECT_EQ(a->getEffect(), SOUND_EFFECT_NONE);
 }
 
+// The back end has 33 effect slots: a number above 33 is refused with one warning and never recorded, so
+// neither the next change nor the end of the sound gives back a slot that does not exist.
+TEST_F(SoundBackEndTest, AnEffectAbove33IsRefusedAndNeverRecorded)
+{
+    std::shared_ptr<Voice> voice = System().Play(Load("beep.wav"), false);
+    ASSERT_TRUE(voice);
+    for (const SoundEffectType carried : {SOUND_EFFECT_NONE, static_cast<SoundEffectType>(5)})
+    {
+        voice->setEffect(carried);
+        for (const int refused : {34, 255})
+        {
+            ConsoleCapture log;
+            voice->setEffect(static_cast<SoundEffectType>(refused));
+            EXPECT_EQ(CountOf(log.Take(), "WARNING Voice::setEffect: Effect " + std::to_string(refused)), 1);
+            EXPECT_EQ(voice->getEffect(), carried) << refused;
+        }
+    }
+    EXPECT_EQ(mpAPI->getEffectUses(5), 1);
+    // The sound ends by itself (12000 frames) and gives back the effect it really carries.
+    Update(16);
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_EQ(voice->getEffect(), SOUND_EFFECT_NONE);
+    EXPECT_EQ(mpAPI->getEffectUses(5), 0);
+}
+
 TEST_F(SoundBackEndTest, TheBackEndAsksFor48000HzAndKeepsTheReverbZone)
 {
     int rate = 0;

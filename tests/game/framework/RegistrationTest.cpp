@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,53 @@ TEST_F(RegistrationTest, EveryGameClassHasItsNameParentsCreatorAndProperties)
             }
         }
         EXPECT_EQ(properties.getProperties(type) != nullptr, expected->hasProperties);
+    }
+}
+
+// The other way round: every class of the table is registered exactly once, under its engine parent, with
+// its creator and property table, so a lost registration line fails here while the walk above, which
+// only checks what was registered, would still pass.
+TEST_F(RegistrationTest, EveryExpectedClassIsRegisteredOnceWithItsParentAndCreator)
+{
+    const Factory& factory = ISingleton<Factory>::getInstance();
+    const PropertySystem& properties = ISingleton<PropertySystem>::getInstance();
+    std::map<std::string, std::vector<const GameRegistration::GameType*>> listed;
+    for (const GameRegistration::GameType& entry : GameRegistration::getTypes())
+        listed[PlainName(*entry.type)].push_back(&entry);
+
+    for (const Expected& expected : scGameClasses)
+    {
+        SCOPED_TRACE(expected.name);
+        // The instruction variant is a template instance: its record is named for the template ("class
+        // VariantType<...>") and is not in the game's list.
+        if (std::string(expected.name) == "CameraInstruction")
+            continue;
+        const auto found = listed.find(expected.name);
+        if (found == listed.end())
+        {
+            ADD_FAILURE() << "not registered";
+            continue;
+        }
+        ASSERT_EQ(found->second.size(), 1u) << "registered more than once";
+        const GameRegistration::GameType& entry = *found->second.front();
+
+        const RTTI* parent = entry.type->getBaseType();
+        ASSERT_NE(parent, nullptr);
+        const auto engine = scEngineParents.find(expected.parent);
+        if (engine != scEngineParents.end())
+            EXPECT_EQ(parent, engine->second) << "engine parent " << expected.parent;
+        else
+            EXPECT_EQ(PlainName(*parent), expected.parent);
+
+        ASSERT_EQ(entry.creatorName != nullptr, expected.hasCreator);
+        if (expected.hasCreator)
+        {
+            EXPECT_STREQ(entry.creatorName, expected.name);
+            const std::shared_ptr<IBase> made = factory.Create(expected.name);
+            ASSERT_TRUE(made) << "the factory has no creator";
+            EXPECT_EQ(&made->getRTTI(), entry.type);
+        }
+        EXPECT_EQ(properties.getProperties(*entry.type) != nullptr, expected.hasProperties);
     }
 }
 

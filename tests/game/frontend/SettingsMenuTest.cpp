@@ -770,6 +770,29 @@ TEST_F(DisplayWindowTest, FullWindowedTakesTheDesktopSize)
     EXPECT_TRUE(FileHoldsLive());
 }
 
+// Choices reach the window only through "Apply": a size picked while the pending mode is "Full windowed"
+// makes the pending mode exclusive full screen and leaves the window as it is, and "Back" leaves the
+// window, the live settings and the file in step.
+TEST_F(DisplayWindowTest, ChoicesChangeNothingOnScreenBeforeApply)
+{
+    const Gfx::GraphicConfiguration before = Live();
+    Pick("display_menu", "Window Mode", "Full windowed");
+    Pick("display_menu", "Resolution", "1366x768");
+    engine->RunFrames(2);
+    EXPECT_EQ(Menu<DisplayMenuCmp>("display_menu")->getPendingConfig().window_mode, int(Window::FULLSCREEN));
+    EXPECT_EQ(Menu<DisplayMenuCmp>("display_menu")->getPendingConfig().resolution, glm::ivec2(1366, 768));
+    EXPECT_EQ(TheWindow().getWindowMode(), Window::WINDOWED);
+    EXPECT_EQ(TheWindow().getWindowSize(), glm::ivec2(1280, 720));
+
+    Click("display_menu", "Back");
+    engine->RunFrames(scPastCooldown);
+    EXPECT_TRUE(IsShown("options_menu"));
+    EXPECT_EQ(Live(), before);
+    EXPECT_EQ(int(TheWindow().getWindowMode()), Live().window_mode);
+    EXPECT_EQ(TheWindow().getWindowSize(), Live().resolution);
+    EXPECT_TRUE(FileHoldsLive());
+}
+
 TEST(DisplayConfirmationLoadTest, ConfirmationTimeBesideTheMenuKeysMustBeAPositiveNumber)
 {
     EngineHarness::StartModules();

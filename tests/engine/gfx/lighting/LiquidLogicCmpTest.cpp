@@ -189,6 +189,35 @@ TEST_F(LiquidLogicCmpTest, TilesSplitTheWorldScaleAroundTheWorldPosition)
     EXPECT_NEAR(liquid->ComputeTileMatrices(view)[0][3].z, -27.0f, 1e-5f);
 }
 
+// The water program holds 150 tile matrices: more tiles shrink both counts by one factor, and the tiles
+// still cover the whole scale.
+TEST_F(LiquidLogicCmpTest, TileCountsBeyondTheProgramsArrayAreClamped)
+{
+    const struct
+    {
+        glm::ivec2 tiles, drawn;
+    } cases[] = {
+        {{10, 15}, {10, 15}}, {{20, 20}, {12, 12}}, {{1, 1000}, {1, 150}},
+        {{151, 1}, {150, 1}}, {{0, 5}, {0, 0}},     {{2147483647, 2147483647}, {12, 12}},
+    };
+    Transform3D transform;
+    transform.getScale() = glm::vec3(6.0f, 1.0f, 9.0f);
+    auto liquid = MakeSurface(transform);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.tiles.x << " x " << c.tiles.y);
+        liquid->tiles = c.tiles;
+        EXPECT_EQ(liquid->getDrawnTiles(), c.drawn);
+        const std::vector<glm::mat4> tiles = liquid->ComputeTileMatrices(glm::mat4(1.0f));
+        ASSERT_EQ(tiles.size(), std::size_t(c.drawn.x) * std::size_t(c.drawn.y));
+        if (tiles.empty())
+            continue;
+        // The first tile starts at the surface's corner.
+        EXPECT_NEAR(tiles[0][3].x, -3.0f + 3.0f / float(c.drawn.x), 1e-5f);
+        EXPECT_NEAR(tiles[0][3].z, -4.5f + 4.5f / float(c.drawn.y), 1e-5f);
+    }
+}
+
 TEST_F(LiquidLogicCmpTest, ValuesComeFromOverridesOnlyAndCloneKeepsTheWaves)
 {
     auto liquid = MakeSurface();

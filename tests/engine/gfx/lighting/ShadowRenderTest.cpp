@@ -26,9 +26,12 @@
 #include "gfx/GraphicsEvents.h"
 #include "gfx/Layer.h"
 #include "gfx/RenderableCmp.h"
+#include "gfx/Texture.h"
 #include "gfx/lighting/DirectionLightCmp.h"
 #include "gfx/lighting/LightingSystem.h"
 #include "gfx/lighting/PointLightCmp.h"
+#include "gfx/lighting/ReflectionMapCmp.h"
+#include "gfx/lighting/ReflectionSystem.h"
 #include "gfx/lighting/ShadowSystem.h"
 #include "gfx/lighting/StaticShadowSystem.h"
 #include "gfx/lighting/SpotLightCmp.h"
@@ -310,6 +313,41 @@ TEST_F(ShadowRenderTest, TwoStaticPointLightsAreBakedIntoTwoCubesAndTheDynamicOn
     EXPECT_GT(pixels[2].sum(), 150);
     EXPECT_LT(pixels[0].sum() + 100, pixels[2].sum());
     EXPECT_LT(pixels[1].sum() + 100, pixels[2].sum());
+}
+
+// At a scene start the static shadows are baked before the reflection probes: a probe under a static block
+// sees the floor in the block's baked shadow, a probe beside it sees the floor lit. A static block casts
+// only through the baked map, so probes baked first would see both floors lit.
+TEST_F(ShadowRenderTest, ReflectionProbesAreBakedAfterTheStaticShadows)
+{
+    Solo("spot");
+    AddRenderable(NewEntity("static_block", glm::vec3(6.0f, 2.5f, -1.0f)), "block", "StaticRenderer");
+    for (const glm::vec3& at : {glm::vec3(6.0f, 1.0f, -2.0f), glm::vec3(6.0f, 1.0f, 2.0f)})
+        NewEntity("probe", at)->AddComponent(Memory::MakeShared<ReflectionMapCmp>());
+    RunFrames(1);
+    Graphics().OnSceneInitialized();
+    ASSERT_EQ(Lighting().getReflectionSystem().getBakeCount(), 1u);
+
+    // The middle texel of each probe's downward face (face 3 of probe p is layer 6p + 3).
+    const Gfx::Texture* maps = Graphics().getFrameBuffers().mReflectionBuffer.getColorTexture(0);
+    ASSERT_NE(maps, nullptr);
+    constexpr int size = 128;
+    std::vector<std::uint8_t> texels(std::size_t(size) * size * 12 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    Gfx::Texture::BindName(0, GL_TEXTURE_CUBE_MAP_ARRAY, maps->getHandle());
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    Gfx::Texture::BindName(0, GL_TEXTURE_CUBE_MAP_ARRAY, 0);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const auto floorSeenBy = [&](int probe)
+    {
+        const std::size_t at = ((std::size_t(6 * probe + 3) * size + size / 2) * size + size / 2) * 3;
+        return Pixel{texels[at], texels[at + 1], texels[at + 2]};
+    };
+    const Pixel shadowed = floorSeenBy(0);
+    const Pixel open = floorSeenBy(1);
+    SCOPED_TRACE(testing::Message() << "under the block " << shadowed << ", beside it " << open);
+    EXPECT_GT(open.sum(), 150);
+    EXPECT_LT(shadowed.sum() + 100, open.sum());
 }
 
 TEST_F(ShadowRenderTest, ThreeHundredTwentyCastersInReachMakeBatchesOf150150And20)
