@@ -149,7 +149,8 @@ TEST_F(CameraLogicForwarderTest, HostileLevelValuesAreRefusedOnceEachAndTheLevel
          "type; it is ignored (value -1"},
     };
 
-    // The level's own warnings on a restart (animations and shaders the test data lacks), for the count below.
+    // The level's own warnings on a restart (animations and shaders the test data lacks), for the count
+    // below.
     Start();
     const int usual = CountOf(engine->LogSinceStart(), "WARNING");
 

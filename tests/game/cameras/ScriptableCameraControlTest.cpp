@@ -316,8 +316,9 @@ TEST_F(ScriptableCameraTest, HostileSnapshotValuesAreRefusedOnceAndTheSlotStillL
         EXPECT_EQ(CountOf(log, c.warning), 1) << log;
         // One refusal from the record's readers (the level's own warnings aside).
         int refusals = 0;
-        for (const char* reader : {"WARNING PlayerControlCmp::OnCheckpointLoad", "WARNING GuardedProperty::Load",
-                                   "WARNING Interpolator", "WARNING VariantType"})
+        for (const char* reader :
+             {"WARNING PlayerControlCmp::OnCheckpointLoad", "WARNING GuardedProperty::Load",
+              "WARNING Interpolator", "WARNING VariantType"})
             refusals += CountOf(log, reader);
         EXPECT_EQ(refusals, 1) << log;
         EXPECT_EQ(scripted->getScriptName(), "long") << "the rest of the record loads";
