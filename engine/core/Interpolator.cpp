@@ -121,7 +121,7 @@ bool IsNumberArray(const Json::Value& value)
         return false;
     for (const Json::Value& element : value)
     {
-        if (!element.isNull() && !element.isNumeric())
+        if (!element.isNull() && !(element.isNumeric() && IsFiniteFloat(element.asDouble())))
             return false;
     }
     return true;
@@ -130,6 +130,11 @@ bool IsNumberArray(const Json::Value& value)
 void WarnIgnored(const char* place, const char* key, const char* expected)
 {
     LogWarning(place, "\"", key, "\" must be ", expected, "; it is ignored.");
+}
+
+void WarnOutOfRange(const char* place, const char* key, double value)
+{
+    LogWarning(place, "\"", key, "\" holds ", value, ", which is out of range for a float; it is ignored.");
 }
 
 bool ReadInterpFn(const Json::Value& value, InterpFn& target, const char* place)

@@ -8,6 +8,7 @@
 #include <glm/vec4.hpp>
 #include <json/value.h>
 
+#include "core/LoadContext.h"
 #include "core/RTTI.h"
 #include "core/TypeSerializer.h"
 
@@ -28,10 +29,12 @@ bool IsObjectOrNull(const Json::Value& value, const char* place);
 bool IsArrayOrNull(const Json::Value& value, const char* place, const char* key);
 // True for JSON numbers (integers and reals, not booleans).
 bool IsNumber(const Json::Value& value);
-// True for an array whose elements are all numbers or null.
+// True for an array whose elements are all numbers finite as a float, or null.
 bool IsNumberArray(const Json::Value& value);
 // Logs that `key` of `place` holds a value of the wrong kind and is ignored.
 void WarnIgnored(const char* place, const char* key, const char* expected);
+// Logs that `key` of `place` holds a number too large for a float (it would be infinite) and is ignored.
+void WarnOutOfRange(const char* place, const char* key, double value);
 
 template <typename T> struct IsGlmValue : std::false_type
 {
@@ -66,10 +69,12 @@ template <typename T> void ReadValue(const Json::Value& value, T& target, const 
     }
     else if constexpr (std::is_same<T, float>::value)
     {
-        if (IsNumber(value))
-            target = value.asFloat();
-        else
+        if (!IsNumber(value))
             WarnIgnored(place, key, "a number");
+        else if (!IsFiniteFloat(value.asDouble()))
+            WarnOutOfRange(place, key, value.asDouble());
+        else
+            target = value.asFloat();
     }
     else
     {
@@ -77,7 +82,7 @@ template <typename T> void ReadValue(const Json::Value& value, T& target, const 
         if (IsNumberArray(value))
             TypeSerializer::Load(value, target);
         else
-            WarnIgnored(place, key, "an array of numbers");
+            WarnIgnored(place, key, "an array of finite numbers");
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include <SDL.h>
 #include <SDL_video.h>
+#include <glm/common.hpp>
 #include <json/value.h>
 #include <stb_image.h>
 
@@ -46,6 +49,47 @@ bool HasGLContext()
 {
     return ISingleton<Window>::hasInstance() && ISingleton<Window>::getInstance().getContext() != nullptr &&
            HasCurrentGLContext();
+}
+
+// The configured window size, when the display and OpenGL can serve it: no larger than the largest
+// display mode (when SDL lists any) nor than the viewport and texture limits (when a context exists),
+// which every frame buffer of the set must respect. Otherwise one warning, and the default size is used
+// instead (brought within the same bounds).
+glm::ivec2 ServableResolution(const glm::ivec2& wanted)
+{
+    // The largest width and the largest height among the modes of every display.
+    glm::ivec2 limit(0);
+    const int displays = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetNumVideoDisplays() : 0;
+    for (int display = 0; display < displays; ++display)
+    {
+        const int modes = SDL_GetNumDisplayModes(display);
+        for (int i = 0; i < modes; ++i)
+        {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(display, i, &mode) == 0)
+                limit = glm::max(limit, glm::ivec2(mode.w, mode.h));
+        }
+    }
+    if (limit.x <= 0 || limit.y <= 0)
+        limit = glm::ivec2(std::numeric_limits<int>::max());
+    if (HasGLContext())
+    {
+        GLint viewport[2] = {0, 0};
+        GLint texture = 0;
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+        if (viewport[0] > 0 && viewport[1] > 0)
+            limit = glm::min(limit, glm::ivec2(viewport[0], viewport[1]));
+        if (texture > 0)
+            limit = glm::min(limit, glm::ivec2(texture));
+    }
+    if (wanted.x <= limit.x && wanted.y <= limit.y)
+        return wanted;
+    const glm::ivec2 fallback = glm::min(GraphicConfiguration().resolution, limit);
+    detail::LogWarning("Gfx::Graphics::Initialize", "\"resolution\" [", wanted.x, ", ", wanted.y,
+                       "] is larger than the display and OpenGL can serve (", limit.x, " x ", limit.y,
+                       "); the window opens at ", fallback.x, " x ", fallback.y, ".");
+    return fallback;
 }
 
 struct ImageDeleter
@@ -105,6 +149,7 @@ void Graphics::Initialize()
     if (ISingleton<Window>::hasInstance())
     {
         Window& window = ISingleton<Window>::getInstance();
+        mConfig.resolution = ServableResolution(mConfig.resolution);
         window.setWindowMode(static_cast<Window::WindowMode>(mConfig.window_mode));
         window.setWindowSize(mConfig.resolution);
     }

@@ -163,21 +163,22 @@ template <typename... Ts> bool VariantType<Ts...>::EmplaceFrom(const Json::Value
     unsigned long long i = 0;
     if (!index.isNull())
     {
-        if (!index.isIntegral() &&
-            !(index.isDouble() && index.asDouble() == static_cast<double>(index.asLargestInt())))
+        // Whole numbers only, reals included (2.0), within the 64-bit range the library converts.
+        if (!index.isIntegral())
         {
             detail::LogWarning(place, "\"index\" must be an unsigned integer; the element is left empty",
                                detail::LoadPlace("index"), ".");
             return false;
         }
-        const long long signedIndex = index.asLargestInt();
-        i = signedIndex < 0 ? ~0ull : index.asLargestUInt();
+        i = index.isUInt64() ? index.asUInt64() : ~0ull; // a negative index names nothing
     }
     if (i == Held::scEmpty)
         return false; // the saved form of an empty element
     if (i >= Held::scCount)
     {
-        detail::LogWarning(place, "\"index\" ", index.isNull() ? 0 : index.asLargestInt(),
+        detail::LogWarning(place, "\"index\" ",
+                           index.isInt64() ? std::to_string(index.asInt64())
+                                           : std::to_string(index.asUInt64()),
                            " names no instruction (0 to ", Held::scCount - 1, "); the element is left empty",
                            detail::LoadPlace("index"), ".");
         return false;
@@ -273,3 +274,28 @@ template <typename... Ts> Json::Value VariantType<Ts...>::Save()
 
 template class VariantType<InstructionIdentify, InstructionPositionRotation, InstructionWait,
                            ChangeToPlayerCamera, ChangeToStaticCamera, StartCutScene, EndCutScene, Loop>;
+
+bool Fits(const Json::Value&, const CameraInstruction*)
+{
+    return true;
+}
+
+bool CheckLoopTarget(InstructionList& list, std::size_t at, const char* place)
+{
+    if (at >= list.size() || !list[at].value.is<Loop>())
+        return true;
+    const std::int32_t target = list[at].value.get<Loop>().go_to;
+    if (target >= 0 && static_cast<std::size_t>(target) < list.size())
+        return true;
+    detail::LogWarning(place, "\"goto\" ", target, " of the Loop at ", at,
+                       " names no instruction of the list (0 to ", list.size() - 1,
+                       "); the loop is left empty", detail::LoadPlace("goto"), ".");
+    list[at].value.Reset();
+    return false;
+}
+
+void CheckLoopTargets(InstructionList& list, const char* place)
+{
+    for (std::size_t at = 0; at < list.size(); ++at)
+        CheckLoopTarget(list, at, place);
+}

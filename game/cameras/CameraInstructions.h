@@ -16,6 +16,7 @@
 // is {"index": 4294967295} and loads back empty. A "value" that is missing or null (as older saves wrote)
 // loads the record with its defaults. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -182,6 +183,16 @@ enum Index : unsigned
 } // namespace Instruction
 
 template <> const RTTI CameraInstruction::scType;
+
+// A guarded list property takes every element: an instruction checks its own data as it loads (above).
+bool Fits(const Json::Value& value, const CameraInstruction*);
+
+// A Loop at `at` whose "goto" names no instruction of `list` (0 to size - 1) is refused: logged once with
+// the value and `place` (and the document and entity being loaded), and the element is left empty, so the
+// script passes it. Used where a list arrives from data (a trigger's list, a checkpoint's snapshot); false
+// when the element was refused.
+bool CheckLoopTarget(InstructionList& list, std::size_t at, const char* place);
+void CheckLoopTargets(InstructionList& list, const char* place);
 
 // A trigger asks the scripted camera to run a script. Points at the sender's list, which must outlive the
 // delivery; the scripted camera copies it. Sent with Messaging::trigger_event.

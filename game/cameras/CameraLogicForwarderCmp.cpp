@@ -13,11 +13,18 @@
 GAME_CLASS_TYPE(CameraLogicForwarderCmp, Component);
 GAME_CREATOR(CameraLogicForwarderCmp);
 
+// Each list's Loops are checked against the list as their elements load (CheckLoopTarget).
+#define SCRIPT_PROPERTY(Name, Member)                                                                        \
+    ::GuardedProperty::Register<PropertyOwner>(                                                              \
+        Name, &PropertyOwner::Member,                                                                        \
+        [](PropertyOwner& owner, unsigned at)                                                                \
+        { CheckLoopTarget(owner.Member, at, "CameraLogicForwarderCmp::LoadProperties"); })
+
 PROPERTIES_BEGIN(CameraLogicForwarderCmp)
-PROPERTY("variadic_instructions_on_enter", variadic_instructions_on_enter);
-PROPERTY("variadic_instructions_on_exit", variadic_instructions_on_exit);
-PROPERTY("variadic_instructions_on_button_on", variadic_instructions_on_button_on);
-PROPERTY("variadic_instructions_on_button_off", variadic_instructions_on_button_off);
+SCRIPT_PROPERTY("variadic_instructions_on_enter", variadic_instructions_on_enter);
+SCRIPT_PROPERTY("variadic_instructions_on_exit", variadic_instructions_on_exit);
+SCRIPT_PROPERTY("variadic_instructions_on_button_on", variadic_instructions_on_button_on);
+SCRIPT_PROPERTY("variadic_instructions_on_button_off", variadic_instructions_on_button_off);
 GUARDED_PROPERTY("enter_works_only_once", enter_works_only_once);
 GUARDED_PROPERTY("exit_works_only_once", exit_works_only_once);
 GUARDED_PROPERTY("button_on_works_only_once", button_on_works_only_once);

@@ -29,7 +29,9 @@ struct CollisionStartedEvent;
 //
 // Configured through property overrides only ("variadic_instructions_on_enter", "..._on_exit",
 // "..._on_button_on", "..._on_button_off": arrays of instructions; "enter_works_only_once",
-// "exit_works_only_once", "button_on_works_only_once", "button_off_works_only_once"). Main thread only.
+// "exit_works_only_once", "button_on_works_only_once", "button_off_works_only_once"). A Loop whose "goto"
+// names no instruction of its list is refused as the list loads (one warning; the element is left empty).
+// Main thread only.
 class CameraLogicForwarderCmp : public Component
 {
 public:

@@ -12,6 +12,7 @@
 #include "core/MathUtils.h"
 #include "core/Messaging.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
 #include "framework/PlayerEvents.h"
 #include "gfx/Camera3D.h"
@@ -29,15 +30,15 @@ GAME_CLASS_TYPE(PlayerCameraControlCmp, CameraControlCmp);
 GAME_CREATOR(PlayerCameraControlCmp);
 
 PROPERTIES_BEGIN(PlayerCameraControlCmp)
-PROPERTY("min_dist_to_cam", min_dist_to_cam);
-PROPERTY("max_dist_to_cam", max_dist_to_cam);
-PROPERTY("dist_rate_of_change", dist_rate_of_change);
-PROPERTY("turning_power", turning_power);
-PROPERTY("min_height", min_height);
-PROPERTY("max_height", max_height);
-PROPERTY("min_angle", min_angle);
-PROPERTY("max_angle", max_angle);
-PROPERTY("vertical_height", vertical_height);
+GUARDED_PROPERTY("min_dist_to_cam", min_dist_to_cam);
+GUARDED_PROPERTY("max_dist_to_cam", max_dist_to_cam);
+GUARDED_PROPERTY("dist_rate_of_change", dist_rate_of_change);
+GUARDED_PROPERTY("turning_power", turning_power);
+GUARDED_PROPERTY("min_height", min_height);
+GUARDED_PROPERTY("max_height", max_height);
+GUARDED_PROPERTY("min_angle", min_angle);
+GUARDED_PROPERTY("max_angle", max_angle);
+GUARDED_PROPERTY("vertical_height", vertical_height);
 PROPERTIES_END
 
 float PlayerCameraControlCmp::follow_tolerance = 0.0f;

@@ -267,6 +267,11 @@ void ScriptableCameraControl::RestoreState(const ScriptableCameraState& state)
 
 void ScriptableCameraControl::Advance()
 {
+    GoTo(static_cast<long long>(iterator) + 1);
+}
+
+void ScriptableCameraControl::GoTo(long long next)
+{
     for (auto* interpolator : {&position_interpolator, &position_interpolator_2, &focus_interpolator})
     {
         interpolator->active = false;
@@ -274,9 +279,11 @@ void ScriptableCameraControl::Advance()
     }
     pan_interpolator.active = false;
     pan_interpolator.finished = false;
-    ++iterator;
-    if (iterator >= 0 && static_cast<std::size_t>(iterator) < instructions.size())
+    if (next >= 0 && static_cast<unsigned long long>(next) < instructions.size())
+    {
+        iterator = static_cast<int>(next);
         StartInstruction();
+    }
     else
     {
         step = ScriptStep::None;
@@ -332,8 +339,7 @@ void ScriptableCameraControl::StartLoop()
             return; // passed
         --loop.number_of_times;
     }
-    iterator = loop.go_to - 1;
-    Advance();
+    GoTo(loop.go_to);
 }
 
 void ScriptableCameraControl::RunStartCutScene(bool store)

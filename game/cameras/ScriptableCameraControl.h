@@ -88,6 +88,9 @@ public:
 private:
     void BindTargets();
     void Advance();
+    // Starts the instruction at `next`; one outside the list ends the script (iterator -1). Wide, so that
+    // an index from data never overflows on the way.
+    void GoTo(long long next);
     void StartInstruction();
     void StartPositionRotation(const InstructionPositionRotation& instruction);
     void SetUpFocus(const InstructionPositionRotation& instruction, const glm::vec3& camera);

@@ -290,6 +290,13 @@ void ShooterEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CATEGORY, *owner);
     if (entry.isNull())
         return;
+    if (!entry.isObject())
+    {
+        detail::LogWarning("ShooterEnemyBehaviorCmp::OnCheckpointLoad", "the checkpoint entry \"", CATEGORY,
+                           "\" of \"", owner->getName().c_str(),
+                           "\" must be an object; the shooter stays alive.");
+        return;
+    }
     const Json::Value& alive = entry["alive"];
     if (!alive.isNull() && !alive.isBool())
     {

@@ -4,6 +4,7 @@
 
 #include "anim/AnimationCmp.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "enemies/EnemyEvents.h"
 #include "enemies/EnemyGeometry.h"
@@ -550,6 +551,12 @@ void SpearEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     if (entry.isNull())
         return;
     const char* place = "SpearEnemyBehaviorCmp::OnCheckpointLoad";
+    if (!entry.isObject())
+    {
+        detail::LogWarning(place, "the checkpoint entry \"", CATEGORY, "\" of \"", owner->getName().c_str(),
+                           "\" must be an object; the record is ignored.");
+        return;
+    }
     const Json::Value& alive = entry["alive"];
     if (!alive.isNull() && !alive.isBool())
     {
@@ -562,15 +569,16 @@ void SpearEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     if (!dead && !save_pos)
         return;
     const Json::Value& position = entry["position"];
-    const bool placed = position.isArray() && position.size() == 3 && position[0].isNumeric() &&
-                        position[1].isNumeric() && position[2].isNumeric();
+    bool placed = position.isArray() && position.size() == 3;
+    for (Json::ArrayIndex i = 0; placed && i < 3; ++i)
+        placed = position[i].isNumeric() && detail::IsFiniteFloat(position[i].asDouble());
     if (placed)
         owner->getTransform().getTranlation() =
             glm::vec3(position[0].asFloat(), position[1].asFloat(), position[2].asFloat());
     else
-        detail::LogWarning(
-            place, "the checkpoint entry \"", CATEGORY, "\" of \"", owner->getName().c_str(),
-            "\": \"position\" must be an array of three numbers; the spear stays where it is.");
+        detail::LogWarning(place, "the checkpoint entry \"", CATEGORY, "\" of \"", owner->getName().c_str(),
+                           "\": \"position\" must be an array of three numbers finite as floats; the spear "
+                           "stays where it is.");
     if (dead)
     {
         dead_on_load = true;

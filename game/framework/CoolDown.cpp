@@ -1,12 +1,14 @@
 #include "framework/CoolDown.h"
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
+#include "framework/GuardedProperty.h"
 
 RTTI_DEFINE_TYPE(CoolDown, "class CoolDown", ISerializable);
 
 PROPERTIES_BEGIN(CoolDown)
-PROPERTY("time", time);
-PROPERTY("blocked", blocked);
+GUARDED_PROPERTY("time", time);
+GUARDED_PROPERTY("blocked", blocked);
 PROPERTIES_END
 
 namespace
@@ -19,10 +21,13 @@ void ReadNumber(const Json::Value& object, const char* key, float& target)
     const Json::Value& member = object[key];
     if (member.isNull())
         return;
-    if (member.isNumeric())
-        target = member.asFloat();
-    else
+    if (!member.isNumeric())
         detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be a number; it is ignored.");
+    else if (!detail::IsFiniteFloat(member.asDouble()))
+        detail::LogWarning(LOAD_PLACE, "\"", key, "\" holds ", member.asDouble(),
+                           ", which is out of range for a float; it is ignored.");
+    else
+        target = member.asFloat();
 }
 
 // Reads a flag member into `target` (a boolean, or a number read as nonzero); anything else is logged.

@@ -13,6 +13,17 @@ void Refuse(const char* key, const char* kind, const char* place)
     detail::LogWarning(place, "\"", key, "\" must be ", kind, "; it is ignored", detail::LoadPlace(key), ".");
 }
 
+// "WARNING <place>: "<key>" holds <value>, which is out of range for a float; it is ignored (...)." A number
+// that overflows to infinity would spread through every sum it enters.
+bool FiniteOrRefused(const char* key, double value, const char* place)
+{
+    if (detail::IsFiniteFloat(value))
+        return true;
+    detail::LogWarning(place, "\"", key, "\" holds ", value,
+                       ", which is out of range for a float; it is ignored", detail::LoadPlace(key), ".");
+    return false;
+}
+
 // The member, or null when it is absent, null, or of the wrong kind (logged).
 const Json::Value* Member(const Json::Value& object, const char* key, bool (Json::Value::*isKind)() const,
                           const char* kind, const char* place)
@@ -46,9 +57,10 @@ bool IsDocument(const Json::Value& value, const char* place)
 bool Read(const Json::Value& object, const char* key, float& target, const char* place)
 {
     const Json::Value* member = Member(object, key, &Json::Value::isNumeric, "a number", place);
-    if (member != nullptr)
-        target = member->asFloat();
-    return member != nullptr;
+    if (member == nullptr || !FiniteOrRefused(key, member->asDouble(), place))
+        return false;
+    target = member->asFloat();
+    return true;
 }
 
 bool Read(const Json::Value& object, const char* key, int& target, const char* place)
@@ -88,6 +100,9 @@ bool Read(const Json::Value& object, const char* key, glm::vec3& target, const c
         Refuse(key, "an array of three numbers", place);
         return false;
     }
+    for (const Json::Value& element : *member)
+        if (!FiniteOrRefused(key, element.asDouble(), place))
+            return false;
     target = glm::vec3((*member)[0].asFloat(), (*member)[1].asFloat(), (*member)[2].asFloat());
     return true;
 }
@@ -119,6 +134,9 @@ bool Read(const Json::Value& object, const char* key, std::vector<float>& target
             Refuse(key, "an array of numbers", place);
             return false;
         }
+    for (const Json::Value& element : *member)
+        if (!FiniteOrRefused(key, element.asDouble(), place))
+            return false;
     for (const Json::Value& element : *member)
         target.push_back(element.asFloat());
     return true;

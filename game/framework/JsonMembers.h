@@ -1,8 +1,10 @@
 #pragma once
 // Reading the members of a game component's own document with a type check: a member that is absent or
-// null leaves the field alone; a member of the wrong kind logs one warning naming the key and the place
-// and, when known, the document and entity being loaded ("WARNING PlayerControlCmp::Load: ...") and leaves
-// the field alone, so one bad value never stops the rest of the document from loading. Main thread only.
+// null leaves the field alone; a member of the wrong kind, or a number that does not fit the field (an
+// integer out of its range, a number that would be infinite as a float), logs one warning naming the key
+// and the place and, when known, the document and entity being loaded ("WARNING PlayerControlCmp::Load:
+// ...") and leaves the field alone, so one bad value never stops the rest of the document from loading.
+// Main thread only.
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +26,7 @@ bool Read(const Json::Value& object, const char* key, int& target, const char* p
 // A whole number from 0 to 4294967295.
 bool Read(const Json::Value& object, const char* key, std::uint32_t& target, const char* place);
 bool Read(const Json::Value& object, const char* key, bool& target, const char* place);
-// An array of three numbers.
+// An array of three numbers, each finite as a float.
 bool Read(const Json::Value& object, const char* key, glm::vec3& target, const char* place);
 // An array of numbers, appended to the list; an element that is not a number refuses the whole array.
 bool Read(const Json::Value& object, const char* key, std::vector<float>& target, const char* place);

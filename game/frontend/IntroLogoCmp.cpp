@@ -2,10 +2,12 @@
 
 #include "app/Scene.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/ISingleton.h"
 #include "core/Messaging.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "frontend/SceneTransitionCmp.h"
 #include "gfx/Camera.h"
 #include "gfx/Graphics.h"
@@ -20,8 +22,8 @@ GAME_CLASS_TYPE(IntroLogoCmp, GameLogicCmp);
 GAME_CREATOR(IntroLogoCmp);
 
 PROPERTIES_BEGIN(IntroLogoCmp)
-PROPERTY("next_scene", mNextScene);
-PROPERTY("logo_show_cd", mLogoShowCd);
+GUARDED_PROPERTY("next_scene", mNextScene);
+GUARDED_PROPERTY("logo_show_cd", mLogoShowCd);
 PROPERTIES_END
 
 namespace
@@ -46,11 +48,11 @@ template <typename Vec> void ReadNumbers(const Json::Value& object, const char* 
         return;
     bool valid = member.isArray() && member.size() == static_cast<Json::ArrayIndex>(count);
     for (int i = 0; valid && i < count; ++i)
-        valid = member[i].isNumeric();
+        valid = member[i].isNumeric() && detail::IsFiniteFloat(member[i].asDouble());
     if (!valid)
     {
         detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be an array of ", count,
-                           " numbers; it is ignored.");
+                           " finite numbers; it is ignored.");
         return;
     }
     for (int i = 0; i < count; ++i)

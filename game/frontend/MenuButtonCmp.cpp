@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/Messaging.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "frontend/MenuData.h"
 #include "frontend/MenuEvents.h"
 #include "gfx/RenderableCmp.h"
@@ -14,8 +15,8 @@ GAME_CLASS_TYPE(MenuButtonCmp, MenuButtonInterfaceCmp);
 GAME_CREATOR(MenuButtonCmp);
 
 PROPERTIES_BEGIN(MenuButtonCmp)
-PROPERTY("menu_id", mMenuId);
-PROPERTY("button_id", mButtonId);
+GUARDED_PROPERTY("menu_id", mMenuId);
+GUARDED_PROPERTY("button_id", mButtonId);
 PROPERTIES_END
 
 void MenuButtonCmp::InternalInit()

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/LoadContext.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "frontend/MenuMultiOptionSideButtonCmp.h"
 #include "gfx/TextCmp.h"
 #include "world/Entity.h"
@@ -15,9 +16,10 @@ GAME_CREATOR(MenuMultiOptionButtonCmp);
 GAME_STRUCT_TYPE(MenuMultiOptionButtonCmp::OptionData, ISerializable);
 
 PROPERTIES_BEGIN(MenuMultiOptionButtonCmp)
-PROPERTY("menu_id", mMenuId);
-PROPERTY("button_id", mButtonId);
-PROPERTY("options", mOptions);
+// Members of MenuButtonCmp, registered again for this class's own level.
+::GuardedProperty::Register<PropertyOwner, std::string>("menu_id", &PropertyOwner::mMenuId);
+::GuardedProperty::Register<PropertyOwner, std::string>("button_id", &PropertyOwner::mButtonId);
+GUARDED_PROPERTY("options", mOptions);
 PROPERTIES_END
 
 namespace

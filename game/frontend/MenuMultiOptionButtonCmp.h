@@ -42,6 +42,8 @@ public:
         // menus skip a click on it.
         void LoadProperties(const Json::Value& value, bool flag = true) override;
         Json::Value SaveProperties() override { return value; }
+        // The guarded "options" property takes every element: LoadProperties judges each one itself.
+        friend bool Fits(const Json::Value&, const OptionData*) { return true; }
 
         std::string option_text;
         Json::Value value;

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/ISingleton.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
@@ -72,11 +73,11 @@ void SceneTransitionCmp::Load(const Json::Value& value)
         return;
     Component::Load(value["Component"]);
     const Json::Value& time = value["time"];
-    if (time.isNumeric())
+    if (time.isNumeric() && detail::IsFiniteFloat(time.asDouble()))
         mTime = time.asFloat();
     else if (!time.isNull())
-        detail::LogWarning("SceneTransitionCmp::Load", "\"time\" must be a number; the fades keep ", mTime,
-                           " s.");
+        detail::LogWarning("SceneTransitionCmp::Load", "\"time\" must be a finite number; the fades keep ",
+                           mTime, " s.");
 }
 
 void SceneTransitionCmp::OnLevelCompletedEvent(const LevelCompletedEvent& event)

@@ -21,9 +21,9 @@ GAME_CREATOR(MovingPlatformCmp);
 
 // The "nodes" override checks each element's shape (Fits below) before the element loads.
 PROPERTIES_BEGIN(PlatformNode)
-PROPERTY("node_id", node_id);
-PROPERTY("position", position);
-PROPERTY("is_fictional", is_fictional);
+GUARDED_PROPERTY("node_id", node_id);
+GUARDED_PROPERTY("position", position);
+GUARDED_PROPERTY("is_fictional", is_fictional);
 PROPERTIES_END
 
 PROPERTIES_BEGIN(MovingPlatformCmp)

@@ -6,6 +6,7 @@
 
 #include "cameras/CameraEvents.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/JsonMembers.h"
@@ -43,9 +44,11 @@ bool ReadVec2(const Json::Value& object, const char* key, glm::vec2& target)
     const Json::Value& member = object[key];
     if (member.isNull())
         return false;
-    if (!member.isArray() || member.size() != 2 || !member[0].isNumeric() || !member[1].isNumeric())
+    if (!member.isArray() || member.size() != 2 || !member[0].isNumeric() || !member[1].isNumeric() ||
+        !detail::IsFiniteFloat(member[0].asDouble()) || !detail::IsFiniteFloat(member[1].asDouble()))
     {
-        detail::LogWarning(LOAD_PLACE, "\"", key, "\" must be an array of two numbers; it is ignored.");
+        detail::LogWarning(LOAD_PLACE, "\"", key,
+                           "\" must be an array of two finite numbers; it is ignored.");
         return false;
     }
     target = glm::vec2(member[0].asFloat(), member[1].asFloat());
@@ -116,7 +119,24 @@ void LoadScripted(const Json::Value& record, ScriptableCameraState& s)
     else if (!list.isNull())
         detail::LogWarning(LOAD_PLACE,
                            "\"camerascripted_instruction_vector\" must be an array; it is ignored.");
-    JsonMembers::Read(record, "camerascripted_iterator", s.iterator, LOAD_PLACE);
+    CheckLoopTargets(s.instructions, LOAD_PLACE);
+    int iterator = s.iterator;
+    if (JsonMembers::Read(record, "camerascripted_iterator", iterator, LOAD_PLACE))
+    {
+        // -1 (no script) or an instruction of the saved list; anything else would run past the list.
+        if (iterator >= -1 && iterator < static_cast<long long>(s.instructions.size()))
+            s.iterator = iterator;
+        else
+        {
+            detail::LogWarning(LOAD_PLACE, "\"camerascripted_iterator\" ", iterator,
+                               " names no instruction of the saved list (-1 to ",
+                               static_cast<long long>(s.instructions.size()) - 1,
+                               "); the script is not resumed", detail::LoadPlace("camerascripted_iterator"),
+                               ".");
+            s.iterator = -1;
+            s.step = ScriptStep::None;
+        }
+    }
     JsonMembers::Read(record, "camerascripted_look_at", s.focus_point, LOAD_PLACE);
     const Json::Value& name = record["camerascripted_name"];
     if (name.isString())

@@ -16,6 +16,7 @@
 #include "framework/CheckpointRecords.h"
 #include "framework/EventForwarderCmp.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "framework/JsonMembers.h"
 #include "framework/PlayerEvents.h"
 #include "gfx/Camera.h"
@@ -40,24 +41,24 @@ GAME_CLASS_TYPE(PlayerControlCmp, GameLogicCmp);
 GAME_CREATOR(PlayerControlCmp);
 
 PROPERTIES_BEGIN(PlayerControlCmp)
-PROPERTY("player_jump_force", mJumpForce);
-PROPERTY("player_walk_speed", mWalkSpeed);
-PROPERTY("player_run_speed", mRunSpeed);
-PROPERTY("percentage_to_run", mPercentageToRun);
-PROPERTY("acceleration_time", mAccelerationTime);
-PROPERTY("speed_interpolator", mSpeedInterpolator);
-PROPERTY("player_air_speed", mAirSpeed);
-PROPERTY("max_climb_angle", mMaxClimbAngle);
-PROPERTY("slope_end_impulse", mSlopeEndImpulse);
-PROPERTY("vel_mult_in_stairs", mVelMultInStairs);
-PROPERTY("start_jogging_cooldown", mStartJoggingCooldown);
-PROPERTY("jogging_speed_interpolator", mJoggingSpeedInterpolator);
-PROPERTY("max_jogging_speed", mMaxJoggingSpeed);
-PROPERTY("time_to_reach_max_jogging_speed", mTimeToReachMaxJoggingSpeed);
-PROPERTY("initial_speed_interpolator", mInitialSpeedInterpolator);
-PROPERTY("time_to_reach_max_walking_speed", mTimeToReachMaxWalkingSpeed);
-PROPERTY("run_voice_max_volume", mRunVoiceMaxVolume);
-PROPERTY("fall_velocity_to_make_sound", mFallVelocityToMakeSound);
+GUARDED_PROPERTY("player_jump_force", mJumpForce);
+GUARDED_PROPERTY("player_walk_speed", mWalkSpeed);
+GUARDED_PROPERTY("player_run_speed", mRunSpeed);
+GUARDED_PROPERTY("percentage_to_run", mPercentageToRun);
+GUARDED_PROPERTY("acceleration_time", mAccelerationTime);
+GUARDED_PROPERTY("speed_interpolator", mSpeedInterpolator);
+GUARDED_PROPERTY("player_air_speed", mAirSpeed);
+GUARDED_PROPERTY("max_climb_angle", mMaxClimbAngle);
+GUARDED_PROPERTY("slope_end_impulse", mSlopeEndImpulse);
+GUARDED_PROPERTY("vel_mult_in_stairs", mVelMultInStairs);
+GUARDED_PROPERTY("start_jogging_cooldown", mStartJoggingCooldown);
+GUARDED_PROPERTY("jogging_speed_interpolator", mJoggingSpeedInterpolator);
+GUARDED_PROPERTY("max_jogging_speed", mMaxJoggingSpeed);
+GUARDED_PROPERTY("time_to_reach_max_jogging_speed", mTimeToReachMaxJoggingSpeed);
+GUARDED_PROPERTY("initial_speed_interpolator", mInitialSpeedInterpolator);
+GUARDED_PROPERTY("time_to_reach_max_walking_speed", mTimeToReachMaxWalkingSpeed);
+GUARDED_PROPERTY("run_voice_max_volume", mRunVoiceMaxVolume);
+GUARDED_PROPERTY("fall_velocity_to_make_sound", mFallVelocityToMakeSound);
 PROPERTIES_END
 
 namespace

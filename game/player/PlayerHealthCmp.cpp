@@ -11,6 +11,7 @@
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
+#include "framework/GuardedProperty.h"
 #include "framework/HazardEvents.h"
 #include "framework/JsonMembers.h"
 #include "framework/PlayerEvents.h"
@@ -25,8 +26,8 @@ GAME_CLASS_TYPE(PlayerHealthCmp, GameLogicCmp);
 GAME_CREATOR(PlayerHealthCmp);
 
 PROPERTIES_BEGIN(PlayerHealthCmp)
-PROPERTY("first_damage_rgb", first_damage_rgb);
-PROPERTY("second_damage_rgb", second_damage_rgb);
+GUARDED_PROPERTY("first_damage_rgb", first_damage_rgb);
+GUARDED_PROPERTY("second_damage_rgb", second_damage_rgb);
 PROPERTIES_END
 
 namespace

@@ -22,17 +22,17 @@ GAME_CLASS_TYPE(CinematicAstralMovementCmp, GameLogicCmp);
 GAME_CREATOR(CinematicAstralMovementCmp);
 
 PROPERTIES_BEGIN(CinematicAstralMovementCmp)
-PROPERTY("Go_to_pos", Go_to_pos);
+GUARDED_PROPERTY("Go_to_pos", Go_to_pos);
 GUARDED_PROPERTY("time_to_move", time_to_move);
-PROPERTY("Go_to_pos_scaling", Go_to_pos_scaling);
+GUARDED_PROPERTY("Go_to_pos_scaling", Go_to_pos_scaling);
 GUARDED_PROPERTY("time_to_move_scaling", time_to_move_scaling);
 GUARDED_PROPERTY("time_to_scale", time_to_scale);
 GUARDED_PROPERTY("lifetime_particles_end", lifetime_particles_end);
 GUARDED_PROPERTY("particles_to_emit", particles_to_emit);
 GUARDED_PROPERTY("scale_multiplier", scale_multiplier);
 GUARDED_PROPERTY("rotate_vel", rotate_vel);
-PROPERTY("burn_sound_interp", burn_sound_interp);
-PROPERTY("particles_sound_interp", particles_sound_interp);
+GUARDED_PROPERTY("burn_sound_interp", burn_sound_interp);
+GUARDED_PROPERTY("particles_sound_interp", particles_sound_interp);
 GUARDED_PROPERTY("directional_light", directional_light);
 GUARDED_PROPERTY("DL_A_I_Start", DL_A_I_Start);
 GUARDED_PROPERTY("DL_A_I_End", DL_A_I_End);

@@ -26,7 +26,7 @@ GAME_CREATOR(CinematicPlayerSeedCmp);
 
 PROPERTIES_BEGIN(CinematicPlayerSeedCmp)
 GUARDED_PROPERTY("initial_propulsion_force", initial_propulsion_force);
-PROPERTY("initial_propulsion_dir", initial_propulsion_dir);
+GUARDED_PROPERTY("initial_propulsion_dir", initial_propulsion_dir);
 GUARDED_PROPERTY("antigravity_force", antigravity_force);
 GUARDED_PROPERTY("explosion_height", explosion_height);
 PROPERTIES_END

@@ -2,6 +2,7 @@
 
 #include "app/Scene.h"
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
@@ -20,7 +21,7 @@ GAME_CREATOR(CinematicWaterMoveCmp);
 PROPERTIES_BEGIN(CinematicWaterMoveCmp)
 GUARDED_PROPERTY("height_to_go", height_to_go);
 GUARDED_PROPERTY("time_to_go", time_to_go);
-PROPERTY("volume_interp", volume_interp);
+GUARDED_PROPERTY("volume_interp", volume_interp);
 GUARDED_PROPERTY("max_volume", max_volume);
 PROPERTIES_END
 
@@ -201,11 +202,13 @@ void CinematicWaterMoveCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     // Both members or nothing: half an entry would leave the water hidden at the wrong height.
     const Json::Value& visibleValue = entry["water_visible"];
     const Json::Value& heightValue = entry["water_height"];
-    if (!visibleValue.isBool() || !heightValue.isNumeric())
+    if (!visibleValue.isBool() || !heightValue.isNumeric() || !detail::IsFiniteFloat(heightValue.asDouble()))
     {
         detail::LogWarning(
             place,
-            "the entry needs \"water_visible\" (a boolean) and \"water_height\" (a number); it is ignored.");
+            "the entry needs \"water_visible\" (a boolean) and \"water_height\" (a number finite "
+            "as a float); it is ignored",
+            detail::LoadPlace("water_height"), ".");
         return;
     }
     visible = visibleValue.asBool();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "core/TypeSerializer.h"
 #include "framework/CheckpointRecords.h"
@@ -33,10 +34,15 @@ struct ChildCollider
 constexpr ChildCollider scChildColliders[] = {
     {"inside_collider", 1.38f}, {"kill_collider", 1.0f}, {"surface_collider", 0.8f}};
 
+// Three numbers, each finite as a float (1e308 would put the water at infinity).
 bool IsNumberTriple(const Json::Value& value)
 {
-    return value.isArray() && value.size() == 3 && value[0].isNumeric() && value[1].isNumeric() &&
-           value[2].isNumeric();
+    if (!value.isArray() || value.size() != 3)
+        return false;
+    for (const Json::Value& element : value)
+        if (!element.isNumeric() || !detail::IsFiniteFloat(element.asDouble()))
+            return false;
+    return true;
 }
 } // namespace
 

@@ -285,6 +285,50 @@ TEST_F(GraphicsTest, WithAWindowItAppliesTheModeClearsAndPresents)
     ISingleton<Gfx::Graphics>::InitializeInstance();
 }
 
+TEST_F(GraphicsTest, ASettingsResolutionBeyondTheDisplayOrOpenGLKeepsTheDefault)
+{
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    const struct
+    {
+        const char* resolution;
+        glm::ivec2 opened;
+        const char* warning; // null: taken as it is
+    } cases[] = {
+        {"[2147483647, 2147483647]", glm::ivec2(1280, 720), "\"resolution\" [2147483647, 2147483647]"},
+        {"[100000, 100000]", glm::ivec2(1280, 720), "\"resolution\" [100000, 100000]"},
+        {"[640, 100000]", glm::ivec2(1280, 720), "\"resolution\" [640, 100000]"},
+        {"[640, 360]", glm::ivec2(640, 360), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.resolution);
+        TempHome::WriteFile(Gfx::getGfxConfigPath(),
+                            std::string(R"({"window_mode": 0, "resolution": )") + c.resolution + "}");
+        ConsoleCapture opening;
+        ISingleton<Window>::InitializeInstance();
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance();
+        const std::string log = opening.Take();
+        EXPECT_EQ(ISingleton<Window>::getInstance().getWindowSize(), c.opened);
+        EXPECT_EQ(Graphics().getGfxConfig().resolution, c.opened) << "the live settings hold what was opened";
+        if (c.warning)
+        {
+            EXPECT_EQ(CountOf(log, "WARNING Gfx::Graphics::Initialize: " + std::string(c.warning)), 1) << log;
+            EXPECT_EQ(CountOf(log, "\"resolution\""), 1) << log;
+        }
+        else
+            EXPECT_EQ(CountOf(log, "resolution"), 0) << log;
+        Graphics().CreateLayer("World");
+        Graphics().RenderScene();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame is drawn";
+
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<Window>::ShutdownInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance();
+    }
+}
+
 TEST_F(GraphicsTest, MeshCountsItsBytesAndNeverDropsTheTotalBelowZero)
 {
     Gfx::VideoMemoryUsage& memory = Graphics().getVideoMemoryUsage();

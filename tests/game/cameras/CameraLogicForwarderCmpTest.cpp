@@ -1,6 +1,11 @@
 // The cutscene trigger: which contacts and signals send its lists, its once-only cases and their
 // checkpoint entries.
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
 #include "CutsceneLevel.h"
 #include "core/Property.h"
 #include "framework/PuzzleEvents.h"
@@ -105,4 +110,98 @@ TEST_F(CameraLogicForwarderTest, MalformedOverridesWarnAndKeepTheirValues)
     ASSERT_EQ(on.size(), 2u);
     EXPECT_FLOAT_EQ(on[0].value.get<InstructionWait>().time, 0.0f);
     EXPECT_TRUE(on[1].value.empty());
+}
+
+TEST_F(CameraLogicForwarderTest, HostileLevelValuesAreRefusedOnceEachAndTheLevelRuns)
+{
+    const char* identify = R"({"index": 0, "value": {"struct InstructionIdentify": {"name": "hostile"}}})";
+    const struct
+    {
+        const char* entity;
+        const char* type; // the override level, "class <component>"
+        const char* key;
+        std::string value;
+        const char* warning; // the one warning, naming the value
+    } cases[] = {
+        {"Dirozurad_feet", "class PlayerControlCmp", "max_jogging_speed", R"({"fast": true})",
+         "the override \"max_jogging_speed\" of class PlayerControlCmp has the wrong JSON type; it is "
+         "ignored "
+         "(value {\"fast\":true}"},
+        {"camera", "class PlayerCameraControlCmp", "max_angle", "1e39",
+         "the override \"max_angle\" of class PlayerCameraControlCmp has the wrong JSON type; it is ignored "
+         "(value 1e+39"},
+        {"camera", "class ScriptableCameraControl", "position1", "[1e308, 0, 0]",
+         "the override \"position1\" of class ScriptableCameraControl has the wrong JSON type; it is ignored "
+         "(value [1e+308,0,0]"},
+        {"intro_trigger", "class CameraLogicForwarderCmp", "variadic_instructions_on_exit",
+         std::string("[") + identify + R"(, {"index": 7, "value": {"struct Loop": {"goto": -2147483648}}}])",
+         "\"goto\" -2147483648 of the Loop at 1 names no instruction of the list (0 to 1)"},
+        {"intro_trigger", "class CameraLogicForwarderCmp", "variadic_instructions_on_button_on",
+         std::string("[") + identify +
+             R"(, {"index": 7, "value": {"struct Loop": {"number_of_times": 1e308}}}])",
+         "the override \"number_of_times\" of struct Loop has the wrong JSON type; it is ignored (value "
+         "1e+308"},
+        {"intro_trigger", "class CameraLogicForwarderCmp", "variadic_instructions_on_button_off",
+         std::string("[") + identify +
+             R"(, {"index": 1, "value": {"struct InstructionPositionRotation": {"position_interpolation_fn": -1}}}])",
+         "the override \"position_interpolation_fn\" of struct InstructionPositionRotation has the wrong "
+         "JSON "
+         "type; it is ignored (value -1"},
+    };
+
+    // The level's own warnings on a restart (animations and shaders the test data lacks), for the count
+    // below.
+    Start();
+    const int usual = CountOf(engine->LogSinceStart(), "WARNING");
+
+    // Every hostile value in the level's document at once.
+    const std::string path = folder->path() + "/cutscenes_test.spaces";
+    Json::Value spaces;
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        spaces = ParseJson(text.str());
+    }
+    for (const auto& c : cases)
+    {
+        bool found = false;
+        for (Json::Value& space : spaces)
+            for (Json::Value& entry : space["objects"])
+                if (entry["properties"]["class Entity"]["name"].asString() == c.entity)
+                {
+                    entry["properties"][c.type][c.key] = ParseJson(c.value);
+                    found = true;
+                }
+        ASSERT_TRUE(found) << c.entity;
+    }
+    std::ofstream(path) << spaces.toStyledString();
+
+    Start();
+    const std::string log = engine->LogSinceStart();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(CountOf(log, c.warning), 1) << log;
+        const std::size_t at = log.find(c.warning);
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find("cutscenes_test.spaces\", entity \"" + std::string(c.entity) + "\""),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(CountOf(log, "WARNING"), usual + static_cast<int>(std::size(cases))) << log;
+
+    // The rest loads and the level plays.
+    const InstructionList& exit = forwarder->getInstructions(CameraLogicForwarderCmp::Exit);
+    ASSERT_EQ(exit.size(), 2u);
+    EXPECT_TRUE(exit[1].value.empty()) << "the refused loop is left empty";
+    ASSERT_EQ(forwarder->getInstructions(CameraLogicForwarderCmp::ButtonOn).size(), 2u);
+    EXPECT_EQ(
+        forwarder->getInstructions(CameraLogicForwarderCmp::ButtonOn)[1].value.get<Loop>().number_of_times,
+        1);
+    for (bool on : {true, false})
+        Signal(on);
+    Touch(protagonist, true);
+    Touch(protagonist, false);
+    EXPECT_EQ(engine->RunFrames(30), 30u) << "the level plays on";
 }

@@ -1,7 +1,10 @@
 // The scripted camera: cutscene and static-camera scripts, their steps and loops, the track, the focus,
 // and its snapshot through the player's checkpoint record.
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -105,6 +108,7 @@ TEST_F(ScriptableCameraTest, LoopsRunTheirCountPassAtZeroAndNeverSpin)
         {R"({"index": 7, "value": {"struct Loop": {"number_of_times": 0, "goto": 2}}})", 1},
         {R"({"index": 7, "value": {"struct Loop": {"number_of_times": -3, "goto": 2}}})", 1},
         {R"({"index": 7, "value": {"struct Loop": {"number_of_times": 1, "goto": 40}}})", 1},
+        {R"({"index": 7, "value": {"struct Loop": {"infinite?": true, "goto": -2147483648}}})", 1},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -252,6 +256,74 @@ TEST_F(ScriptableCameraTest, RecordStepNumbersOutsideTheTableMeanNone)
         EXPECT_EQ(scripted->getStep(), ScriptStep::Wait) << step;
         EXPECT_TRUE(scripted->isActive()) << step;
         EXPECT_FLOAT_EQ(scripted->getTime(), time) << step;
+    }
+}
+
+TEST_F(ScriptableCameraTest, HostileSnapshotValuesAreRefusedOnceAndTheSlotStillLoads)
+{
+    InstructionList list = Script(R"([{"index": 0, "value": {"struct InstructionIdentify": {"name": "long"}}},
+        {"index": 4},
+        {"index": 1, "value": {"struct InstructionPositionRotation": {"position1": [1, 4, 2], "time": 0}}},
+        {"index": 2, "value": {"struct InstructionWait": {"time": 5}}},
+        {"index": 3}])");
+    Send(list);
+    engine->RunFrames(static_cast<unsigned>(1.0f / DT));
+    const Json::Value saved = TakeCheckpoint();
+    const std::string key = CheckpointRecords::EntityKey(*body);
+    ASSERT_TRUE(saved["player_control"][key].isObject());
+
+    const struct
+    {
+        const char* member;  // of the record
+        const char* at;      // a path below it ("3" an element, "3/value" its fields), or empty
+        const char* value;   // the hostile value put there
+        const char* warning; // the one warning, naming the value
+    } cases[] = {
+        {"camerascripted_iterator", "", "2147483647",
+         "\"camerascripted_iterator\" 2147483647 names no instruction"},
+        {"camerascripted_instruction_vector", "3", R"({"index": 7, "value": {"goto": -2147483648}})",
+         "\"goto\" -2147483648 of the Loop at 3 names no instruction of the list (0 to 4)"},
+        {"camerascripted_instruction_vector", "3", R"({"index": 7, "value": {"number_of_times": 1e308}})",
+         "\"number_of_times\" of struct Loop has the wrong JSON type; it is ignored (value 1e+308"},
+        {"camerascripted_instruction_vector", "2/value", R"({"position_interpolation_fn": -1})",
+         "\"position_interpolation_fn\" of struct InstructionPositionRotation has the wrong JSON type; it is "
+         "ignored (value -1"},
+        {"camerascripted_time", "", "1e308", "\"camerascripted_time\" holds 1e+308"},
+        {"respawn_pos", "", "[0, 1e308, 0]", "\"respawn_pos\" holds 1e+308"},
+        {"camerascripted_position_interpolator", "key_frame", R"({"time": 1e308})", "\"time\" holds 1e+308"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.member) + " " + c.value);
+        Json::Value document = saved;
+        Json::Value* target = &document["player_control"][key][c.member];
+        const std::string path = c.at;
+        for (std::size_t from = 0; from < path.size();)
+        {
+            const std::size_t slash = std::min(path.find('/', from), path.size());
+            const std::string step = path.substr(from, slash - from);
+            target = std::isdigit(static_cast<unsigned char>(step[0]))
+                         ? &(*target)[static_cast<Json::ArrayIndex>(std::stoul(step))]
+                         : &(*target)[step];
+            from = slash + 1;
+        }
+        *target = ParseJson(c.value);
+
+        Start();
+        ConsoleCapture capture;
+        LoadCheckpoint(document);
+        const std::string log = capture.Take();
+        EXPECT_EQ(CountOf(log, c.warning), 1) << log;
+        // One refusal from the record's readers (the level's own warnings aside).
+        int refusals = 0;
+        for (const char* reader :
+             {"WARNING PlayerControlCmp::OnCheckpointLoad", "WARNING GuardedProperty::Load",
+              "WARNING Interpolator", "WARNING VariantType"})
+            refusals += CountOf(log, reader);
+        EXPECT_EQ(refusals, 1) << log;
+        EXPECT_EQ(scripted->getScriptName(), "long") << "the rest of the record loads";
+        EXPECT_EQ(scripted->getInstructions().size(), 5u);
+        EXPECT_EQ(engine->RunFrames(5), 5u) << "the game keeps running";
     }
 }
 

@@ -235,6 +235,7 @@ TEST_F(ShooterEnemyTest, ItsCheckpointRecordHoldsItsDeathUnderItsPreviousIdentif
         {R"({"shooter_enemy": {"77": {"alive": "no"}}})", true},
         {R"({"shooter_enemy": {"78": {"alive": false}}})", true},
         {R"({"other": {}})", true},
+        {R"({"shooter_enemy": {"77": "x"}})", true},
     };
     for (const auto& c : cases)
     {
@@ -248,6 +249,7 @@ TEST_F(ShooterEnemyTest, ItsCheckpointRecordHoldsItsDeathUnderItsPreviousIdentif
         engine->RunFrames(1);
     }
     EXPECT_EQ(CountOf(engine->LogSinceStart(), "\"alive\" must be a boolean"), 1);
+    EXPECT_EQ(CountOf(engine->LogSinceStart(), "\" must be an object; the shooter stays alive."), 1);
 
     // An unset identifier never reads the entry all such turrets would share.
     std::shared_ptr<Entity> spawned = Turret("shooter.arche");

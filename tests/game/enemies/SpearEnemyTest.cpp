@@ -392,6 +392,10 @@ TEST_F(SpearEnemyTest, ItsCheckpointRecordHoldsItsDeathOrWithSavePosItsPlace)
         {R"({"spear_enemy": {"81": {"alive": 0}}})", false, true, fresh, "\"alive\" must be a boolean"},
         {R"({"spear_enemy": {"82": {"alive": false}}})", false, true, fresh, nullptr},
         {R"({"spear_enemy": []})", false, true, fresh, nullptr},
+        {R"({"spear_enemy": {"81": "x"}})", true, true, fresh,
+         "\" must be an object; the record is ignored."},
+        {R"({"spear_enemy": {"81": {"alive": false, "position": [12, 1e308, -18]}}})", false, false, fresh,
+         "\"position\" must be an array of three numbers finite as floats"},
     };
     for (const auto& c : cases)
     {

@@ -330,6 +330,7 @@ TEST_F(CinematicsTest, MalformedCheckpointEntriesOfTheCinematicsWarnAndRestoreNo
     } cases[] = {{"water_state_data", drain, R"("low")"},
                  {"water_state_data", drain, R"({"water_visible": false})"},
                  {"water_state_data", drain, R"({"water_visible": "no", "water_height": -1})"},
+                 {"water_state_data", drain, R"({"water_visible": true, "water_height": 1e308})"},
                  {"astro", sun, R"([true])"},
                  {"astro", sun, R"({"done": "yes"})"}};
     for (const auto& c : cases)
