@@ -228,7 +228,7 @@ TEST_F(SpaceTest, GivesRunTimeIdsInLoadOrderAndMapsFileIdentifiers)
                                "share the id 10";
     const std::size_t warned = log.find(shared);
     EXPECT_NE(warned, std::string::npos) << log;
-    EXPECT_EQ(log.find("Space::AssignIdentifiers", warned + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Space::AssignIdentifiers", warned + shared.size()), std::string::npos) << log;
     EXPECT_EQ(identifiers.size(), 4u);
     EXPECT_EQ(identifiers.at(10).lock(), crateB);
     EXPECT_EQ(identifiers.at(11).lock(), lidA);
