@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/JsonMemberIndex.h"
+#include "core/LoadContext.h"
 #include "world/EntitySystem.h"
 
 RTTI_DEFINE_TYPE(Space, "class Space", IBase);
@@ -325,7 +326,18 @@ void Space::AssignIdentifiers(const EntityPtr& entity, IdentifierMap& identifier
     {
         const std::uint32_t fileID = e->getID();
         if (fileID != Entity::INVALID_ID)
-            identifiers[fileID] = e;
+        {
+            const auto [slot, added] = identifiers.try_emplace(fileID, e);
+            if (!added)
+            {
+                // Both would answer to the id: references and checkpoint records by it reach one of them.
+                if (const EntityPtr earlier = slot->second.lock())
+                    detail::LogWarning("Space::AssignIdentifiers", "The entities \"", earlier->getName(),
+                                       "\" and \"", e->getName(), "\" share the id ", fileID,
+                                       detail::LoadPlace(), "; references by that id reach the second.");
+                slot->second = e;
+            }
+        }
         e->setPrevID(fileID);
         e->setID(Entity::INVALID_ID);
         entities.RegisterEntity(e);

@@ -89,10 +89,10 @@ void EnemyCmp::WarnMissing(const std::string& what)
                        "\" has no ", what.c_str(), "; that step is skipped.");
 }
 
-bool EnemyCmp::HasRecordKey() const
+bool EnemyCmp::HasRecordKey(const char* category) const
 {
     std::shared_ptr<Entity> owner = getOwner();
-    return owner && owner->getPrevID() != Entity::INVALID_ID;
+    return owner && CheckpointRecords::CheckKey(*owner, category);
 }
 
 bool EnemyCmp::Sees() const

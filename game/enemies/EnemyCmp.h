@@ -64,8 +64,9 @@ protected:
     virtual const char* EnemyKind() const { return "enemy"; }
     // Logs the missing piece once for this enemy: `the <kind> "<name>" has no <what>; that step is skipped.`
     void WarnMissing(const std::string& what);
-    // The checkpoint entry's key is the previous identifier; an entity without one (spawned) has no entry.
-    bool HasRecordKey() const;
+    // The owner has a key for its `category` entry (CheckpointRecords::CheckKey); a spawned enemy has none
+    // and keeps no entry.
+    bool HasRecordKey(const char* category) const;
     // The entity has a view field that sees its target.
     bool Sees() const;
     // Plays "Idle" looped from a random point of the clip (15 bits of rand()), so that enemies side by

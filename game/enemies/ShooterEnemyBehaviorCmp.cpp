@@ -275,7 +275,7 @@ void ShooterEnemyBehaviorCmp::OnExplosion(const ExplosionEvent& event)
 void ShooterEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 {
     // A death asked for in this very frame counts: the level restarts from this record.
-    if (!(state_machine.isCurrentState("Die") || state_machine.isNextState("Die")) || !HasRecordKey())
+    if (!(state_machine.isCurrentState("Die") || state_machine.isNextState("Die")) || !HasRecordKey(CATEGORY))
         return;
     Json::Value entry(Json::objectValue);
     entry["alive"] = false;
@@ -284,7 +284,7 @@ void ShooterEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 
 void ShooterEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
-    if (!HasRecordKey())
+    if (!HasRecordKey(CATEGORY))
         return;
     std::shared_ptr<Entity> owner = getOwner();
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CATEGORY, *owner);

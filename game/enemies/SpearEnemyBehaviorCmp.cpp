@@ -530,7 +530,7 @@ void SpearEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 {
     // A death asked for in this very frame counts: the level restarts from this record.
     const bool dead = isDying();
-    if ((!dead && !save_pos) || !HasRecordKey())
+    if ((!dead && !save_pos) || !HasRecordKey(CATEGORY))
         return;
     const glm::vec3& p = getOwner()->getTransform().getTranlation();
     Json::Value entry(Json::objectValue);
@@ -544,7 +544,7 @@ void SpearEnemyBehaviorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 
 void SpearEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
-    if (!HasRecordKey())
+    if (!HasRecordKey(CATEGORY))
         return;
     std::shared_ptr<Entity> owner = getOwner();
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CATEGORY, *owner);

@@ -1,10 +1,14 @@
 #include "framework/CheckpointRecords.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
+#include "app/Scene.h"
 #include "core/Console.h"
 #include "core/RTTI.h"
 #include "world/Entity.h"
+#include "world/Space.h"
 
 RTTI_DEFINE_TYPE(CheckpointTakenEvent, "class CheckpointTakenEvent", Messaging::Event);
 RTTI_DEFINE_TYPE(CheckpointLoadEvent, "class CheckpointLoadEvent", Messaging::Event);
@@ -24,10 +28,51 @@ bool HasKey(const Entity& entity)
     return entity.getPrevID() != Entity::INVALID_ID;
 }
 
+namespace
+{
+// "object/child/entity", from the top-level object down.
+std::string EntityPath(const Entity& entity)
+{
+    std::string path(entity.getName().c_str());
+    for (std::shared_ptr<Entity> parent = entity.getParent(); parent; parent = parent->getParent())
+        path = std::string(parent->getName().c_str()) + "/" + path;
+    return path;
+}
+
+// The space file the entity's space was made from, or the space's name when it has none.
+std::string DocumentOf(const Entity& entity)
+{
+    const std::shared_ptr<Space> space = entity.getSpace();
+    if (!space)
+        return "no space";
+    if (const std::shared_ptr<Scene> scene = space->getScene())
+        for (const auto& [path, spaces] : scene->getSpacesToSave())
+            if (std::find(spaces.begin(), spaces.end(), space) != spaces.end())
+                return "\"" + path + "\"";
+    return "the space \"" + std::string(space->getName().c_str()) + "\"";
+}
+} // namespace
+
+bool CheckKey(const Entity& entity, const char* category)
+{
+    if (HasKey(entity))
+        return true;
+    const std::shared_ptr<const Entity> root = entity.getRootParent();
+    if (!root || !HasKey(*root))
+        return false;
+    // Run-time identifiers are never handed out twice: a reloaded level warns again, once.
+    static std::unordered_set<std::uint32_t> sWarned;
+    if (sWarned.insert(entity.getID()).second)
+        detail::LogWarning("CheckpointRecords::CheckKey", "The entity \"", EntityPath(entity), "\" of ",
+                           DocumentOf(entity), " has no \"id\", so its \"", category,
+                           "\" checkpoint record is neither written nor read.");
+    return false;
+}
+
 const Json::Value& getEntityData(const Json::Value& document, const char* category, const Entity& entity)
 {
     static const Json::Value sNull;
-    if (!document.isObject())
+    if (!CheckKey(entity, category) || !document.isObject())
         return sNull;
     const Json::Value* entries = document.find(category, category + std::char_traits<char>::length(category));
     if (entries == nullptr || entries->isNull())
@@ -54,12 +99,14 @@ CheckpointTakenEvent::CheckpointTakenEvent(Json::Value&& document, const std::sh
 
 void CheckpointTakenEvent::setEntityData(const char* category, const Entity& entity, const Json::Value& value)
 {
-    Category(category)[CheckpointRecords::EntityKey(entity)] = value;
+    if (CheckpointRecords::CheckKey(entity, category))
+        Category(category)[CheckpointRecords::EntityKey(entity)] = value;
 }
 
 void CheckpointTakenEvent::setEntityData(const char* category, const Entity& entity, Json::Value&& value)
 {
-    Category(category)[CheckpointRecords::EntityKey(entity)] = std::move(value);
+    if (CheckpointRecords::CheckKey(entity, category))
+        Category(category)[CheckpointRecords::EntityKey(entity)] = std::move(value);
 }
 
 Json::Value& CheckpointTakenEvent::Category(const char* category)

@@ -35,9 +35,15 @@ std::string EntityKey(const Entity& entity);
 // Whether the entity has a previous identifier to key an entry by (it came from the level's data); an
 // entity made while the level runs has none, and would share its key with every other such entity.
 bool HasKey(const Entity& entity);
-// The entity's entry under `category`, or a null value when the document, the category or the entry is
-// missing or not an object where one is expected (malformed data reads as missing; a category that is not
-// an object is also logged).
+// The guard of every entry, run by getEntityData and CheckpointTakenEvent::setEntityData: true when the
+// entity has a key. Without one nothing of its is written or read. An entity inside an object the level
+// placed (the object has an id, the entity none) is a gap in the level's data: the first time, one
+// warning names it and its document. One whose object has no id either was made while the level runs
+// (a spawned enemy) and keeps no record by design: it is skipped quietly.
+bool CheckKey(const Entity& entity, const char* category);
+// The entity's entry under `category`, or a null value when the entity has no key (CheckKey), or the
+// document, the category or the entry is missing or not an object where one is expected (malformed data
+// reads as missing; a category that is not an object is also logged).
 const Json::Value& getEntityData(const Json::Value& document, const char* category, const Entity& entity);
 } // namespace CheckpointRecords
 
@@ -55,6 +61,7 @@ public:
 
     // Stores `value` as the entity's entry of `category`, creating the category as needed and replacing
     // an earlier entry. A category that holds something other than an object is replaced by an object.
+    // An entity without a key (CheckpointRecords::CheckKey) writes nothing.
     void setEntityData(const char* category, const Entity& entity, const Json::Value& value);
     void setEntityData(const char* category, const Entity& entity, Json::Value&& value);
 

@@ -243,7 +243,7 @@ void FallingTileCmp::RespawnEnter()
 void FallingTileCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (!owner || !CheckpointRecords::HasKey(*owner) || respawnable || !isBroken())
+    if (!owner || respawnable || !isBroken())
         return;
     Json::Value entry(Json::objectValue);
     entry["destroy"] = true;
@@ -253,7 +253,7 @@ void FallingTileCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 void FallingTileCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (!owner || !CheckpointRecords::HasKey(*owner))
+    if (!owner)
         return;
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isObject() && !entry["destroy"].isNull())

@@ -80,7 +80,7 @@ void FragileFloorCmp::Break()
 void FragileFloorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (!owner || !broken || !CheckpointRecords::HasKey(*owner))
+    if (!owner || !broken)
         return;
     Json::Value entry(Json::objectValue);
     entry["is_broken"] = true;
@@ -90,7 +90,6 @@ void FragileFloorCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 void FragileFloorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (owner && CheckpointRecords::HasKey(*owner) &&
-        !CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner).isNull())
+    if (owner && !CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner).isNull())
         owner->Destroy();
 }

@@ -109,14 +109,14 @@ void FragileWallCmp::Hide() const
 
 void FragileWallCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
 {
-    if (std::shared_ptr<Entity> owner = getOwner(); owner && broken && CheckpointRecords::HasKey(*owner))
+    if (std::shared_ptr<Entity> owner = getOwner(); owner && broken)
         event.setEntityData(CHECKPOINT_CATEGORY, *owner, Json::Value(true));
 }
 
 void FragileWallCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (!owner || !CheckpointRecords::HasKey(*owner))
+    if (!owner)
         return;
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isNull())

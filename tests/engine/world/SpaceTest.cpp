@@ -183,7 +183,9 @@ TEST_F(SpaceTest, LoadsArchetypeInstancesWithOverrides)
 
 TEST_F(SpaceTest, GivesRunTimeIdsInLoadOrderAndMapsFileIdentifiers)
 {
+    ConsoleCapture console;
     LoadDocument("level.spaces");
+    const std::string log = console.Take();
     Space& world = *spaces[0];
     EntityPtr crateA = world.getObject("crate_a");
     EntityPtr crateB = world.getObject("crate_b");
@@ -220,7 +222,13 @@ TEST_F(SpaceTest, GivesRunTimeIdsInLoadOrderAndMapsFileIdentifiers)
     EXPECT_EQ(Entities().getEntityNum(), 8u);
     EXPECT_EQ(world.getRoot()->getID(), Entity::INVALID_ID) << "the root is never registered";
 
-    // The later of two objects with one file identifier wins; entities without one have no entry.
+    // The later of two objects with one file identifier wins, named with the earlier in one warning;
+    // entities without one have no entry.
+    const std::string shared = "WARNING Space::AssignIdentifiers: The entities \"crate_a\" and \"crate_b\" "
+                               "share the id 10";
+    const std::size_t warned = log.find(shared);
+    EXPECT_NE(warned, std::string::npos) << log;
+    EXPECT_EQ(log.find("Space::AssignIdentifiers", warned + shared.size()), std::string::npos) << log;
     EXPECT_EQ(identifiers.size(), 4u);
     EXPECT_EQ(identifiers.at(10).lock(), crateB);
     EXPECT_EQ(identifiers.at(11).lock(), lidA);

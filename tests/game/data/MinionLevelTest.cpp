@@ -1,9 +1,12 @@
 // The second demo level: the sandbox's exit teleport leads into it (a key held through the change does not
 // act in it until pressed again), and it holds the minion, its altars, the limbo, a connection end and the
-// nine-cell board with its cubes, loaded without a warning.
+// nine-cell board with its cubes, loaded without a warning. A restart after the board's checkpoint brings
+// back what that checkpoint recorded.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL_keycode.h>
 #include <SDL_mouse.h>
@@ -178,4 +181,99 @@ TEST_F(MinionLevelTest, ARestartWhilePairedGivesControlAndTheCameraBackToTheMini
         engine->RunFrames(1);
     }
     engine->Stop();
+}
+
+// Completing the nine-cell puzzle records "puzzle_checkpoint" with the protagonist as taker; the restart
+// brings the protagonist back to that checkpoint and the minion to where it stood, the cubes onto their
+// cells (the board completes again) and the mark of the checkpoint taken, read by that checkpoint alone.
+TEST_F(MinionLevelTest, ARestartAfterThePuzzleCheckpointRestoresBothCharactersThePuzzleAndTheTakenMark)
+{
+    StartLevel("Level1_Mid_Room.scene", 33, 3);
+    if (IsSkipped())
+        return;
+    const std::size_t logStart = engine->LogSinceStart().size();
+    const auto find = [&](const std::string& name)
+    {
+        std::shared_ptr<Entity> entity = engine->FindByName(name);
+        EXPECT_TRUE(entity) << name;
+        return entity;
+    };
+    const auto place = [](const std::shared_ptr<Entity>& entity, const glm::vec3& at)
+    {
+        entity->getTransform().getTranlation() = at;
+        entity->getComponent<RigidBodyCmp>()->setVelocity(glm::vec3(0.0f));
+    };
+    const auto collider = [&](const char* checkpoint)
+    { return find(checkpoint)->getChild("checkpoint_collider"); };
+    const int places[] = {0, 1, 2, 3, 5, 6, 7, 8};
+
+    // The minion steps aside from its start; the protagonist's cubes go onto their cells.
+    std::shared_ptr<Entity> minion = find("Minion_feet");
+    const glm::vec3 minionStart = minion->getTransform().getTranlation();
+    place(minion, minionStart + glm::vec3(2.0f, 0.0f, -1.0f));
+    collider("puzzle_checkpoint")->getComponent<CheckpointCmp>()->Update(6.0f);
+    for (int n : places)
+    {
+        const glm::vec3 cell = find("cell_" + std::to_string(n))->getWorldTransform().getTranlation();
+        place(find("cube_" + std::to_string(n)), glm::vec3(cell.x + 0.12f, 0.5f, cell.z + 0.08f));
+    }
+    std::shared_ptr<DataManagerCmp> manager = find("data_manager")->getComponent<DataManagerCmp>();
+    ASSERT_TRUE(engine->RunUntil([&] { return manager->getCheckpoints().size() == 1u; }, 30));
+    const Json::Value document = manager->getCheckpoints().back();
+    const glm::vec3 checkpointAt = collider("puzzle_checkpoint")->getWorldTransform().getTranlation();
+    const std::string key = CheckpointRecords::EntityKey(*collider("puzzle_checkpoint"));
+    ASSERT_EQ(document["taken_checkpoint"].getMemberNames(), std::vector<std::string>{key});
+    EXPECT_NE(key, std::to_string(Entity::INVALID_ID)) << "the checkpoint's collider has an id of its own";
+    const auto vec = [](const Json::Value& v)
+    {
+        EXPECT_TRUE(v.isArray() && v.size() == 3u) << v.toStyledString();
+        return glm::vec3(v[0].asFloat(), v[1].asFloat(), v[2].asFloat());
+    };
+    const std::shared_ptr<Entity> minionBody = minion->getChildByTag("Player");
+    const glm::vec3 minionAt =
+        vec(CheckpointRecords::getEntityData(document, "player_control", *minionBody)["respawn_pos"]);
+    std::map<int, glm::vec3> cubesAt;
+    for (int n : places)
+    {
+        const std::shared_ptr<Entity> cube = find("cube_" + std::to_string(n));
+        cubesAt[n] = vec(CheckpointRecords::getEntityData(document, "pushable_block", *cube)["position"]);
+    }
+    manager.reset();
+
+    // Everything moves on before the restart.
+    place(find("Dirozurad_feet"), glm::vec3(8.0f, 0.6f, 6.0f));
+    place(minion, glm::vec3(-8.0f, 0.6f, 6.0f));
+    std::weak_ptr<Entity> old = minion;
+    minion.reset();
+    Messaging::trigger_event(RestartLastCheckpointEvent());
+    ASSERT_TRUE(engine->RunUntil([&] { return old.expired() && engine->FindByName("Minion_feet"); }, 120));
+    engine->RunFrames(1);
+
+    const auto flat = [](const glm::vec3& a, const glm::vec3& b)
+    { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); };
+    ASSERT_GT(flat(minionAt, minionStart), 1.0f) << "the minion's record is not its start";
+    EXPECT_LT(flat(find("Dirozurad_feet")->getTransform().getTranlation(), checkpointAt), 0.05f)
+        << "the protagonist took the checkpoint: it starts there";
+    EXPECT_LT(flat(find("Minion_feet")->getTransform().getTranlation(), minionAt), 0.05f)
+        << "the minion starts where it stood";
+    for (int n : places)
+        EXPECT_LT(flat(find("cube_" + std::to_string(n))->getTransform().getTranlation(), cubesAt[n]), 0.2f)
+            << n;
+    auto puzzle = find("nine_puzzle")->getComponent<NinePuzzleCmp>();
+    EXPECT_TRUE(engine->RunUntil([&] { return puzzle->getStateMachine().isCurrentState("Completed"); }, 60))
+        << "the cubes on their cells complete the board again";
+
+    // Only the checkpoint taken reads the mark, and it cools down again.
+    const Json::Value& newest = find("data_manager")->getComponent<DataManagerCmp>()->getCheckpoints().back();
+    EXPECT_FALSE(CheckpointRecords::getEntityData(newest, "taken_checkpoint", *collider("puzzle_checkpoint"))
+                     .isNull());
+    EXPECT_TRUE(
+        CheckpointRecords::getEntityData(newest, "taken_checkpoint", *collider("start_checkpoint")).isNull());
+    EXPECT_TRUE(collider("puzzle_checkpoint")->getComponent<CheckpointCmp>()->isCoolingDown());
+    EXPECT_EQ(find("data_manager")->getComponent<DataManagerCmp>()->getCheckpoints().size(), 1u)
+        << "the board completed again records nothing while its checkpoint cools down";
+
+    engine->Stop();
+    const std::string log = engine->LogSinceStart().substr(logStart);
+    EXPECT_EQ(log.find("CheckpointRecords::CheckKey"), std::string::npos) << log;
 }
