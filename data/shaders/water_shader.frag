@@ -80,8 +80,13 @@ layout(index = 1) subroutine(Reflection) vec3 ScreenSpaceReflection(vec3 viewPos
         vec2 uv = ScreenOf(point);
         if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
             break;
-        vec4 scene = texture(g_position, uv);
-        if (scene.w > 0.5 && scene.z > point.z && scene.z - point.z < stepLength * 2.0)
+        // The position texel itself: a filtered read blends positions across silhouettes into points
+        // that lie on no surface, and the march "hit" them.
+        vec4 scene = texelFetch(g_position, ivec2(uv * vec2(textureSize(g_position, 0))), 0);
+        // Only what stands above the surface is mirrored in it: the G-buffer under the surface holds the
+        // liquid's own bed and banks, whose reads were the dark speckles of a march that passed them.
+        bool aboveSurface = (inverse_cam * vec4(scene.xyz, 1.0)).y > world_height + 0.05;
+        if (scene.w > 0.5 && aboveSurface && scene.z > point.z && scene.z - point.z < stepLength * 2.0)
         {
             // Hits fade out towards the screen's border and with the distance travelled.
             vec2 border = min(uv, 1.0 - uv);
@@ -131,7 +136,10 @@ void main()
     vec3 worldReflected = mat3(inverse_cam) * reflect(viewDirection, normal);
     vec3 skyColour = texture(sky_box, worldReflected).rgb;
     vec3 reflected = reflection(vViewPosition, normal, skyColour);
-    float fresnel = clamp(pow(1.0 - max(dot(-viewDirection, normal), 0.0), 3.0), 0.05, 1.0);
+    // Schlick's approximation for water (2% head-on), held below 60% at grazing angles: seen from a bank
+    // the far water keeps its own colour instead of turning into a sheet of bright sky.
+    float fresnel = 0.02 + 0.98 * pow(1.0 - clamp(dot(-viewDirection, normal), 0.0, 1.0), 5.0);
+    fresnel = min(fresnel, 0.6);
     fresnel *= clamp(1.0 - reflection_rollof * abs(vWorldPosition.y - world_height), 0.0, 1.0);
 
     vec3 result = mix(refracted, reflected, fresnel);
@@ -147,5 +155,8 @@ void main()
     // Foam where the liquid is shallow.
     float foam = texture(water_foam, tiling * 2.0 + wave_offset_1).r * clamp(1.0 - depth * 2.0, 0.0, 1.0);
     result = mix(result, vec3(0.9), foam * 0.5);
+    // A non-finite colour (from a degenerate normal) shows the tinted scene behind instead of a black dot.
+    if (any(isnan(result)) || any(isinf(result)))
+        result = refracted;
     colour = vec4(result, 1.0);
 }
