@@ -15,6 +15,8 @@ constexpr float PI = 3.14159265f;
 constexpr float STICKINESS = 8.0f * PI / 180.0f;
 // Frames of the trail kept for the message of a stuck segment (2 s).
 constexpr std::size_t TRAIL = 30;
+// Frames of held keys without a step after which the walker lets go of them and presses them again.
+constexpr unsigned RETRY = 15;
 // Running stops this far from the final waypoint, so that the protagonist does not overshoot it.
 constexpr float SLOW_DOWN = 2.0f;
 
@@ -123,6 +125,7 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
     std::size_t next = 0;
     bool arrived = waypoints.empty();
     glm::vec3 previous = Position();
+    unsigned still = 0;
     for (unsigned frame = 0; frame < frames; ++frame)
     {
         if (done && done())
@@ -164,6 +167,13 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
             }
             Hold({});
         }
+        else if (still >= RETRY)
+        {
+            // Held keys that move nothing for a second (after a cut-scene, say): let go and press again,
+            // as a player does.
+            Hold({});
+            still = 0;
+        }
         else
         {
             const glm::vec3& target = waypoints[next];
@@ -171,6 +181,7 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
             Steer(at, target, pace == Pace::Run && !(last && Flat(at, target) < SLOW_DOWN));
         }
         mEngine.RunFrames(1);
+        still = !mHeld.empty() && Flat(at, Position()) < 1e-3f ? still + 1 : 0;
     }
     Hold({});
     if (done && done())

@@ -7,8 +7,9 @@
 // x and z of a waypoint count). A segment has a frame budget: when it runs out the segment fails with
 // where the protagonist stuck, the waypoint it was heading for and the scene. The walker looks the
 // protagonist and the camera up by name before every frame, so it carries on across restarts and scene
-// changes. Frames run on the harness's step: walkthroughs use scStepMs (1/15 s). Main thread only; the
-// destructor lets go of every key still held.
+// changes. Held keys that move nothing for a second (a cut-scene held the protagonist) are let go and
+// pressed again, as a player does. Frames run on the harness's step: walkthroughs use scStepMs (1/15 s).
+// Main thread only; the destructor lets go of every key still held.
 //
 //     ScriptedWalker walker(*engine);
 //     ASSERT_TRUE(walker.Walk("start to the exit pad", {{3, 0, 1}, {7, 0, -7}}, 200, [&] { return left();
