@@ -1,7 +1,7 @@
 // The fourth demo level: the water level's exit leads into it, and a protagonist set down where a player
-// walks crosses it: the button starts the chasm platform, which carries it over; the pad drives the next
-// platform to the far shore; the button riding the last platform opens the end door; the end pad leads on
-// to the last level.
+// walks crosses it: each platform waits at its shore until its rider stands on its pad or button, carries
+// it over and stops there; the button riding the last platform also opens the end door; the end pad leads
+// on to the last level. The chasm's floor kills.
 
 #include <memory>
 #include <string>
@@ -30,15 +30,17 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
     ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 200));
     engine->RunFrames(10);
 
-    // The button sets the chasm platform going; riding it from the start shore reaches the island.
+    // The chasm platform waits at the start shore; its pad sends it over to the island, where it stops.
     auto chasm = Find("chasm_platform")->getComponent<MovingPlatformCmp>();
+    engine->RunFrames(60);
     EXPECT_FALSE(chasm->isActive());
-    Place(At("chasm_button") + glm::vec3(0.0f, 0.5f, 0.0f));
-    ASSERT_TRUE(engine->RunUntil([&] { return chasm->isActive(); }, 60));
-    Place(At("chasm_platform") + glm::vec3(0.0f, 1.0f, 0.0f));
-    ASSERT_TRUE(engine->RunUntil([&] { return chasm->getNode() == 2 && !chasm->isMoving(); }, 300));
+    EXPECT_NEAR(At("chasm_platform").z, -6.0f, 0.01f);
+    Place(At("chasm_platform") + glm::vec3(0.0f, 1.0f, 0.0f)); // on the pad at its centre
+    ASSERT_TRUE(engine->RunUntil([&] { return chasm->getNode() == 2 && !chasm->isActive(); }, 300));
     EXPECT_NEAR(At("Dirozurad_feet").z, -14.0f, 1.0f) << "carried over the chasm";
     EXPECT_GT(At("Dirozurad_feet").y, 0.0f);
+    engine->RunFrames(30);
+    EXPECT_NEAR(At("chasm_platform").z, -14.0f, 0.01f) << "it waits at the island";
 
     // Standing on the pad drives the next platform over to the far shore, where it stops.
     auto padded = Find("pad_platform")->getComponent<MovingPlatformCmp>();
@@ -46,18 +48,17 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
     ASSERT_TRUE(engine->RunUntil([&] { return padded->getNode() == 1 && !padded->isActive(); }, 300));
     EXPECT_NEAR(At("Dirozurad_feet").z, -38.0f, 1.0f);
 
-    // The button rides its platform; stepping on it opens the end door.
-    const float buttonZ = At("ride_button").z;
-    engine->RunFrames(20);
-    EXPECT_NE(At("ride_button").z, buttonZ) << "the button travels with its platform";
-    EXPECT_NEAR(At("ride_button").z, At("button_platform").z, 0.05f);
+    // The last platform waits at the shore with its button; stepping on the button opens the end door and
+    // sends the platform, button and rider, over to the end shore, where it stops.
+    auto last = Find("button_platform")->getComponent<MovingPlatformCmp>();
+    EXPECT_FALSE(last->isActive());
+    EXPECT_NEAR(At("button_platform").z, -58.0f, 0.01f);
     Place(At("ride_button") + glm::vec3(0.0f, 0.5f, 0.0f));
     ASSERT_TRUE(engine->RunUntil(
         [&] { return Find("ride_button")->getComponent<ReactiveButtonCmp>()->isActivated(); }, 60));
-
-    // Riding on to the end shore, then onto the end pad behind the opened door.
-    auto last = Find("button_platform")->getComponent<MovingPlatformCmp>();
-    ASSERT_TRUE(engine->RunUntil([&] { return last->getNode() == 1 && !last->isMoving(); }, 300));
+    ASSERT_TRUE(engine->RunUntil([&] { return last->getNode() == 1 && !last->isActive(); }, 300));
+    EXPECT_NEAR(At("ride_button").z, At("button_platform").z, 0.05f)
+        << "the button travels with its platform";
     EXPECT_NEAR(At("Dirozurad_feet").z, -62.0f, 1.0f);
     EXPECT_GT(At("Dirozurad_feet").y, 0.0f);
     Place(glm::vec3(0.0f, 0.5f, -66.0f));
@@ -65,5 +66,36 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
     Place(At("end_pad"));
     ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "water_test"; }, 400));
     ExpectNoWarning();
+}
+} // namespace
+
+namespace
+{
+// Falls a player cannot climb out of end in a restart from the checkpoint: the chasm's floor and the
+// spear hall's trench kill; the trench's spear, which floats above its floor, lives on.
+TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheckpoint)
+{
+    struct Drop
+    {
+        const char* where;
+        glm::vec3 at;
+    };
+    const Drop drops[] = {{"the chasm", {0.0f, 0.5f, -10.0f}},
+                          {"the spear hall's trench", {20.6f, 0.5f, -57.0f}}};
+    for (const Drop& drop : drops)
+    {
+        SCOPED_TRACE(drop.where);
+        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
+        ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
+        engine->RunFrames(10);
+        std::weak_ptr<Entity> fallen = Find("Dirozurad_feet");
+        Place(drop.at);
+        engine->RunFrames(30);
+        EXPECT_TRUE(engine->FindByName("spear_in_trench"));
+        ASSERT_TRUE(
+            engine->RunUntil([&] { return fallen.expired() && engine->FindByName("Dirozurad_feet"); }, 300))
+            << "no restart";
+        EXPECT_GT(At("Dirozurad_feet").z, 0.0f) << "back at the start checkpoint";
+    }
 }
 } // namespace
