@@ -14,7 +14,6 @@
 
 #include "frontend/DataManagerCmp.h"
 #include "puzzles/CollectibleContainerCmp.h"
-#include "puzzles/NinePuzzleCmp.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 #include "water/MoonFloodgateCmp.h"
