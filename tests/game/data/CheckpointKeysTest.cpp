@@ -20,6 +20,7 @@
 #include "framework/CheckpointRecords.h"
 #include "frontend/PauseMenuCmp.h"
 #include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "world/Entity.h"
 
 namespace
@@ -83,7 +84,14 @@ template <typename Fn> void ForEachId(const Json::Value& value, const std::strin
 }
 } // namespace
 
-TEST(CheckpointKeysTest, EveryLevelGivesEachObjectAnIdOfItsOwnAndNoArchetypeSetsOne)
+namespace
+{
+class CheckpointKeysTest : public GameLevelTest
+{
+};
+} // namespace
+
+TEST_F(CheckpointKeysTest, EveryLevelGivesEachObjectAnIdOfItsOwnAndNoArchetypeSetsOne)
 {
     int scenes = 0;
     for (const fs::path& sceneFile : FilesIn("scenes"))
@@ -126,11 +134,11 @@ TEST(CheckpointKeysTest, EveryLevelGivesEachObjectAnIdOfItsOwnAndNoArchetypeSets
                   { ADD_FAILURE() << archetype.filename() << " gives \"" << owner << "\" the id " << id; });
 }
 
-TEST(CheckpointKeysTest, EveryEntityOfEveryLevelThatKeepsACheckpointRecordHasAKeyOfItsOwn)
+TEST_F(CheckpointKeysTest, EveryEntityOfEveryLevelThatKeepsACheckpointRecordHasAKeyOfItsOwn)
 {
-    std::unique_ptr<EngineHarness> engine = EngineHarness::StartOnGameData(33);
-    if (!engine)
-        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    StartGame(33);
+    if (IsSkipped())
+        return;
     for (const fs::path& sceneFile : FilesIn("scenes"))
     {
         const std::string scene = sceneFile.filename().string();

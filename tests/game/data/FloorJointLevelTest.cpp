@@ -18,7 +18,7 @@
 #include "app/Application.h"
 #include "physics/CollisionCmp.h"
 #include "physics/RigidBodyCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "water/WaterAltarCmp.h"
 #include "world/Entity.h"
@@ -31,21 +31,14 @@ struct StepCase
     std::uint32_t stepMs;
 };
 
-class FloorJointLevelTest : public ::testing::TestWithParam<StepCase>
+class FloorJointLevelTest : public GameLevelTest, public ::testing::WithParamInterface<StepCase>
 {
 protected:
-    void SetUp() override
-    {
-        engine = EngineHarness::StartOnGameData(GetParam().stepMs);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
-    }
+    void SetUp() override { StartGame(GetParam().stepMs); }
     void TearDown() override
     {
         ScriptedInput::KeyUp(SDLK_w);
-        if (engine)
-            engine->RunFrames(1);
-        engine.reset();
+        GameLevelTest::TearDown();
     }
 
     void Open(const char* scene, const char* name)
@@ -106,7 +99,6 @@ protected:
         EXPECT_GT(lowest, 0.45f) << "sank into the floor\n" << trace.str();
     }
 
-    std::unique_ptr<EngineHarness> engine;
     std::shared_ptr<Entity> feet;
 };
 } // namespace

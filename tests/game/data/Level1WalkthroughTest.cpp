@@ -8,30 +8,24 @@
 #include <gtest/gtest.h>
 
 #include "app/Application.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 
 namespace
 {
-class Level1WalkthroughTest : public ::testing::Test
+class Level1WalkthroughTest : public GameLevelTest
 {
 protected:
     void SetUp() override
     {
-        engine = EngineHarness::StartOnGameData(ScriptedWalker::scStepMs);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
+        StartGame(ScriptedWalker::scStepMs);
+        if (IsSkipped())
+            return;
         // The game opens on its intro; the level starts as a new game's first level does.
         engine->DuringNextFrame([this] { engine->app().setScene("Nexus.scene"); });
         ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "nexus"; }, 30));
         engine->RunFrames(15); // the fade in, the crates landing
     }
-    std::string SceneName() const
-    {
-        return engine->getScene() ? engine->getScene()->getName() : std::string();
-    }
-
-    std::unique_ptr<EngineHarness> engine;
 };
 
 TEST_F(Level1WalkthroughTest, KeysAloneTakeTheProtagonistFromItsStartToTheExitPad)

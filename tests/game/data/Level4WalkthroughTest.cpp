@@ -11,27 +11,23 @@
 #include "app/Application.h"
 #include "cameras/ScriptableCameraControl.h"
 #include "hazards/MovingPlatformCmp.h"
-#include "support/EngineHarness.h"
+#include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 #include "water/CinematicPlayerSeedCmp.h"
 #include "world/Entity.h"
 
 namespace
 {
-class Level4WalkthroughTest : public ::testing::Test
+class Level4WalkthroughTest : public GameLevelTest
 {
 protected:
     void SetUp() override
     {
-        engine = EngineHarness::StartOnGameData(ScriptedWalker::scStepMs);
-        if (!engine)
-            GTEST_SKIP() << "needs a display: run under xvfb-run";
+        StartGame(ScriptedWalker::scStepMs);
+        if (IsSkipped())
+            return;
         engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
         ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 30));
-    }
-    std::string SceneName() const
-    {
-        return engine->getScene() ? engine->getScene()->getName() : std::string();
     }
     std::shared_ptr<MovingPlatformCmp> Platform(const std::string& name) const
     {
@@ -44,10 +40,9 @@ protected:
         std::shared_ptr<MovingPlatformCmp> platform = Platform(name);
         return platform && platform->getNode() == node && !platform->isActive();
     }
-    std::unique_ptr<EngineHarness> engine;
 };
 
-TEST_F(Level4WalkthroughTest, KeysAloneTakeTheProtagonistFromItsBirthToTheEndPad)
+TEST_F(Level4WalkthroughTest, KeysAloneTakeTheProtagonistFromItsBirthOverThePlatformsToTheEndShore)
 {
     ScriptedWalker walker(*engine);
     std::shared_ptr<CinematicPlayerSeedCmp> seed =
