@@ -198,20 +198,11 @@ bool RigidBodyCmp::isStatic() const
 
 void RigidBodyCmp::Update(float gravity, float dt, float drag)
 {
-    // A support lost in the last update alone: the body falls by gravity but no force pushes it down in
-    // this step. A sphere resting on a surface loses its contact for one update when it crosses the seam
-    // of two boxes or when the correction lifts it exactly onto the surface; a downward push then (a
-    // character's snap to the ground, given when the contact ends) would drop it into the next box or
-    // through a thin one.
-    const bool justLeft = !mbSupported && mbSupportedBefore;
     const bool resting = mbSupported && mVelocity.y <= 0.0f;
-    mbSupportedBefore = mbSupported;
     mbSupported = false;
     if (isStatic())
         return;
     ComputeAcceleration(ComputeNetForce());
-    if (justLeft && mAcceleration.y < 0.0f)
-        mAcceleration.y = 0.0f;
     ComputeVelocity(resting ? 0.0f : gravity, dt, drag);
     // What it rests on holds it: a downward push (a character's snap to the ground) does not move it.
     if (resting && mVelocity.y < 0.0f)

@@ -75,9 +75,7 @@ public:
     // kept after one second). A body that rested on something in the last collision update and does not
     // move up is not pulled down by gravity in this step, and no force moves it down into its support
     // either: it would only sink and be pushed back (a stack would never come to rest, and a push of a few
-    // hundred units would sink it through a thin box). A body whose support ended in the last update
-    // falls by gravity, but no force pushes it down in that first step (a contact flickers for one update
-    // over the seam of two boxes).
+    // hundred units would sink it through a thin box).
     void Update(float gravity, float dt, float drag);
 
     // Set by the collision update when the body rests on a resolving contact (its normal, towards this
@@ -181,6 +179,5 @@ private:
     bool mbJumper = false;
     bool mbDragAffected = true;
     bool mbSupported = false;
-    bool mbSupportedBefore = false; // supported in the update before the last one
     std::weak_ptr<Entity> mBodyOnTop;
 };

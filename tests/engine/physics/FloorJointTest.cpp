@@ -114,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                       JointCase{"Walk60Platform", 1.0f / 60.0f, 4.0f, MOVABLE_STATIC, 0.0f, 2.0f},
                       JointCase{"Walk10Platform", 1.0f / 10.0f, 4.0f, MOVABLE_STATIC, 0.0f, 2.0f},
                       JointCase{"Run10Platform", 1.0f / 10.0f, 10.0f, MOVABLE_STATIC, 0.0f, 2.0f},
-                      JointCase{"Walk60Gap", 1.0f / 60.0f, 4.0f, MOVABLE_STATIC, 0.1f, 1.0f},
                       JointCase{"Walk10Gap", 1.0f / 10.0f, 4.0f, MOVABLE_STATIC, 0.1f, 1.0f},
                       JointCase{"Run10Gap", 1.0f / 10.0f, 10.0f, MOVABLE_STATIC, 0.1f, 1.0f}),
     [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.name); });

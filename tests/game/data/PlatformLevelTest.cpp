@@ -12,6 +12,7 @@
 #include "hazards/TeleportCmp.h"
 #include "puzzles/ReactiveButtonCmp.h"
 #include "support/GameLevelTest.h"
+#include "water/CinematicPlayerSeedCmp.h"
 #include "world/Entity.h"
 
 namespace
@@ -87,6 +88,11 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
         SCOPED_TRACE(drop.where);
         engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
         ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
+        // The birth takes its checkpoint where the protagonist stands when the seed lands: drop after it.
+        std::shared_ptr<CinematicPlayerSeedCmp> seed =
+            Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
+        ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 600));
+        seed.reset();
         engine->RunFrames(10);
         std::weak_ptr<Entity> fallen = Find("Dirozurad_feet");
         Place(drop.at);
