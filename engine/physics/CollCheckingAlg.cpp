@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/Event.h"
 #include "physics/AABB.h"
@@ -416,9 +417,20 @@ void CollCheckingAlg::MarkSupportedBodies()
             const std::shared_ptr<RigidBodyCmp> body = BodyOf(top->getOwner());
             if (!body || body->isSupported() || !fixedOrResting(bottom))
                 continue;
-            body->setSupported(true);
+            body->setSupported(true, std::fabs(contact.normal.y) > RigidBodyCmp::FLAT_SUPPORT_NORMAL_Y);
             added = true;
         }
+    }
+    // A body resting on a slope as well as on level ground is not on flat support.
+    for (const ContactData& contact : mContacts)
+    {
+        if (std::fabs(contact.normal.y) <= SUPPORT_NORMAL_Y ||
+            std::fabs(contact.normal.y) > RigidBodyCmp::FLAT_SUPPORT_NORMAL_Y)
+            continue;
+        const std::shared_ptr<CollisionCmp>& top = contact.normal.y > 0.0f ? contact.A : contact.B;
+        const std::shared_ptr<RigidBodyCmp> body = BodyOf(top->getOwner());
+        if (body && body->isFlatSupported())
+            body->setSupported(true, false);
     }
 }
 
