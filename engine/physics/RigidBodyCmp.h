@@ -79,12 +79,12 @@ public:
     // update falls by gravity, but no force pushes it down in that first step: a sphere walking over the
     // joint of two boxes or a thin gap between them loses its contacts for one update, and a push then (a
     // character's snap to the ground, one for each contact that ended) would drive it into the next box
-    // or through it. Leaving a slope keeps its push.
+    // or through it. A body that touched a slope keeps its push.
     void Update(float gravity, float dt, float drag);
 
     // Set by the collision update when the body rests on a resolving contact (its normal, towards this
-    // body, points up) held by something fixed or resting itself; the next step consumes it. `flat`: every
-    // contact it rests on is level (normal y above FLAT_SUPPORT_NORMAL_Y).
+    // body, points up) held by something fixed or resting itself; the next step consumes it. `flat`: it
+    // rests on level ground (normal y above FLAT_SUPPORT_NORMAL_Y) and touches no slope.
     void setSupported(bool supported, bool flat = false)
     {
         mbSupported = supported;
