@@ -154,29 +154,44 @@ TEST_P(WalkerTest, TheSnapDoesNotPushRightAfterLevelGroundEndsButDoesOffASlope)
         const char* name;
         float
             tiltDegrees; // about x: 10 degrees still hold the walker (normal y 0.985) but are no level ground
+        bool steepRampBeside; // a ramp of 45 degrees touching the walker as well
         bool pushed;
     };
     MakeWalker(glm::vec3(0.0f, 0.5f, 0.0f));
-    for (const Ground& g : {Ground{"level", 0.0f, false}, Ground{"slope", 10.0f, true}})
+    float x = 0.0f;
+    for (const Ground& g : {Ground{"level", 0.0f, false, false}, Ground{"slope", 10.0f, false, true},
+                            Ground{"rampFoot", 0.0f, true, true}})
     {
         SCOPED_TRACE(g.name);
-        const glm::quat tilt = glm::angleAxis(glm::radians(g.tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f));
-        const glm::vec3 centre(g.tiltDegrees * 10.0f, 0.0f, 0.0f);
-        std::shared_ptr<Entity> ground = Named(g.name);
-        Position(ground) = centre;
-        ground->getTransform().getScale() = glm::vec3(4.0f, 1.0f, 8.0f);
-        ground->getTransform().setOrientation(tilt);
-        std::shared_ptr<BoxColliderCmp> box = Memory::MakeShared<BoxColliderCmp>();
-        box->setForceAABB(false);
-        AttachCollider(ground, box, {STATIC});
-        const glm::vec3 normal = tilt * glm::vec3(0.0f, 1.0f, 0.0f);
+        x += 100.0f;
+        const glm::vec3 centre(x, 0.0f, 0.0f);
+        const auto makeGround =
+            [this](const char* name, const glm::vec3& at, const glm::vec3& size, float tiltDegrees)
+        {
+            std::shared_ptr<Entity> ground = Named(name);
+            Position(ground) = at;
+            ground->getTransform().getScale() = size;
+            ground->getTransform().setOrientation(
+                glm::angleAxis(glm::radians(tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
+            std::shared_ptr<BoxColliderCmp> box = Memory::MakeShared<BoxColliderCmp>();
+            box->setForceAABB(false);
+            AttachCollider(ground, box, {STATIC});
+        };
+        makeGround(g.name, centre, glm::vec3(4.0f, 1.0f, 8.0f), g.tiltDegrees);
+        const glm::vec3 normal = glm::angleAxis(glm::radians(g.tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f)) *
+                                 glm::vec3(0.0f, 1.0f, 0.0f);
         Position(walker) = centre + normal * 0.999f;
+        if (g.steepRampBeside)
+        {
+            const glm::vec3 rampNormal = glm::normalize(glm::vec3(0.0f, 1.0f, 1.0f));
+            makeGround("ramp", Position(walker) - rampNormal * 0.699f, glm::vec3(4.0f, 0.4f, 8.0f), 45.0f);
+        }
         body->setVelocity(glm::vec3(0.0f));
         Frame(dt);
         Frame(dt);
         ASSERT_TRUE(body->isSupported());
 
-        // Lifted clear: the contact ends and the snap pulls.
+        // Lifted clear: the contacts end and the snap pulls.
         Position(walker) += 0.05f * normal;
         body->setVelocity(glm::vec3(0.0f));
         Frame(dt);
