@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/Event.h"
 #include "physics/AABB.h"
@@ -27,6 +28,8 @@ constexpr float cCorrectionShare = 0.8f;
 constexpr float cGentleCorrectionShare = 0.1f;
 // At most this many correction steps per contact.
 constexpr std::size_t cCorrectionStepsPerContact = 3;
+// A contact normal with a y above this (and not level) is a slope under the body; below it, a wall.
+constexpr float cSlopeNormalY = 0.1f;
 
 bool NearZero(float v)
 {
@@ -416,9 +419,21 @@ void CollCheckingAlg::MarkSupportedBodies()
             const std::shared_ptr<RigidBodyCmp> body = BodyOf(top->getOwner());
             if (!body || body->isSupported() || !fixedOrResting(bottom))
                 continue;
-            body->setSupported(true);
+            body->setSupported(true, std::fabs(contact.normal.y) > RigidBodyCmp::FLAT_SUPPORT_NORMAL_Y);
             added = true;
         }
+    }
+    // A body that touches a slope under it (too steep to hold it, or not) as well as level ground is not
+    // on flat support: a character sliding down into the foot of a ramp keeps its snap.
+    for (const ContactData& contact : mContacts)
+    {
+        const float slant = std::fabs(contact.normal.y);
+        if (slant <= cSlopeNormalY || slant > RigidBodyCmp::FLAT_SUPPORT_NORMAL_Y)
+            continue;
+        const std::shared_ptr<CollisionCmp>& top = contact.normal.y > 0.0f ? contact.A : contact.B;
+        const std::shared_ptr<RigidBodyCmp> body = BodyOf(top->getOwner());
+        if (body && body->isFlatSupported())
+            body->setSupported(true, false);
     }
 }
 

@@ -199,10 +199,15 @@ bool RigidBodyCmp::isStatic() const
 void RigidBodyCmp::Update(float gravity, float dt, float drag)
 {
     const bool resting = mbSupported && mVelocity.y <= 0.0f;
+    const bool leftFlatSupport = !mbSupported && mbFlatSupportBefore;
+    mbFlatSupportBefore = mbFlatSupport;
     mbSupported = false;
+    mbFlatSupport = false;
     if (isStatic())
         return;
     ComputeAcceleration(ComputeNetForce());
+    if (leftFlatSupport && mAcceleration.y < 0.0f)
+        mAcceleration.y = 0.0f;
     ComputeVelocity(resting ? 0.0f : gravity, dt, drag);
     // What it rests on holds it: a downward push (a character's snap to the ground) does not move it.
     if (resting && mVelocity.y < 0.0f)

@@ -75,13 +75,24 @@ public:
     // kept after one second). A body that rested on something in the last collision update and does not
     // move up is not pulled down by gravity in this step, and no force moves it down into its support
     // either: it would only sink and be pushed back (a stack would never come to rest, and a push of a few
-    // hundred units would sink it through a thin box).
+    // hundred units would sink it through a thin box). A body whose flat support ended in the last
+    // update falls by gravity, but no force pushes it down in that first step: a sphere walking over the
+    // joint of two boxes or a thin gap between them loses its contacts for one update, and a push then (a
+    // character's snap to the ground, one for each contact that ended) would drive it into the next box
+    // or through it. A body that touched a slope keeps its push.
     void Update(float gravity, float dt, float drag);
 
     // Set by the collision update when the body rests on a resolving contact (its normal, towards this
-    // body, points up) held by something fixed or resting itself; the next step consumes it.
-    void setSupported(bool supported) { mbSupported = supported; }
+    // body, points up) held by something fixed or resting itself; the next step consumes it. `flat`: it
+    // rests on level ground (normal y above FLAT_SUPPORT_NORMAL_Y) and touches no slope.
+    void setSupported(bool supported, bool flat = false)
+    {
+        mbSupported = supported;
+        mbFlatSupport = supported && flat;
+    }
     bool isSupported() const { return mbSupported; }
+    bool isFlatSupported() const { return mbFlatSupport; }
+    static constexpr float FLAT_SUPPORT_NORMAL_Y = 0.99f;
 
     // Velocity response to one contact; `normal` points from the other object towards this body, `other`
     // is empty when the other entity has no active rigid body. Decides from the masses which body reacts.
@@ -179,5 +190,7 @@ private:
     bool mbJumper = false;
     bool mbDragAffected = true;
     bool mbSupported = false;
+    bool mbFlatSupport = false;
+    bool mbFlatSupportBefore = false; // rested on level ground in the update before the last one
     std::weak_ptr<Entity> mBodyOnTop;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the collision tests: the entity world of the entity tests plus the collider and rigid
 // body tables and creators, a physics system and a collision system. Builders make entities with box or
-// sphere colliders; ContactJournal records the contact and ray events entities receive, in order.
+// sphere colliders; ContactJournal records the contact and ray events entities receive, in order;
+// WalkerWorldTest adds a walker built like the game's protagonist.
 
 #include <deque>
 #include <memory>
@@ -213,6 +214,45 @@ protected:
         for (int i = 0; i < updates; ++i)
             Collision().Update(1.0f / 60.0f);
     }
+    // One frame as the scene runs it: physics, then collision.
+    static void Frame(float dt)
+    {
+        PhysicsSystem::getInstance().Update(dt);
+        Collision().Update(dt);
+    }
 
     ContactJournal journal;
+};
+
+// A walker built like the game's protagonist: a sphere of radius 0.5 with a rigid body (gravity, no
+// bounce, friction 0.5), a ghost box around its torso, and the character's snap to the ground: whenever a
+// contact under the sphere or the box ends (normal y above 0.9), a downward force of 1200 pulls it down.
+class WalkerWorldTest : public CollisionWorldTest
+{
+protected:
+    void MakeWalker(const glm::vec3& at)
+    {
+        walker = Named("walker");
+        Position(walker) = at;
+        std::shared_ptr<Entity> torso = Named("torso");
+        torso->getTransform().getTranlation() = glm::vec3(0.0f, 0.2f, 0.0f);
+        torso->getTransform().getScale() = glm::vec3(1.3f);
+        walker->AddChild(torso);
+        EntityTestAccess::InternalInit(*walker);
+        AttachCollider(walker, Memory::MakeShared<SphereColliderCmp>(), {DYNAMIC});
+        AttachCollider(torso, Memory::MakeShared<BoxColliderCmp>(), {DYNAMIC, "Default", true});
+        body = AddBody(walker, 1.0f);
+        body->setAffectedByGravity(true);
+        body->getMaterial().setRestitution(0.0f);
+        for (const std::shared_ptr<Entity>& part : {walker, torso})
+            part->getEventHandler().register_handler(this, &WalkerWorldTest::OnEnded);
+    }
+    void OnEnded(const CollisionEndedEvent& event)
+    {
+        if (event.getNormal().y > 0.9f)
+            body->ApplyForce(glm::vec3(0.0f, -1200.0f, 0.0f));
+    }
+
+    std::shared_ptr<Entity> walker;
+    std::shared_ptr<RigidBodyCmp> body;
 };

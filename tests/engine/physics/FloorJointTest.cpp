@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/CollisionWorldFixture.h"
-#include "support/EntityTestAccess.h"
 
 namespace
 {
@@ -26,43 +25,8 @@ struct JointCase
     float thickness; // of both boxes
 };
 
-class FloorJointTest : public CollisionWorldTest, public ::testing::WithParamInterface<JointCase>
+class FloorJointTest : public WalkerWorldTest, public ::testing::WithParamInterface<JointCase>
 {
-protected:
-    static void Frame(float dt)
-    {
-        PhysicsSystem::getInstance().Update(dt);
-        Collision().Update(dt);
-    }
-
-    // The protagonist's build: a sphere of radius 0.5 with a body (gravity, no bounce, friction 0.5), a
-    // ghost box around its torso, and the controller's snap: each contact that ends under the sphere or
-    // the box (normal y above 0.9) pulls it down with a force of 1200.
-    void MakeWalker(const glm::vec3& at)
-    {
-        walker = Named("walker");
-        Position(walker) = at;
-        std::shared_ptr<Entity> torso = Named("torso");
-        torso->getTransform().getTranlation() = glm::vec3(0.0f, 0.2f, 0.0f);
-        torso->getTransform().getScale() = glm::vec3(1.3f);
-        walker->AddChild(torso);
-        EntityTestAccess::InternalInit(*walker);
-        AttachCollider(walker, Memory::MakeShared<SphereColliderCmp>(), {DYNAMIC});
-        AttachCollider(torso, Memory::MakeShared<BoxColliderCmp>(), {DYNAMIC, "Default", true});
-        body = AddBody(walker, 1.0f);
-        body->setAffectedByGravity(true);
-        body->getMaterial().setRestitution(0.0f);
-        for (const std::shared_ptr<Entity>& part : {walker, torso})
-            part->getEventHandler().register_handler(this, &FloorJointTest::OnEnded);
-    }
-    void OnEnded(const CollisionEndedEvent& event)
-    {
-        if (event.getNormal().y > 0.9f)
-            body->ApplyForce(glm::vec3(0.0f, -1200.0f, 0.0f));
-    }
-
-    std::shared_ptr<Entity> walker;
-    std::shared_ptr<RigidBodyCmp> body;
 };
 } // namespace
 
@@ -114,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JointCase{"Walk60Platform", 1.0f / 60.0f, 4.0f, MOVABLE_STATIC, 0.0f, 2.0f},
                       JointCase{"Walk10Platform", 1.0f / 10.0f, 4.0f, MOVABLE_STATIC, 0.0f, 2.0f},
                       JointCase{"Run10Platform", 1.0f / 10.0f, 10.0f, MOVABLE_STATIC, 0.0f, 2.0f},
+                      JointCase{"Walk60Gap", 1.0f / 60.0f, 4.0f, MOVABLE_STATIC, 0.1f, 1.0f},
                       JointCase{"Walk10Gap", 1.0f / 10.0f, 4.0f, MOVABLE_STATIC, 0.1f, 1.0f},
                       JointCase{"Run10Gap", 1.0f / 10.0f, 10.0f, MOVABLE_STATIC, 0.1f, 1.0f}),
     [](const ::testing::TestParamInfo<JointCase>& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 // Resting contacts: crates standing on the floor and on each other settle instead of bouncing or sinking,
 // at the frame steps the game runs at, while fast impacts still bounce; a character-like walker pushed down
-// by its snap to the ground stays on top of what it stands on and walks across onto a thin box.
+// by its snap to the ground stays on top of what it stands on and walks across onto a thin box, and the
+// snap does not push in the step right after level ground ends under it.
 
 #include <algorithm>
 #include <cmath>
@@ -20,52 +21,16 @@ struct StackCase
     float dt;
 };
 
+class CrateStackTest : public CollisionWorldTest, public ::testing::WithParamInterface<StackCase>
+{
+};
+
 class RestingContactTest : public CollisionWorldTest
 {
-protected:
-    // One frame as the scene runs it: physics, then collision.
-    static void Frame(float dt)
-    {
-        PhysicsSystem::getInstance().Update(dt);
-        Collision().Update(dt);
-    }
 };
 
-class CrateStackTest : public RestingContactTest, public ::testing::WithParamInterface<StackCase>
+class WalkerTest : public WalkerWorldTest, public ::testing::WithParamInterface<StackCase>
 {
-};
-
-// A walker built like the game's protagonist: a sphere of radius 0.5 with a rigid body (gravity, no
-// bounce), a ghost box above its feet, and the character's snap to the ground: whenever a contact under the
-// sphere or the box ends (normal y above 0.9), a downward force of 1200 pulls the walker down.
-class WalkerTest : public RestingContactTest, public ::testing::WithParamInterface<StackCase>
-{
-protected:
-    void MakeWalker(const glm::vec3& at)
-    {
-        walker = Named("walker");
-        Position(walker) = at;
-        std::shared_ptr<Entity> torso = Named("torso");
-        torso->getTransform().getTranlation() = glm::vec3(0.0f, 0.2f, 0.0f);
-        torso->getTransform().getScale() = glm::vec3(1.3f);
-        walker->AddChild(torso);
-        EntityTestAccess::InternalInit(*walker);
-        AttachCollider(walker, Memory::MakeShared<SphereColliderCmp>(), {DYNAMIC});
-        AttachCollider(torso, Memory::MakeShared<BoxColliderCmp>(), {DYNAMIC, "Default", true});
-        body = AddBody(walker, 1.0f);
-        body->setAffectedByGravity(true);
-        body->getMaterial().setRestitution(0.0f);
-        for (const std::shared_ptr<Entity>& part : {walker, torso})
-            part->getEventHandler().register_handler(this, &WalkerTest::OnEnded);
-    }
-    void OnEnded(const CollisionEndedEvent& event)
-    {
-        if (event.getNormal().y > 0.9f)
-            body->ApplyForce(glm::vec3(0.0f, -1200.0f, 0.0f));
-    }
-
-    std::shared_ptr<Entity> walker;
-    std::shared_ptr<RigidBodyCmp> body;
 };
 } // namespace
 
@@ -179,6 +144,64 @@ TEST_P(WalkerTest, ARestingBodyPushedDownDoesNotSinkIntoAThinBox)
     for (int frame = 0; frame < 30; ++frame)
         Frame(dt);
     EXPECT_NEAR(Position(walker).y, 0.5f, 0.01f);
+}
+
+TEST_P(WalkerTest, TheSnapDoesNotPushRightAfterLevelGroundEndsButDoesOffASlope)
+{
+    const float dt = GetParam().dt;
+    struct Ground
+    {
+        const char* name;
+        float
+            tiltDegrees; // about x: 10 degrees still hold the walker (normal y 0.985) but are no level ground
+        bool steepRampBeside; // a ramp of 45 degrees touching the walker as well
+        bool pushed;
+    };
+    MakeWalker(glm::vec3(0.0f, 0.5f, 0.0f));
+    float x = 0.0f;
+    for (const Ground& g : {Ground{"level", 0.0f, false, false}, Ground{"slope", 10.0f, false, true},
+                            Ground{"rampFoot", 0.0f, true, true}})
+    {
+        SCOPED_TRACE(g.name);
+        x += 100.0f;
+        const glm::vec3 centre(x, 0.0f, 0.0f);
+        const auto makeGround =
+            [this](const char* name, const glm::vec3& at, const glm::vec3& size, float tiltDegrees)
+        {
+            std::shared_ptr<Entity> ground = Named(name);
+            Position(ground) = at;
+            ground->getTransform().getScale() = size;
+            ground->getTransform().setOrientation(
+                glm::angleAxis(glm::radians(tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f)));
+            std::shared_ptr<BoxColliderCmp> box = Memory::MakeShared<BoxColliderCmp>();
+            box->setForceAABB(false);
+            AttachCollider(ground, box, {STATIC});
+        };
+        makeGround(g.name, centre, glm::vec3(4.0f, 1.0f, 8.0f), g.tiltDegrees);
+        const glm::vec3 normal = glm::angleAxis(glm::radians(g.tiltDegrees), glm::vec3(1.0f, 0.0f, 0.0f)) *
+                                 glm::vec3(0.0f, 1.0f, 0.0f);
+        Position(walker) = centre + normal * 0.999f;
+        if (g.steepRampBeside)
+        {
+            const glm::vec3 rampNormal = glm::normalize(glm::vec3(0.0f, 1.0f, 1.0f));
+            makeGround("ramp", Position(walker) - rampNormal * 0.699f, glm::vec3(4.0f, 0.4f, 8.0f), 45.0f);
+        }
+        body->setVelocity(glm::vec3(0.0f));
+        Frame(dt);
+        Frame(dt);
+        ASSERT_TRUE(body->isSupported());
+
+        // Lifted clear: the contacts end and the snap pulls.
+        Position(walker) += 0.05f * normal;
+        body->setVelocity(glm::vec3(0.0f));
+        Frame(dt);
+        ASSERT_FALSE(body->isSupported());
+        PhysicsSystem::getInstance().Update(dt);
+        if (g.pushed)
+            EXPECT_LT(body->getVelocity().y, -10.0f);
+        else
+            EXPECT_GT(body->getVelocity().y, -1.0f) << "gravity alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameSteps, WalkerTest,

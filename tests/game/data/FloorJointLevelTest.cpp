@@ -105,10 +105,6 @@ protected:
 
 TEST_P(FloorJointLevelTest, WaterLevelLastPlatformToTheFarShoreAndAcrossIt)
 {
-    // Known fault: at 1/10 s the sphere loses its floor contact for one update at the joint, the ground
-    // snap drops it into the far shore's box and it falls through.
-    if (GetParam().stepMs >= 100)
-        GTEST_SKIP() << "at 1/10 s the protagonist still falls through the far shore at its joint";
     Open("Nexus_with_water.scene", "nexus_with_water");
     // The high altar raises the water until the platforms lie flush with the shores.
     std::shared_ptr<WaterAltarCmp> high;
