@@ -46,7 +46,7 @@ protected:
             player ? player->getComponent<CollectibleContainerCmp>() : nullptr;
         return container ? container->count : -1;
     }
-    // The line is in the log since the level started.
+    // The line is in the log since the game's first frame.
     bool Logged(const std::string& line) const { return LogSinceMark().find(line) != std::string::npos; }
     bool Taken(const std::string& checkpoint) const
     {
@@ -138,5 +138,8 @@ TEST_F(Level4WalkthroughTest, KeysAloneTakeTheProtagonistFromItsBirthAlongTheMai
         [&] { return Carried() == 0; }));
     ASSERT_TRUE(walker.Walk("through the final door to the end pad", {{0.0f, 0.0f, -106.0f}}, 200,
                             [&] { return SceneName() == "water_test"; }));
+    seed.reset();
+    engine->Stop();
+    ExpectNoWarning();
 }
 } // namespace
