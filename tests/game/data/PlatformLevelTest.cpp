@@ -72,8 +72,9 @@ TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarr
 
 namespace
 {
-// Falls a player cannot climb out of end in a restart from the checkpoint: the chasm's floor and the
-// spear hall's trench kill; the trench's spear, which floats above its floor, lives on.
+// Falls a player cannot climb out of end in a restart from the checkpoint: the chasm's floor, which reaches
+// under the final door's floor and the south yard too, and the spear hall's trench kill; the trench's spear,
+// which floats above its floor, lives on.
 TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheckpoint)
 {
     struct Drop
@@ -82,7 +83,9 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
         glm::vec3 at;
     };
     const Drop drops[] = {{"the chasm", {0.0f, 0.5f, -10.0f}},
-                          {"the spear hall's trench", {20.6f, 0.5f, -57.0f}}};
+                          {"the spear hall's trench", {20.6f, 0.5f, -57.0f}},
+                          {"off the final door's floor", {9.0f, 0.5f, -108.0f}},
+                          {"off the south yard", {-21.0f, 0.5f, -103.0f}}};
     for (const Drop& drop : drops)
     {
         SCOPED_TRACE(drop.where);
