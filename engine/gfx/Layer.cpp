@@ -1,6 +1,8 @@
 #include "gfx/Layer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -63,6 +65,22 @@ void Layer::Load(const Json::Value& value)
     const Json::Value& visible = value["visible"];
     if (!visible.isNull())
         mbVisible = visible.asBool();
+    // The bloom's bright pass starts at this luminance; a value that is not a finite number of 0 or more
+    // would light the whole image or none of it, so it is refused and the threshold kept.
+    const Json::Value& threshold = value["bloom_threshold"];
+    if (threshold.isNull())
+        return;
+    if (threshold.isNumeric() && std::isfinite(threshold.asFloat()) && threshold.asFloat() >= 0.0f)
+    {
+        mBloom.threshold = threshold.asFloat();
+        return;
+    }
+    std::string text = threshold.toStyledString();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    detail::LogWarning("Gfx::Layer::Load", "\"bloom_threshold\" of the layer '", mName, "' holds ", text,
+                       ", which is not a finite number of 0 or more; the bloom keeps its threshold ",
+                       mBloom.threshold, ".");
 }
 
 void Layer::AddRenderer(const std::shared_ptr<IRenderer>& renderer)

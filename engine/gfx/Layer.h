@@ -38,9 +38,9 @@ class IRenderer;
 // graphics system runs them once a frame for a visible layer that has a camera.
 //
 // Made as a shared object by the scene for each new name of its layers document (Load reads "name",
-// "camera_name" and "visible"), then handed to Gfx::Graphics::AddLayer, which runs Initialize and
-// switches its bloom on; the graphics system keeps it for the rest of the run. The camera is looked up
-// by name lazily, on every getCamera while the layer holds no live camera, so a layer may be loaded
+// "camera_name", "visible" and "bloom_threshold"), then handed to Gfx::Graphics::AddLayer, which runs
+// Initialize and switches its bloom on; the graphics system keeps it for the rest of the run. The camera is
+// looked up by name lazily, on every getCamera while the layer holds no live camera, so a layer may be loaded
 // before its camera's entity exists. Main thread only.
 class Layer : public IBase, public IPersistable, public std::enable_shared_from_this<Layer>
 {
@@ -51,7 +51,8 @@ public:
     ~Layer() override;
 
     // "name" and "camera_name" (strings; absent or null keeps the value, another type throws the JSON
-    // library's error) and "visible" (bool, when present and not null).
+    // library's error), "visible" (bool, when present and not null) and "bloom_threshold" (the bloom's
+    // threshold: a finite number of 0 or more; anything else is logged and the threshold kept).
     void Load(const Json::Value& value) override;
     Json::Value Save() override { return Json::Value(); }
 

@@ -46,5 +46,8 @@ public:
 float UniformDraw(float min, float max);
 // A value varied by a full-width variance: value + UniformDraw(-variance / 2, +variance / 2).
 float VariedDraw(float value, float variance);
+// The linear ramp of the position animators with the weight w of the end values: the position moves by
+// the velocity between start and end times dt, size and spin are those between start and end.
+void AnimateLinearly(Particle& particle, float w, float dt);
 
 } // namespace Particles

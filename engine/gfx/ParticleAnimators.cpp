@@ -37,22 +37,16 @@ void AnimateSizeAndSpin(Particles::Particle& p, float w, float dt)
     p.rotation += (p.spin.min * u + p.spin.max * w) * dt;
 }
 
-void AnimateLinearly(Particles::Particle& p, float w, float dt)
-{
-    const float u = 1.0f - w;
-    p.position += (p.velocityRange.min * u + p.velocityRange.max * w) * dt;
-    AnimateSizeAndSpin(p, w, dt);
-}
 } // namespace
 
 void LinearParticleAnimatorCmp::Animate(Particles::Particle& particle, float t, float dt) const
 {
-    AnimateLinearly(particle, t, dt);
+    Particles::AnimateLinearly(particle, t, dt);
 }
 
 void SmoothStepParticleAnimatorCmp::Animate(Particles::Particle& particle, float t, float dt) const
 {
-    AnimateLinearly(particle, t * t * (3.0f - 2.0f * t), dt);
+    Particles::AnimateLinearly(particle, t * t * (3.0f - 2.0f * t), dt);
 }
 
 void ToCenterParticleAnimatorCmp::Animate(Particles::Particle& particle, float t, float dt) const

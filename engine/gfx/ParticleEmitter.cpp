@@ -89,6 +89,14 @@ float VariedDraw(float value, float variance)
     return value + UniformDraw(-variance * 0.5f, variance * 0.5f);
 }
 
+void AnimateLinearly(Particle& particle, float w, float dt)
+{
+    const float u = 1.0f - w;
+    particle.position += (particle.velocityRange.min * u + particle.velocityRange.max * w) * dt;
+    particle.size = particle.sizeRange.min * u + particle.sizeRange.max * w;
+    particle.rotation += (particle.spin.min * u + particle.spin.max * w) * dt;
+}
+
 void ParticleEmitter::Load(const Json::Value& value)
 {
     if (!value.isObject())
@@ -224,8 +232,12 @@ void ParticleEmitter::EmitParticle(Particle& p)
 
 void ParticleEmitter::Animate(Particle& p, float t, float dt) const
 {
+    // Without a position animator the particle still follows its own sizes, velocities and spins (the
+    // linear ramp): left alone it would keep the unit size of a new record and never move.
     if (mPositionAnimator)
         mPositionAnimator->Animate(p, t, dt);
+    else
+        AnimateLinearly(p, t, dt);
     if (mColorAnimator)
         mColorAnimator->Animate(p, t, dt);
 }

@@ -34,8 +34,9 @@ namespace Particles
 //
 // Degenerate data is harmless: a count or rate variance whose half is 0 draws no variation, a rate of 0
 // or below emits nothing, a pool size of 0 or below holds no particle, a missing spawner starts particles
-// at the emitter position and a missing animator leaves its part of the particle alone; a zero lifetime
-// counts as the end of the life. Main thread only.
+// at the emitter position, a missing position animator is replaced by the linear ramp of the particle's
+// own velocities, sizes and spins (AnimateLinearly) and a missing colour animator leaves the colour
+// alone; a zero lifetime counts as the end of the life. Main thread only.
 class ParticleEmitter : public IPersistable, public ISerializable
 {
 public:

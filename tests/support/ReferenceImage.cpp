@@ -18,14 +18,14 @@ std::string ReferencePath(const std::string& name)
     return std::string(LARKSPUR_TEST_DATA_DIR) + "/frame_images/" + name + ".png";
 }
 
-// Writes rows from the bottom (the window's order) as a PNG from the top.
+} // namespace
+
 bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
 {
     const int stride = width * 4;
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data() + std::size_t(height - 1) * stride,
                           -stride) != 0;
 }
-} // namespace
 
 ImageDifference CompareImages(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {

@@ -23,6 +23,9 @@ struct ImageDifference
     std::size_t beyond = 0; // channels that differ by more than the allowed 8
 };
 
+// Writes a frame (RGBA rows from the bottom, the window's order) as a PNG from the top; false on failure.
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height);
+
 // Differences of two RGBA images of the same size (alpha is not compared).
 ImageDifference CompareImages(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 

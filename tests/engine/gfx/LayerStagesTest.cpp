@@ -1,5 +1,6 @@
 // Render stages and the layers' stage chains: "World" with its eight stages and the others with seven,
-// the stage flags, the ordered list handing a frame buffer from stage to stage, and the named table.
+// the stage flags, the ordered list handing a frame buffer from stage to stage, and the named table; the
+// bloom threshold a layers document sets.
 
 #include <iterator>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "world/ResourceManager.h"
 
 #include "support/ConsoleCapture.h"
+#include "support/JsonText.h"
 #include "support/WindowlessGraphicsTest.h"
 
 namespace
@@ -169,6 +171,41 @@ TEST_F(LayerStagesTest, ANamedStageRegisteredTwiceKeepsTheSecond)
     EXPECT_EQ(&stages.RenderStage("Blur", in), &second);
     EXPECT_EQ(&stages.RenderStage("blur", in), &in); // never registered: the input comes back
     EXPECT_TRUE(stages.getStages().empty());
+}
+
+TEST(LayerLoadTest, TheLayersDocumentSetsTheBloomThresholdAndRefusesWhatIsNoFiniteNumberOfZeroOrMore)
+{
+    const struct
+    {
+        const char* entry;
+        float threshold;
+        bool warned;
+    } cases[] = {
+        {R"({"name": "World", "bloom_threshold": 1.25})", 1.25f, false},
+        {R"({"name": "World", "bloom_threshold": 0})", 0.0f, false},
+        {R"({"name": "World", "bloom_threshold": 3})", 3.0f, false},
+        {R"({"name": "World"})", 0.6f, false},
+        {R"({"name": "World", "bloom_threshold": null})", 0.6f, false},
+        {R"({"name": "World", "bloom_threshold": -0.5})", 0.6f, true},
+        {R"({"name": "World", "bloom_threshold": "high"})", 0.6f, true},
+        {R"({"name": "World", "bloom_threshold": true})", 0.6f, true},
+        {R"({"name": "World", "bloom_threshold": [1]})", 0.6f, true},
+        {R"({"name": "World", "bloom_threshold": 1e300})", 0.6f, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        Gfx::Layer layer;
+        ConsoleCapture console;
+        layer.Load(ParseJson(c.entry));
+        const std::string log = console.Take();
+        EXPECT_FLOAT_EQ(layer.getBloom().threshold, c.threshold);
+        if (c.warned)
+            EXPECT_EQ(CountOf(log, "WARNING Gfx::Layer::Load: \"bloom_threshold\" of the layer 'World'"), 1)
+                << log;
+        else
+            EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    }
 }
 
 } // namespace

@@ -190,6 +190,30 @@ TEST_F(ParticleEmitterTest, DegenerateDataNeverYieldsNaNOrAHugePool)
     }
 }
 
+// An effect with a spawner but no position animator (the water altar's spray, the seed's burst) still
+// shows its data's sizes and velocities: its particles are not unit quads stuck where they started.
+TEST_F(ParticleEmitterTest, WithoutAPositionAnimatorParticlesFollowTheirOwnSizesAndVelocities)
+{
+    Particles::ParticleEmitter emitter;
+    emitter.Load(ParseJson(R"({"to_emit": 1, "emit_rate": 1000, "infinite": false, "face_camera": false,
+        "lifetime": 1, "lifetime_variance": 0,
+        "size_start": [0.2, 0.2, 0.2], "size_start_variance": [0, 0, 0],
+        "size_end": [0.04, 0.04, 0.04], "size_end_variance": [0, 0, 0],
+        "velocity_start": [0, 2, 0], "velocity_end": [0, 0, 0]})"));
+    emitter.setSpawner(std::make_shared<PointParticleSpawnerCmp>());
+    emitter.Reset();
+    ASSERT_EQ(Step(emitter, 0.01f), 1u);
+    EXPECT_NEAR(glm::length(glm::vec3(mMatrices[0][0])), 0.2f, 1e-4f) << "the start size, not 1";
+    for (int frame = 0; frame < 50; ++frame)
+        ASSERT_EQ(Step(emitter, 0.01f), 1u);
+    // Half its life: half way between the sizes, and risen by the mean of the velocities so far.
+    const Particles::Particle& p = emitter.getParticles()[0];
+    EXPECT_NEAR(p.age, 0.5f, 1e-3f);
+    EXPECT_NEAR(glm::length(glm::vec3(mMatrices[0][0])), 0.12f, 0.005f);
+    EXPECT_NEAR(mMatrices[0][3].y, 0.75f, 0.03f);
+    EXPECT_EQ(mMatrices[0][3].x, 0.0f);
+}
+
 TEST_F(ParticleEmitterTest, FacingRotationTurnsPlusZTowardsTheEyeEvenAlongTheZAxis)
 {
     const glm::vec3 target(1.0f, 2.0f, 3.0f);
