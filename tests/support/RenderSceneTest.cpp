@@ -1,5 +1,7 @@
 #include "RenderSceneTest.h"
 
+#include <cstdlib>
+
 #include <SDL_events.h>
 #include <glm/glm.hpp>
 
@@ -24,6 +26,9 @@ void RenderSceneTest::SetUp()
     if (!spScreen->isRunning())
         GTEST_SKIP() << "needs the Xvfb program";
     EngineHarness::StartModules();
+    // Particle emitters draw from the C generator: start it as a fresh process does, so that the draws of
+    // the tests run before in the same process do not change what is rendered.
+    std::srand(1);
 }
 
 void RenderSceneTest::TearDown()

@@ -1,7 +1,8 @@
 #pragma once
 // Fixture base of the render tests: a virtual desktop (XvfbServer) of scScreenWidth x scScreenHeight for
-// each test suite, on which the window of a 640 x 360 configuration fills the desktop. SetUp skips the test
-// when the Xvfb program is missing and starts the engine modules; the derived SetUp then writes the user's
+// each test suite, on which the window of a 640 x 360 configuration fills the desktop. SetUp seeds the C
+// generator as a fresh process does (particle emitters draw from it), skips the test when the Xvfb program
+// is missing and starts the engine modules; the derived SetUp then writes the user's
 // configuration (EngineHarness::UseLevelRunSettings), fills mFolder (MakeDataFolder: a fixture scene and
 // the game's shaders, plus what the test writes) and starts mEngine on it. TearDown stops the engine, then
 // removes the folder: a derived TearDown destroys its frame readers first. Helpers name the graphics
