@@ -136,10 +136,11 @@ void main()
     vec3 worldReflected = mat3(inverse_cam) * reflect(viewDirection, normal);
     vec3 skyColour = texture(sky_box, worldReflected).rgb;
     vec3 reflected = reflection(vViewPosition, normal, skyColour);
-    // Schlick's approximation for water (2% head-on), held below 60% at grazing angles: seen from a bank
-    // the far water keeps its own colour instead of turning into a sheet of bright sky.
+    // Schlick's approximation for water (2% head-on), held below 35% at grazing angles: seen from a bank,
+    // where nearly all the surface lies at a grazing angle, the water keeps its own colour instead of
+    // turning into a pale sheet of sky.
     float fresnel = 0.02 + 0.98 * pow(1.0 - clamp(dot(-viewDirection, normal), 0.0, 1.0), 5.0);
-    fresnel = min(fresnel, 0.6);
+    fresnel = min(fresnel, 0.35);
     fresnel *= clamp(1.0 - reflection_rollof * abs(vWorldPosition.y - world_height), 0.0, 1.0);
 
     vec3 result = mix(refracted, reflected, fresnel);

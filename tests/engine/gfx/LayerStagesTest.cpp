@@ -173,7 +173,7 @@ TEST_F(LayerStagesTest, ANamedStageRegisteredTwiceKeepsTheSecond)
     EXPECT_TRUE(stages.getStages().empty());
 }
 
-TEST(LayerLoadTest, TheLayersDocumentSetsTheBloomThresholdAndRefusesWhatIsNoFiniteNumberOfZeroOrMore)
+TEST_F(LayerStagesTest, TheLayersDocumentSetsTheBloomThresholdAndRefusesWhatIsNoFiniteNumberOfZeroOrMore)
 {
     const struct
     {

@@ -390,6 +390,37 @@ TEST_F(DataFolderTest, EveryComponentNamedInTheDocumentsCanBeCreated)
         EXPECT_NE(ISingleton<Factory>::getInstance().getTypeRTTI(name.c_str()), nullptr) << name;
 }
 
+// A particle size without its variance takes the emitter's default variance of a whole unit, which turns
+// small sparks into large white squares: every emitter that sets a size sets its variance too.
+TEST_F(DataFolderTest, EveryEmitterThatSetsAParticleSizeSetsItsVariance)
+{
+    std::function<void(const Json::Value&, const std::string&)> check =
+        [&](const Json::Value& value, const std::string& path)
+    {
+        if (value.isObject())
+        {
+            for (const std::string& key : value.getMemberNames())
+            {
+                const Json::Value& member = value[key];
+                if (key == "Emitter" && member.isObject())
+                {
+                    for (const char* size : {"size_start", "size_end"})
+                        EXPECT_TRUE(!member.isMember(size) ||
+                                    member.isMember(std::string(size) + "_variance"))
+                            << path << ": an emitter sets \"" << size << "\" without its variance";
+                }
+                check(member, path);
+            }
+        }
+        else if (value.isArray())
+            for (const Json::Value& element : value)
+                check(element, path);
+    };
+    for (const std::string& path : DataFiles())
+        if (IsDocument(path))
+            check(Parser::ParseFile(path), path);
+}
+
 TEST_F(DataFolderTest, ThePuzzleBlocksLookUnlikeTheSceneryCratesAndEachOther)
 {
     // The first diffuse texture of each look: the light and the heavy block's models (written from
