@@ -62,12 +62,12 @@ TEST_F(FeedbackLevelsTest, TheSandboxsCollectiblesShineTheFirefliesCountThemAndT
     ASSERT_TRUE(fireflies && fireflies->getComponent<PlayerCollFeedbackCmp>());
     EXPECT_EQ(Lit(fireflies, "Firefly"), "0000");
 
-    // The collectibles shine (their intensity leaves 1).
+    // The collectibles shine (their intensity pulses up from 0.5 towards 1.2).
     const float& shine = engine->FindByName("collectible_yard")
                              ->getChild("collectible_mask")
                              ->getComponent<RenderableCmp>()
                              ->getEmissIntensity();
-    ASSERT_TRUE(engine->RunUntil([&] { return shine > 2.0f; }, 200));
+    ASSERT_TRUE(engine->RunUntil([&] { return shine > 1.0f; }, 200));
 
     // The first tip greets the protagonist beside the start.
     StandAt(WorldAt("tip_interact"));
