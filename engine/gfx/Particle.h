@@ -49,5 +49,7 @@ float VariedDraw(float value, float variance);
 // The linear ramp of the position animators with the weight w of the end values: the position moves by
 // the velocity between start and end times dt, size and spin are those between start and end.
 void AnimateLinearly(Particle& particle, float w, float dt);
+// Size and spin between their start and end values with the weight w of the end (the position stays).
+void AnimateSizeAndSpin(Particle& particle, float w, float dt);
 
 } // namespace Particles

@@ -27,17 +27,12 @@ PROPERTIES_BEGIN(ColorParticleAnimatorCmp)
 PROPERTY("colors", mColors);
 PROPERTIES_END
 
-namespace
-{
-// Size and spin from their start to their end values with the weight w of the end.
-void AnimateSizeAndSpin(Particles::Particle& p, float w, float dt)
+void Particles::AnimateSizeAndSpin(Particle& particle, float w, float dt)
 {
     const float u = 1.0f - w;
-    p.size = p.sizeRange.min * u + p.sizeRange.max * w;
-    p.rotation += (p.spin.min * u + p.spin.max * w) * dt;
+    particle.size = particle.sizeRange.min * u + particle.sizeRange.max * w;
+    particle.rotation += (particle.spin.min * u + particle.spin.max * w) * dt;
 }
-
-} // namespace
 
 void LinearParticleAnimatorCmp::Animate(Particles::Particle& particle, float t, float dt) const
 {
@@ -59,7 +54,7 @@ void ToCenterParticleAnimatorCmp::Animate(Particles::Particle& particle, float t
         const float speed = particle.velocityRange.min.x * (1.0f - t) + particle.velocityRange.max.x * t;
         particle.position += (toCentre / distance) * speed * dt;
     }
-    AnimateSizeAndSpin(particle, t, dt);
+    Particles::AnimateSizeAndSpin(particle, t, dt);
 }
 
 void ColorParticleAnimatorCmp::Load(const Json::Value& value)

@@ -93,8 +93,7 @@ void AnimateLinearly(Particle& particle, float w, float dt)
 {
     const float u = 1.0f - w;
     particle.position += (particle.velocityRange.min * u + particle.velocityRange.max * w) * dt;
-    particle.size = particle.sizeRange.min * u + particle.sizeRange.max * w;
-    particle.rotation += (particle.spin.min * u + particle.spin.max * w) * dt;
+    AnimateSizeAndSpin(particle, w, dt);
 }
 
 void ParticleEmitter::Load(const Json::Value& value)
