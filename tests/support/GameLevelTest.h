@@ -4,8 +4,8 @@
 // settings (a 640 x 360 window, the costly effects off; `settings` adds or replaces keys), and runs its
 // first frame (the game's intro); StartLevel then changes to a level's scene. Without an X display the
 // test is skipped: from SetUp nothing more runs, a test body that starts the game itself returns when
-// IsSkipped(). Helpers find the protagonist, set it down at rest, read the scene's name and check the log
-// for warnings since a mark. Main thread only.
+// IsSkipped(). Helpers find the protagonist, set it down at rest, count the collectibles it carries, read
+// the scene's name and check the log for warnings since a mark. Main thread only.
 //
 //     class TrapGalleryLevelTest : public GameLevelTest
 //     {
@@ -32,6 +32,7 @@
 #include "app/Application.h"
 #include "app/Scene.h"
 #include "physics/RigidBodyCmp.h"
+#include "puzzles/CollectibleContainerCmp.h"
 #include "support/EngineHarness.h"
 #include "support/LevelTest.h"
 #include "world/Entity.h"
@@ -92,6 +93,16 @@ protected:
     {
         std::shared_ptr<Entity> entity = Find(name);
         return entity ? entity->getTransform().getTranlation() : glm::vec3(0.0f);
+    }
+    // How many collectibles the protagonist carries; -1 while the scene has no protagonist (between
+    // scenes, or as a restart makes a new one).
+    int Carried() const
+    {
+        std::shared_ptr<Entity> feet = engine->FindByName(scProtagonist);
+        std::shared_ptr<Entity> player = feet ? feet->getChildByTag("Player") : nullptr;
+        std::shared_ptr<CollectibleContainerCmp> container =
+            player ? player->getComponent<CollectibleContainerCmp>() : nullptr;
+        return container ? container->count : -1;
     }
 
     // The log from here on is what LogSinceMark and ExpectNoWarning read.

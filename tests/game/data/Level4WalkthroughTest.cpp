@@ -14,7 +14,6 @@
 #include "app/Application.h"
 #include "cameras/ScriptableCameraControl.h"
 #include "hazards/MovingPlatformCmp.h"
-#include "puzzles/CollectibleContainerCmp.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 #include "water/CinematicPlayerSeedCmp.h"
@@ -37,14 +36,6 @@ protected:
     {
         std::shared_ptr<Entity> entity = engine->FindByName(name);
         return entity ? entity->getComponent<MovingPlatformCmp>() : nullptr;
-    }
-    int Carried() const
-    {
-        std::shared_ptr<Entity> feet = engine->FindByName(scProtagonist);
-        std::shared_ptr<Entity> player = feet ? feet->getChildByTag("Player") : nullptr;
-        std::shared_ptr<CollectibleContainerCmp> container =
-            player ? player->getComponent<CollectibleContainerCmp>() : nullptr;
-        return container ? container->count : -1;
     }
     // The line is in the log since the game's first frame.
     bool Logged(const std::string& line) const { return LogSinceMark().find(line) != std::string::npos; }

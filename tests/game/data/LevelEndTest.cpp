@@ -20,7 +20,6 @@
 #include "gfx/RenderableCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "puzzles/CheckpointCmp.h"
-#include "puzzles/CollectibleContainerCmp.h"
 #include "support/EngineHarness.h"
 #include "support/GameLevelTest.h"
 #include "support/MixCapture.h"
@@ -43,10 +42,6 @@ protected:
         ASSERT_TRUE(engine->RunUntil([&] { return SceneName() == resource; }, 60));
         engine->RunFrames(30); // the fade in
         MarkLog();
-    }
-    int Carried() const
-    {
-        return Protagonist()->getChildByTag("Player")->getComponent<CollectibleContainerCmp>()->count;
     }
     // Walks the protagonist over every named collectible.
     void Collect(std::initializer_list<const char*> names)

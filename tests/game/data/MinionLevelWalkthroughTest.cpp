@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "frontend/DataManagerCmp.h"
-#include "puzzles/CollectibleContainerCmp.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 #include "water/MoonFloodgateCmp.h"
@@ -28,14 +27,6 @@ constexpr float CELL = 1.3f;
 class MinionLevelWalkthroughTest : public GameLevelTest
 {
 protected:
-    int Carried() const
-    {
-        std::shared_ptr<Entity> feet = engine->FindByName(scProtagonist);
-        std::shared_ptr<Entity> player = feet ? feet->getChildByTag("Player") : nullptr;
-        std::shared_ptr<CollectibleContainerCmp> container =
-            player ? player->getComponent<CollectibleContainerCmp>() : nullptr;
-        return container ? container->count : -1;
-    }
     std::size_t Checkpoints() const
     {
         return Find("data_manager")->getComponent<DataManagerCmp>()->getCheckpoints().size();

@@ -11,7 +11,6 @@
 #include "core/Parser.h"
 #include "frontend/DataManagerCmp.h"
 #include "frontend/SlotSelectionMenuCmp.h"
-#include "puzzles/CollectibleContainerCmp.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedWalker.h"
 #include "support/TempDataFolder.h"
@@ -22,15 +21,6 @@ namespace
 {
 class SunFloodgateLevelWalkthroughTest : public GameLevelTest
 {
-protected:
-    int Carried() const
-    {
-        std::shared_ptr<Entity> feet = engine->FindByName(scProtagonist);
-        std::shared_ptr<Entity> player = feet ? feet->getChildByTag("Player") : nullptr;
-        std::shared_ptr<CollectibleContainerCmp> container =
-            player ? player->getComponent<CollectibleContainerCmp>() : nullptr;
-        return container ? container->count : -1;
-    }
 };
 } // namespace
 
