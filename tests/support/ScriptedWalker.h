@@ -63,6 +63,25 @@ public:
     ::testing::AssertionResult Wait(const std::string& segment, const std::function<bool()>& done,
                                     unsigned frames);
 
+    // Standing in front of a gate that takes the carried collectibles one INTERACT each (a floodgate:
+    // `gate.getPlaced()` counts what it holds, `gate.canInteract()` tells that it waits for the next):
+    // one click per collectible, each once the gate waits again, until it holds `count`. Each click has a
+    // budget of `frames` frames.
+    template <typename Gate>
+    ::testing::AssertionResult PlaceInGate(const Gate& gate, unsigned count, unsigned frames)
+    {
+        for (unsigned n = 1; n <= count; ++n)
+        {
+            Click();
+            ::testing::AssertionResult placed = Wait(
+                "collectible " + std::to_string(n) + " placed",
+                [&] { return gate.getPlaced() == n && (n == count || gate.canInteract()); }, frames);
+            if (!placed)
+                return placed;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // One press of a key: down before a frame, up before the next (the movement keys are let go first).
     void Tap(SDL_Keycode key);
     // One click of a mouse button (1 left: interact).

@@ -11,7 +11,6 @@
 #include <string>
 
 #include <SDL_keycode.h>
-#include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
 #include "anim/AnimationCmp.h"
@@ -24,6 +23,7 @@
 #include "support/GameLevelTest.h"
 #include "support/MixCapture.h"
 #include "support/ScriptedInput.h"
+#include "support/ScriptedWalker.h"
 #include "water/CinematicAstralMovementCmp.h"
 #include "water/CinematicPlayerSeedCmp.h"
 #include "water/MoonFloodgateCmp.h"
@@ -59,15 +59,8 @@ protected:
         std::shared_ptr<MoonFloodgateCmp> gate = Find(gateName)->getComponent<MoonFloodgateCmp>();
         Place(At(gateName) + glm::vec3(0.0f, 0.5f, 2.5f));
         engine->RunFrames(5);
-        for (unsigned n = 1; n <= 4; ++n)
-        {
-            ScriptedInput::MouseButtonDown(SDL_BUTTON_LEFT); // INTERACT
-            engine->RunFrames(1);
-            ScriptedInput::MouseButtonUp(SDL_BUTTON_LEFT);
-            ASSERT_TRUE(engine->RunUntil(
-                [&] { return gate->getPlaced() == n && (n == 4 || gate->canInteract()); }, 300))
-                << n;
-        }
+        ScriptedWalker walker(*engine);
+        ASSERT_TRUE(walker.PlaceInGate(*gate, 4, 300));
         EXPECT_EQ(Carried(), 0);
     }
 };

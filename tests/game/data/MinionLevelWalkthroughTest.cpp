@@ -125,13 +125,7 @@ TEST_F(MinionLevelWalkthroughTest, Level2WalkthroughSolvesTheBoardAndTheMoonFloo
     std::shared_ptr<MoonFloodgateCmp> gate = Find("moon_floodgate")->getComponent<MoonFloodgateCmp>();
     ASSERT_TRUE(walker.Walk("through the puzzle door to the moon floodgate",
                             {{0.0f, 0.0f, -12.5f}, {0.0f, 0.0f, -16.3f}}, 200));
-    for (unsigned n = 1; n <= 4; ++n)
-    {
-        walker.Click();
-        ASSERT_TRUE(walker.Wait(
-            "collectible " + std::to_string(n) + " placed",
-            [&] { return gate->getPlaced() == n && (n == 4 || gate->canInteract()); }, 150));
-    }
+    ASSERT_TRUE(walker.PlaceInGate(*gate, 4, 150));
     EXPECT_EQ(Carried(), 0);
     gate.reset();
     ASSERT_TRUE(walker.Wait(

@@ -59,13 +59,7 @@ TEST_F(SunFloodgateLevelWalkthroughTest, Level5WalkthroughGathersTheCollectibles
     // In front of the gate, one INTERACT per collectible, each once the gate waits again.
     std::shared_ptr<MoonFloodgateCmp> gate = Find("sun_floodgate")->getComponent<MoonFloodgateCmp>();
     ASSERT_TRUE(walker.Walk("to the sun floodgate", {{49.5f, 0.0f, 4.3f}}, 150));
-    for (unsigned n = 1; n <= 4; ++n)
-    {
-        walker.Click();
-        ASSERT_TRUE(walker.Wait(
-            "collectible " + std::to_string(n) + " placed",
-            [&] { return gate->getPlaced() == n && (n == 4 || gate->canInteract()); }, 150));
-    }
+    ASSERT_TRUE(walker.PlaceInGate(*gate, 4, 150));
     EXPECT_EQ(Carried(), 0);
     gate.reset();
     ASSERT_TRUE(walker.Wait(
