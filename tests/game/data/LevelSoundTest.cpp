@@ -1,15 +1,12 @@
-// 3D sound in a level of the game's data: the level's camera is the ear, so what SDL's "disk" driver
-// writes while the first level runs places a sound on the camera's right on the right and makes a far
-// sound quieter than a near one.
+// 3D sound in a level of the game's data: the level's camera is the ear, so what the mixer sends to the
+// output while the first level runs places a sound on the camera's right on the right and makes a far
+// sound quieter than a near one. The mix is captured as it is made, one frame step of sound a frame, so
+// the run is the same however slow the machine.
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,10 +16,9 @@
 #include "sound/SoundEmitterCmp.h"
 #include "sound/SoundListenerCmp.h"
 #include "sound/Voice.h"
-#include "support/DiskAudio.h"
 #include "support/GameLevelTest.h"
 #include "support/JsonText.h"
-#include "support/TempHome.h"
+#include "support/MixCapture.h"
 #include "world/Entity.h"
 
 namespace
@@ -51,35 +47,19 @@ Power PowerOf(const std::vector<float>& samples, std::size_t from, std::size_t t
     return power;
 }
 
-std::size_t FramesWritten(const std::string& path)
-{
-    std::error_code error;
-    const auto bytes = std::filesystem::file_size(path, error);
-    return error ? 0u : static_cast<std::size_t>(bytes / (2 * sizeof(float)));
-}
-
 class LevelSoundTest : public GameLevelTest
 {
-protected:
-    void TearDown() override
-    {
-        GameLevelTest::TearDown();
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
 };
 
 } // namespace
 
 TEST_F(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuieterThanANearOne)
 {
-    TempHome folder;
-    const std::string output = folder.path() + "/played.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    // The sound mixes in real time, as SDL's disk driver asks for it.
-    StartLevel("nexus.scene", EngineHarness::scDefaultStepMs, 30);
+    StartGame(EngineHarness::scDefaultStepMs, Json::Value(), true);
     if (IsSkipped())
         return;
+    ChangeScene("nexus.scene", 30);
+    MixCapture mix;
 
     struct Phase
     {
@@ -112,36 +92,32 @@ TEST_F(LevelSoundTest, TheCameraHearsASoundOnItsRightOnTheRightAndAFarSoundQuiet
                 const glm::vec3 right(toWorld[0]), up(toWorld[1]), back(toWorld[2]);
                 speaker->getTransform().getTranlation() = cameraEntity->getWorldTransform().getTranlation() +
                                                           right * offset.x + up * offset.y - back * offset.z;
-                std::this_thread::sleep_for(std::chrono::milliseconds(4));
             });
+        // Each phase: the change, 200 ms for the voice to start or stop, then half a second of the mix.
+        const unsigned settle = 200 / EngineHarness::scDefaultStepMs;
+        const unsigned measured = 500 / EngineHarness::scDefaultStepMs;
         for (Phase& phase : phases)
         {
             offset = phase.offset;
             std::shared_ptr<Voice> voice;
             if (phase.sounding)
                 engine->DuringNextFrame([&] { voice = emitter->Play("rumble"); });
-            engine->RunFrames(1);
-            // The device's queue (75 ms) and the file's buffer lie between a change and the file.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            engine->RunFrames(1);
-            phase.from = FramesWritten(output);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (std::chrono::steady_clock::now() < end)
-                engine->RunFrames(1);
-            phase.to = FramesWritten(output);
+            engine->RunFrames(1 + settle);
+            phase.from = mix.Frames();
+            engine->RunFrames(measured);
+            phase.to = mix.Frames();
             if (voice)
                 voice->Stop();
         }
         engine->setTestingHook({});
-        engine->Stop();
     }
 
-    const std::vector<float> samples = ReadDiskAudio(output);
-    ASSERT_FALSE(samples.empty()) << output;
+    const std::vector<float>& samples = mix.samples;
+    ASSERT_FALSE(samples.empty()) << "the mix is captured";
     std::vector<Power> powers;
     for (const Phase& phase : phases)
     {
-        ASSERT_GT(phase.to, phase.from + 4800) << phase.what << ": at least 0.1 s written";
+        ASSERT_GT(phase.to, phase.from + 4800) << phase.what << ": at least 0.1 s mixed";
         Power power = PowerOf(samples, phase.from, phase.to);
         if (!powers.empty()) // the level's own sounds go on under the speaker
         {
