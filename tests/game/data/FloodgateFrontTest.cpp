@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace
 {
 struct GateFront
 {
+    const char* name;
     const char* scene;
     const char* gate;
     std::uint32_t stepMs;
@@ -27,6 +29,12 @@ struct GateFront
     glm::vec3 start;
     std::vector<glm::vec3> spots;
 };
+
+// The case's name stands for it in the test's listing.
+void PrintTo(const GateFront& front, std::ostream* out)
+{
+    *out << front.name;
+}
 
 class FloodgateFrontTest : public GameLevelTest, public ::testing::WithParamInterface<GateFront>
 {
@@ -78,12 +86,19 @@ TEST_P(FloodgateFrontTest, AClickFromAnySpotInFrontOfTheGatePlacesACollectible)
 INSTANTIATE_TEST_SUITE_P(
     Gates, FloodgateFrontTest,
     ::testing::Values(
-        GateFront{"Level1_Mid_Room.scene",
+        GateFront{"MoonAt67ms",
+                  "Level1_Mid_Room.scene",
                   "moon_floodgate",
                   ScriptedWalker::scStepMs,
                   {0.0f, 0.5f, -15.0f},
                   MOON_SPOTS},
-        GateFront{"Level1_Mid_Room.scene", "moon_floodgate", 100, {0.0f, 0.5f, -15.0f}, MOON_SPOTS},
         GateFront{
-            "water_test.scene", "sun_floodgate", ScriptedWalker::scStepMs, {49.5f, 0.5f, 7.0f}, SUN_SPOTS},
-        GateFront{"water_test.scene", "sun_floodgate", 100, {49.5f, 0.5f, 7.0f}, SUN_SPOTS}));
+            "MoonAt100ms", "Level1_Mid_Room.scene", "moon_floodgate", 100, {0.0f, 0.5f, -15.0f}, MOON_SPOTS},
+        GateFront{"SunAt67ms",
+                  "water_test.scene",
+                  "sun_floodgate",
+                  ScriptedWalker::scStepMs,
+                  {49.5f, 0.5f, 7.0f},
+                  SUN_SPOTS},
+        GateFront{"SunAt100ms", "water_test.scene", "sun_floodgate", 100, {49.5f, 0.5f, 7.0f}, SUN_SPOTS}),
+    [](const ::testing::TestParamInfo<GateFront>& info) { return std::string(info.param.name); });
