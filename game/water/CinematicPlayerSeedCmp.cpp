@@ -38,6 +38,9 @@ constexpr const char* LIGHT_CHILD = "Potato_Light";
 constexpr const char* PARTICLES_CHILD = "LivingPotatoParticles";
 constexpr const char* TAKEN_CATEGORY = "taken_checkpoint";
 constexpr const char* TAKEN_MARK = "Yes!! This one was taken";
+// The seed's own record of the birth. "taken_checkpoint" names only the newest checkpoint, so the next
+// level checkpoint drops the seed's mark there; this entry is written on every take after the landing.
+constexpr const char* LANDED_CATEGORY = "seed_landed";
 
 void SetRenderablesVisible(const Entity& root, bool visible)
 {
@@ -76,14 +79,42 @@ void CinematicPlayerSeedCmp::InternalInit()
         Messaging::EventHandler& handler = owner->getEventHandler();
         handler.register_handler(this, &CinematicPlayerSeedCmp::OnCollisionStarted);
         handler.register_handler(this, &CinematicPlayerSeedCmp::OnReactiveButtonStateChange);
+        handler.register_global_handler(this, &CinematicPlayerSeedCmp::OnCheckpointTaken);
         handler.register_global_handler(this, &CinematicPlayerSeedCmp::OnCheckpointLoad);
     }
+}
+
+void CinematicPlayerSeedCmp::OnCheckpointTaken(CheckpointTakenEvent& event)
+{
+    if (std::shared_ptr<Entity> owner = getOwner(); owner && mLanded)
+        event.setEntityData(LANDED_CATEGORY, *owner, Json::Value(true));
+}
+
+bool CinematicPlayerSeedCmp::isBornIn(const Json::Value& document) const
+{
+    std::shared_ptr<Entity> owner = getOwner();
+    if (!owner)
+        return false;
+    // The birth's own checkpoint.
+    if (!CheckpointRecords::getEntityData(document, TAKEN_CATEGORY, *owner).isNull())
+        return true;
+    const Json::Value& entry = CheckpointRecords::getEntityData(document, LANDED_CATEGORY, *owner);
+    if (entry.isNull())
+        return false;
+    if (!entry.isBool())
+    {
+        detail::LogWarning("CinematicPlayerSeedCmp::OnCheckpointLoad", "the entry of \"",
+                           owner->getName().c_str(), "\" under \"", LANDED_CATEGORY,
+                           "\" must be a boolean; it is ignored.");
+        return false;
+    }
+    return entry.asBool();
 }
 
 void CinematicPlayerSeedCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
 {
     std::shared_ptr<Entity> owner = getOwner();
-    if (!owner || CheckpointRecords::getEntityData(event.data, TAKEN_CATEGORY, *owner).isNull())
+    if (!owner || !isBornIn(event.data))
         return;
     owner->setActive(false);
     owner->ApplyToAllChilds([](const std::shared_ptr<Entity>& entity) { entity->setActive(false); });

@@ -14,6 +14,7 @@
 
 class Entity;
 class CheckpointLoadEvent;
+class CheckpointTakenEvent;
 class ReactiveButtonStateChangeEvent;
 struct CollisionStartedEvent;
 
@@ -26,9 +27,10 @@ struct CollisionStartedEvent;
 // "LivingPotatoParticles", shows the protagonist, resets its RUN, MIGHT and STRONG slots and records a
 // checkpoint that starts from an empty document (only the seed counts as a taken checkpoint). A zero
 // direction is logged once and gives no push; a missing child or component is logged once by name and its
-// step skipped. The seed lands once: later signals and contacts are ignored, and a restored checkpoint
-// that holds the seed's own "taken_checkpoint" entry leaves it inactive. Gameplay bucket (2). Main thread
-// only.
+// step skipped. The seed lands once: later signals and contacts are ignored. A level checkpoint taken later
+// replaces the seed's "taken_checkpoint" entry, so the landed seed also writes "seed_landed" into every
+// checkpoint; a restored checkpoint that holds either entry leaves it inactive, and the birth button's
+// restored press then hides nothing. Gameplay bucket (2). Main thread only.
 class CinematicPlayerSeedCmp : public GameLogicCmp
 {
 public:
@@ -52,7 +54,10 @@ public:
 
     void OnReactiveButtonStateChange(const ReactiveButtonStateChangeEvent& event);
     void OnCollisionStarted(const CollisionStartedEvent& event);
-    // A checkpoint that counts the seed as taken was recorded after its landing: the seed stays gone.
+    // Once landed, every checkpoint taken keeps the birth under "seed_landed" (true).
+    void OnCheckpointTaken(CheckpointTakenEvent& event);
+    // A checkpoint recorded after the landing (the seed's "taken_checkpoint" entry or its "seed_landed"
+    // one) leaves the seed gone. A "seed_landed" entry that is not a boolean is logged and ignored.
     void OnCheckpointLoad(const CheckpointLoadEvent& event);
 
     // A contact normal that counts as landing on an upward-facing surface.
@@ -73,6 +78,8 @@ private:
     void Launch();
     void Land();
     void RecordCheckpoint(const std::shared_ptr<Entity>& feet);
+    // The document was recorded after the birth.
+    bool isBornIn(const Json::Value& document) const;
 
     std::weak_ptr<Entity> mPlayerFeet;
     bool mAwaitingFirstSignal = true;

@@ -3,17 +3,26 @@
 // it over and stops there; the button riding the last platform also opens the end door; the end pad leads
 // on to the last level. The chasm's floor kills.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <SDL_keycode.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "anim/AnimationCmp.h"
+#include "gfx/RenderableCmp.h"
 #include "hazards/MovingPlatformCmp.h"
 #include "hazards/TeleportCmp.h"
+#include "puzzles/CheckpointCmp.h"
 #include "puzzles/ReactiveButtonCmp.h"
 #include "support/GameLevelTest.h"
 #include "water/CinematicPlayerSeedCmp.h"
 #include "world/Entity.h"
+#include "world/Transform3D.h"
 
 namespace
 {
@@ -105,6 +114,117 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
             engine->RunUntil([&] { return fallen.expired() && engine->FindByName("Dirozurad_feet"); }, 300))
             << "no restart";
         EXPECT_GT(At("Dirozurad_feet").z, 0.0f) << "back at the start checkpoint";
+    }
+}
+} // namespace
+
+namespace
+{
+// The protagonist of a restart is the one of the level's start: whole (every part the birth showed is
+// shown) and with its limbs in their rest pose, standing and walking, however the deaths and checkpoints
+// came. A level checkpoint taken after the birth once made the seed forget it had landed: the birth
+// button's restored press hid the protagonist again, and only power parts shown later were drawn, apart.
+TEST_F(PlatformLevelTest, ARestartFromALaterCheckpointShowsTheWholeProtagonistInItsRestPose)
+{
+    struct Step
+    {
+        const char* checkpoint; // taken at `at`; empty: a death at `at`
+        glm::vec3 at;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const glm::vec3 chasm(0.0f, 0.5f, -10.0f);
+    const glm::vec3 southYard(-21.0f, 0.5f, -103.0f);
+    const Case cases[] = {
+        {"a death before the shore checkpoint and one after it",
+         {{"", chasm}, {"shore_checkpoint", {5.0f, 0.5f, -46.0f}}, {"", chasm}}},
+        {"two deaths after the west checkpoint",
+         {{"west_checkpoint", {-16.0f, 0.5f, -85.0f}}, {"", southYard}, {"", southYard}}},
+    };
+    const char* const limbs[] = {"torso", "head", "arm_left", "arm_right", "leg_left", "leg_right"};
+    // Which renderables under the protagonist are shown.
+    const auto shown = [this]
+    {
+        std::map<std::string, bool> out;
+        Protagonist()->ApplyToAllChilds(
+            [&](const std::shared_ptr<Entity>& part)
+            {
+                if (std::shared_ptr<RenderableCmp> renderable = part->getComponent<RenderableCmp>())
+                    out[part->getName().c_str()] = renderable->isVisible();
+            });
+        return out;
+    };
+    std::map<std::string, glm::vec3> rest;
+    std::map<std::string, bool> born;
+    // The protagonist as the birth left it, in its rest pose: the idle and walk clips only bob and swing.
+    const auto expectWhole = [&](const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(shown(), born);
+        for (const char* limb : limbs)
+        {
+            const Transform3D& local = Protagonist()->getChild(limb)->getTransform();
+            EXPECT_NEAR(glm::distance(local.getTranlation(), rest[limb]), 0.0f, 0.1f) << limb;
+            EXPECT_NEAR(glm::distance(local.getScale(), glm::vec3(1.0f)), 0.0f, 1e-4f) << limb;
+            EXPECT_LT(glm::degrees(glm::angle(local.getOrientation())), 30.0f) << limb;
+        }
+    };
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A visit of its own: leaving the level drops its checkpoints.
+        if (SceneName() != "intro")
+        {
+            engine->DuringNextFrame([this] { engine->app().setScene("Intro.scene"); });
+            ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "intro"; }, 60));
+        }
+        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
+        ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
+        std::shared_ptr<CinematicPlayerSeedCmp> seed =
+            Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
+        ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 600));
+        seed.reset();
+        engine->RunFrames(10);
+        born = shown();
+        ASSERT_TRUE(born["torso_box"]) << "the birth shows the protagonist";
+        for (const char* limb : limbs)
+            rest[limb] = Protagonist()->getChild(limb)->getTransform().getTranlation();
+
+        int deaths = 0;
+        for (const Step& step : c.steps)
+        {
+            if (*step.checkpoint)
+            {
+                std::shared_ptr<CheckpointCmp> checkpoint =
+                    Find(step.checkpoint)->getChild("checkpoint_collider")->getComponent<CheckpointCmp>();
+                ASSERT_TRUE(engine->RunUntil([&] { return !checkpoint->isCoolingDown(); }, 400));
+                const std::string line = std::string("Checkpoint \"") + step.checkpoint + "\" taken.";
+                const std::size_t mark = engine->LogSinceStart().size();
+                Place(step.at);
+                ASSERT_TRUE(engine->RunUntil(
+                    [&] { return engine->LogSinceStart().find(line, mark) != std::string::npos; }, 30));
+                continue;
+            }
+            std::weak_ptr<Entity> fallen = Protagonist();
+            Place(step.at);
+            ASSERT_TRUE(
+                engine->RunUntil([&] { return fallen.expired() && engine->FindByName(scProtagonist); }, 300))
+                << "no restart";
+            engine->RunFrames(5);
+            const std::string restart = "restart " + std::to_string(++deaths);
+            EXPECT_TRUE(Find("player_seed")->getComponent<CinematicPlayerSeedCmp>()->hasLanded()) << restart;
+            expectWhole(restart);
+            Hold(SDLK_w);
+            engine->RunFrames(15);
+            EXPECT_TRUE(Protagonist()->getComponent<AnimationCmp>()->isCurrentAnimName("Walk")) << restart;
+            expectWhole(restart + ", walking");
+            Release(SDLK_w);
+            engine->RunFrames(5);
+        }
     }
 }
 } // namespace

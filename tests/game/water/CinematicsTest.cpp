@@ -12,6 +12,7 @@
 #include "gfx/lighting/LightCmp.h"
 #include "physics/RigidBodyCmp.h"
 #include "player/PowerContainerCmp.h"
+#include "puzzles/CheckpointCmp.h"
 #include "support/ConsoleCapture.h"
 #include "support/EmitterVoices.h"
 #include "support/JsonText.h"
@@ -303,6 +304,42 @@ TEST_F(CinematicsTest, TheSeedHidesTheProtagonistFliesLandsAndRecordsAFreshCheck
     EXPECT_FALSE(Active(Find("player_seed")));
 }
 
+// A level checkpoint taken after the birth keeps only its own "taken_checkpoint" entry: the seed still
+// knows the birth is past when the level restarts from it, so the birth button's restored press (a signal)
+// hides nothing.
+TEST_F(CinematicsTest, ALevelCheckpointTakenAfterTheBirthKeepsTheProtagonistShownAcrossARestart)
+{
+    std::shared_ptr<Entity> seed = Find("player_seed");
+    Signal(seed);
+    Signal(seed);
+    ASSERT_TRUE(
+        engine->RunUntil([&] { return seed->getComponent<CinematicPlayerSeedCmp>()->hasLanded(); }, 300));
+    std::shared_ptr<Entity> collider = Find("checkpoint_a")->getChild("checkpoint_collider");
+    ASSERT_TRUE(collider);
+    std::shared_ptr<CheckpointCmp> checkpoint = collider->getComponent<CheckpointCmp>();
+    ASSERT_TRUE(checkpoint);
+    ASSERT_TRUE(engine->RunUntil([&] { return !checkpoint->isCoolingDown(); }, 600));
+    checkpoint->TakeCheckpoint(Find("Dirozurad_feet")->getChildByTag("Player"));
+    ASSERT_EQ(recorder->pushed.size(), 2u);
+    EXPECT_EQ(recorder->pushed.back()["taken_checkpoint"].getMemberNames(),
+              std::vector<std::string>{CheckpointRecords::EntityKey(*collider)})
+        << "the seed's mark is gone";
+    seed.reset();
+    collider.reset();
+    checkpoint.reset();
+
+    CheckpointAndRestart(false);
+    seed = Find("player_seed");
+    EXPECT_TRUE(seed->getComponent<CinematicPlayerSeedCmp>()->hasLanded());
+    Signal(seed);
+    engine->RunFrames(3);
+    EXPECT_FALSE(Active(seed));
+    std::shared_ptr<Entity> feet = Find("Dirozurad_feet");
+    EXPECT_TRUE(Active(feet->getChild("Potato_Light")));
+    for (const char* part : {"torso_box", "head_box", "arm_left_box", "leg_right_box", "Life"})
+        EXPECT_TRUE(feet->getChild(part)->getComponent<RenderableCmp>()->isVisible()) << part;
+}
+
 TEST_F(CinematicsTest, AZeroDirectionLaunchesNothingWithOneWarning)
 {
     std::shared_ptr<Entity> seed = Find("player_seed");
@@ -322,6 +359,7 @@ TEST_F(CinematicsTest, MalformedCheckpointEntriesOfTheCinematicsWarnAndRestoreNo
 {
     std::shared_ptr<Entity> drain = Find("pool_drain");
     std::shared_ptr<Entity> sun = Find("flying_sun");
+    std::shared_ptr<Entity> seed = Find("player_seed");
     const struct
     {
         const char* category;
@@ -332,7 +370,8 @@ TEST_F(CinematicsTest, MalformedCheckpointEntriesOfTheCinematicsWarnAndRestoreNo
                  {"water_state_data", drain, R"({"water_visible": "no", "water_height": -1})"},
                  {"water_state_data", drain, R"({"water_visible": true, "water_height": 1e308})"},
                  {"astro", sun, R"([true])"},
-                 {"astro", sun, R"({"done": "yes"})"}};
+                 {"astro", sun, R"({"done": "yes"})"},
+                 {"seed_landed", seed, R"("yes")"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.entry);
@@ -347,4 +386,5 @@ TEST_F(CinematicsTest, MalformedCheckpointEntriesOfTheCinematicsWarnAndRestoreNo
     EXPECT_TRUE(water->getChild("water_renderable")->getComponent<RenderableCmp>()->isVisible());
     EXPECT_TRUE(sun->getComponent<RenderableCmp>()->isVisible());
     EXPECT_FALSE(sun->getComponent<CinematicAstralMovementCmp>()->isDone());
+    EXPECT_TRUE(seed->getComponent<CinematicPlayerSeedCmp>()->isAwaitingFirstSignal());
 }
