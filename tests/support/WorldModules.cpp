@@ -12,9 +12,17 @@
 #include "world/ResourceManager.h"
 #include "world/Transform3D.h"
 
+namespace
+{
+// Whether StartWorldModules started the memory manager (else it already ran and is left as it is).
+bool sbStartedMemory = false;
+} // namespace
+
 void StartWorldModules()
 {
-    Memory::MemoryManager::Initialize();
+    sbStartedMemory = !Memory::MemoryManager::isInitialized();
+    if (sbStartedMemory)
+        Memory::MemoryManager::Initialize();
     Messaging::EventDispatcher::InitializeInstance();
     Messaging::detail::EventSystem::InitializeInstance();
     ISingleton<Factory>::InitializeInstance();
@@ -35,5 +43,7 @@ void StopWorldModules()
     ISingleton<Factory>::ShutdownInstance();
     Messaging::detail::EventSystem::ShutdownInstance();
     Messaging::EventDispatcher::ShutdownInstance();
-    Memory::MemoryManager::Shutdown();
+    if (sbStartedMemory)
+        Memory::MemoryManager::Shutdown();
+    sbStartedMemory = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the entity tests: memory, event bus, factory (with the probe components), property
 // system with the world's property tables, resource manager and entity system, the archetype fixtures
-// of tests/data/entities scanned, and capture of the console's output.
+// of tests/data/entities scanned, and capture of the console's output. Modules a harness test left running
+// in the same process are set aside for the test's own and given back afterwards (support/ModulesSetAside.h).
 
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "support/ConsoleCapture.h"
 #include "support/EntityTestAccess.h"
 #include "support/JsonText.h"
+#include "support/ModulesSetAside.h"
 #include "support/ProbeCmp.h"
 #include "support/WorldModules.h"
 
@@ -33,13 +35,18 @@ class EntityWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        mRunning.Take();
         StartWorldModules();
         RegisterProbeCmp();
         ISingleton<ResourceManager>::getInstance().ScanAndCreateResources(
             (std::string(LARKSPUR_TEST_DATA_DIR) + "/entities").c_str());
         ProbeCmp::Journal().clear();
     }
-    void TearDown() override { StopWorldModules(); }
+    void TearDown() override
+    {
+        StopWorldModules();
+        mRunning.GiveBack();
+    }
 
     static Json::Value Parse(const std::string& text) { return ParseJson(text); }
     static std::shared_ptr<Entity> MakeEntity(const std::string& document)
@@ -60,4 +67,7 @@ protected:
         return ISingleton<detail::EntityReferenceSystem>::getInstance();
     }
     static std::vector<std::string>& Journal() { return ProbeCmp::Journal(); }
+
+private:
+    ModulesSetAside mRunning;
 };

@@ -1,12 +1,16 @@
 // The whole path: a level whose speaker entity carries an emitter plays a demo sound by alias through the
-// application's sound system and back end, and SDL's "disk" driver writes what was played to a file.
+// application's sound system and back end, and SDL's "disk" driver writes what was played to a file. The
+// audio mixes one frame step a frame and the mix is captured as it is made, so what was mixed is the same
+// however slow the machine; the file is read once it has grown past everything mixed.
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,10 +23,36 @@
 
 #include "support/DiskAudio.h"
 #include "support/EngineHarness.h"
+#include "support/MixCapture.h"
 #include "support/TempHome.h"
 
 namespace
 {
+
+std::uintmax_t FileSize(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    return error ? 0u : bytes;
+}
+
+// The 880 Hz beep at the ear's right, in float stereo frames: loud on the right in nearly all of its 12000
+// frames, and far louder there than on the left.
+void ExpectTheBeepOnTheRight(const std::vector<float>& samples, const char* what)
+{
+    std::size_t loud = 0;
+    double left = 0.0;
+    double right = 0.0;
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
+    {
+        if (std::fabs(samples[i + 1]) > 0.05f)
+            ++loud;
+        left += samples[i] * samples[i];
+        right += samples[i + 1] * samples[i + 1];
+    }
+    EXPECT_GT(loud, 8000u) << what << ": " << samples.size() / 2 << " frames";
+    EXPECT_GT(right, 20.0 * left) << what;
+}
 
 TEST(SoundSceneTest, AnEmitterInALevelPlaysADemoSoundThatTheDiskDriverWrites)
 {
@@ -37,10 +67,12 @@ TEST(SoundSceneTest, AnEmitterInALevelPlaysADemoSoundThatTheDiskDriverWrites)
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
 
+    std::vector<float> mixed;
+    int rate = 0;
     {
         EngineHarness engine(data);
-        // Frames at about the pace of the output, so the queue drains into the file as it fills.
-        engine.setTestingHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(4)); });
+        engine.MixAudioPerFrame();
+        MixCapture mix;
         engine.RunFrames(1);
         std::shared_ptr<Entity> speaker = engine.FindByName("speaker");
         ASSERT_NE(speaker, nullptr);
@@ -53,28 +85,29 @@ TEST(SoundSceneTest, AnEmitterInALevelPlaysADemoSoundThatTheDiskDriverWrites)
         ASSERT_NE(voice, nullptr);
         EXPECT_TRUE(engine.RunUntil([&] { return voice->isFinished(); }, 500));
         EXPECT_EQ(ISingleton<SoundSystem>::getInstance().getUsedVoiceNum(), 0u);
-        // Let the device take what is still queued (at most 100 ms).
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        mixed = mix.samples;
+        rate = mix.getRate();
+
+        // No frame runs from here, so nothing more is queued (all of it stays queued: far less than the
+        // second the library keeps at most): the driver writes what is still queued, then silence, at the
+        // pace of the output. Once the file has grown by everything mixed, plus a fifth of a second for what
+        // was queued before the capture, the device's buffer and the file's, all of it is in the file.
+        const std::size_t frames = mixed.size() / 2 + static_cast<std::size_t>(rate / 5);
+        const std::uintmax_t expected = FileSize(output) + frames * 2 * sizeof(float);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (FileSize(output) < expected && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(FileSize(output), expected) << output << ": not written in 20 s";
         engine.Stop();
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    // The file holds float stereo frames at 48000 Hz: the 880 Hz beep, louder on the right.
+    // What was mixed, then the file (float stereo frames at the mix's rate): both hold the beep on the right.
+    ASSERT_FALSE(mixed.empty()) << "the mix is captured";
+    ExpectTheBeepOnTheRight(mixed, "the mix");
     const std::vector<float> samples = ReadDiskAudio(output);
     ASSERT_FALSE(samples.empty()) << output;
-    std::size_t loud = 0;
-    double left = 0.0;
-    double right = 0.0;
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
-    {
-        if (std::fabs(samples[i + 1]) > 0.05f)
-            ++loud;
-        left += samples[i] * samples[i];
-        right += samples[i + 1] * samples[i + 1];
-    }
-    // 12000 frames of sound, nearly all of them well above silence on the right.
-    EXPECT_GT(loud, 8000u) << samples.size() / 2 << " frames written";
-    EXPECT_GT(right, 20.0 * left);
+    ExpectTheBeepOnTheRight(samples, output.c_str());
 }
 
 } // namespace
