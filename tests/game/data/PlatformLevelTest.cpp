@@ -30,6 +30,18 @@ class PlatformLevelTest : public GameLevelTest
 {
 protected:
     void SetUp() override { StartGame(33); }
+
+    // Starts the platform level and runs until the seed has landed and the protagonist stands.
+    void StartLevelAfterTheBirth()
+    {
+        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
+        ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
+        std::shared_ptr<CinematicPlayerSeedCmp> seed =
+            Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
+        ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 600));
+        seed.reset();
+        engine->RunFrames(10);
+    }
 };
 
 TEST_F(PlatformLevelTest, TheWaterLevelsExitLeadsIntoTheLevelAndItsPlatformsCarryTheProtagonistToTheEndPad)
@@ -98,14 +110,8 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
     for (const Drop& drop : drops)
     {
         SCOPED_TRACE(drop.where);
-        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
-        ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
         // The birth takes its checkpoint where the protagonist stands when the seed lands: drop after it.
-        std::shared_ptr<CinematicPlayerSeedCmp> seed =
-            Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
-        ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 600));
-        seed.reset();
-        engine->RunFrames(10);
+        ASSERT_NO_FATAL_FAILURE(StartLevelAfterTheBirth());
         std::weak_ptr<Entity> fallen = Find("Dirozurad_feet");
         Place(drop.at);
         engine->RunFrames(30);
@@ -182,13 +188,7 @@ TEST_F(PlatformLevelTest, ARestartFromALaterCheckpointShowsTheWholeProtagonistIn
             engine->DuringNextFrame([this] { engine->app().setScene("Intro.scene"); });
             ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "intro"; }, 60));
         }
-        engine->DuringNextFrame([this] { engine->app().setScene("Level2_Phase1.scene"); });
-        ASSERT_TRUE(engine->RunUntil([this] { return SceneName() == "level2_phase1"; }, 60));
-        std::shared_ptr<CinematicPlayerSeedCmp> seed =
-            Find("player_seed")->getComponent<CinematicPlayerSeedCmp>();
-        ASSERT_TRUE(engine->RunUntil([&] { return seed->hasLanded(); }, 600));
-        seed.reset();
-        engine->RunFrames(10);
+        ASSERT_NO_FATAL_FAILURE(StartLevelAfterTheBirth());
         born = shown();
         ASSERT_TRUE(born["torso_box"]) << "the birth shows the protagonist";
         for (const char* limb : limbs)
