@@ -3,6 +3,7 @@
 // it over and stops there; the button riding the last platform also opens the end door; the end pad leads
 // on to the last level. The chasm's floor kills.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "puzzles/CheckpointCmp.h"
 #include "puzzles/ReactiveButtonCmp.h"
 #include "support/GameLevelTest.h"
+#include "support/ScriptedWalker.h"
 #include "water/CinematicPlayerSeedCmp.h"
 #include "world/Entity.h"
 #include "world/Transform3D.h"
@@ -121,6 +123,30 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
             << "no restart";
         EXPECT_GT(At("Dirozurad_feet").z, 0.0f) << "back at the start checkpoint";
     }
+}
+
+// The run over the falling tiles to the far west collectible carries on well past it, more so at a slow
+// frame with the keys late: the far west floor's outer edge has a rail, so the run ends on that floor
+// instead of in the chasm, which would send the player back before the heavy block's push.
+TEST_F(PlatformLevelTest, ARunOverTheFallingTilesThatGoesOnPastTheFarWestCollectibleStopsAtTheRail)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLevelAfterTheBirth());
+    Place(At("run_orb"));
+    engine->RunFrames(10);
+    Place({-18.5f, 0.5f, -90.0f});
+    engine->RunFrames(3);
+    ScriptedWalker walker(*engine);
+    float lowest = walker.Position().y;
+    // The run cannot reach the point beyond the rail: it ends when its frames run out.
+    (void)walker.Run("over the tiles and on", {{-40.0f, 0.0f, -90.0f}}, 120,
+                     [&]
+                     {
+                         lowest = std::min(lowest, walker.Position().y);
+                         return false;
+                     });
+    const glm::vec3 at = walker.Position();
+    EXPECT_GT(lowest, 0.3f) << "fell; stands at " << at.x << ", " << at.y << ", " << at.z;
+    EXPECT_LT(at.x, -26.0f) << "not over the tiles";
 }
 } // namespace
 
