@@ -126,27 +126,40 @@ TEST_F(PlatformLevelTest, AFallIntoTheChasmOrTheTrenchEndsInARestartFromTheCheck
 }
 
 // The run over the falling tiles to the far west collectible carries on well past it, more so at a slow
-// frame with the keys late: the far west floor's outer edge has a rail, so the run ends on that floor
-// instead of in the chasm, which would send the player back before the heavy block's push.
-TEST_F(PlatformLevelTest, ARunOverTheFallingTilesThatGoesOnPastTheFarWestCollectibleStopsAtTheRail)
+// frame with the keys late: the far west floor is railed on its three sides away from the tiles, so a run
+// that goes on, straight or slanting and then sliding along the rail, ends on that floor instead of in the
+// chasm, which would send the player back before the heavy block's push.
+TEST_F(PlatformLevelTest, ARunOverTheFallingTilesThatGoesOnPastTheFarWestCollectibleStopsAtTheRails)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLevelAfterTheBirth());
-    Place(At("run_orb"));
-    engine->RunFrames(10);
-    Place({-18.5f, 0.5f, -90.0f});
-    engine->RunFrames(3);
-    ScriptedWalker walker(*engine);
-    float lowest = walker.Position().y;
-    // The run cannot reach the point beyond the rail: it ends when its frames run out.
-    (void)walker.Run("over the tiles and on", {{-40.0f, 0.0f, -90.0f}}, 120,
-                     [&]
-                     {
-                         lowest = std::min(lowest, walker.Position().y);
-                         return false;
-                     });
-    const glm::vec3 at = walker.Position();
-    EXPECT_GT(lowest, 0.3f) << "fell; stands at " << at.x << ", " << at.y << ", " << at.z;
-    EXPECT_LT(at.x, -26.0f) << "not over the tiles";
+    struct Heading
+    {
+        const char* name;
+        glm::vec3 beyond; // a point past the rails, headed for once over the tiles
+    };
+    const Heading headings[] = {{"straight on to the west", {-40.0f, 0.0f, -90.0f}},
+                                {"slanting to the north, along the west rail", {-40.0f, 0.0f, -70.0f}},
+                                {"slanting to the south, along the west rail", {-40.0f, 0.0f, -110.0f}}};
+    for (const Heading& heading : headings)
+    {
+        SCOPED_TRACE(heading.name);
+        ASSERT_NO_FATAL_FAILURE(StartLevelAfterTheBirth());
+        Place(At("run_orb"));
+        engine->RunFrames(10);
+        Place({-18.5f, 0.5f, -90.0f});
+        engine->RunFrames(3);
+        ScriptedWalker walker(*engine);
+        float lowest = walker.Position().y;
+        // The run cannot reach its last point: it ends when its frames run out.
+        (void)walker.Run("over the tiles and on", {{-27.5f, 0.0f, -90.0f}, heading.beyond}, 150,
+                         [&]
+                         {
+                             lowest = std::min(lowest, walker.Position().y);
+                             return false;
+                         });
+        const glm::vec3 at = walker.Position();
+        EXPECT_GT(lowest, 0.3f) << "fell; stands at " << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_LT(at.x, -26.0f) << "not over the tiles";
+    }
 }
 } // namespace
 
