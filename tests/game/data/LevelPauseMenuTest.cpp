@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include <SDL_events.h>
 #include <SDL_keycode.h>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
@@ -52,6 +53,23 @@ protected:
         Release(key);
         engine->RunFrames(scPastCooldown);
     }
+    // Points at the window pixel and runs two frames; true once the named button is highlighted. Leaving
+    // the captured pointer makes the platform warp the real one, and the X server's report of that warp
+    // may come in after the test's motion: real motions are dropped and the test's pushed again, a few
+    // times at most.
+    bool PointAt(const glm::ivec2& at, const std::string& button)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            SDL_PumpEvents();
+            SDL_FlushEvent(SDL_MOUSEMOTION);
+            ScriptedInput::MouseMotion(at.x, at.y, 1, 1);
+            engine->RunFrames(2);
+            if (Current() == button)
+                return true;
+        }
+        return false;
+    }
     // The window pixel at the middle of a button's text: screen-space texts are drawn with their y less 12
     // in the window's -1 to 1 range.
     static glm::ivec2 TextPixel(const TextCmp& text)
@@ -79,9 +97,8 @@ TEST_P(LevelPauseMenuTest, ThePointerPicksEachButtonWhereItIsDrawnAndTheControls
         if (!text)
             continue;
         const glm::ivec2 at = TextPixel(*text);
-        ScriptedInput::MouseMotion(at.x, at.y, 1, 1);
-        engine->RunFrames(2);
-        EXPECT_EQ(Current(), button->getButtonId()) << "pointer at " << at.x << ", " << at.y;
+        EXPECT_TRUE(PointAt(at, button->getButtonId())) << button->getButtonId() << ": pointer at " << at.x
+                                                        << ", " << at.y << " highlights " << Current();
         ++picked;
     }
     EXPECT_EQ(picked, 6);
