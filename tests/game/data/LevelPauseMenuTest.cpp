@@ -48,9 +48,7 @@ protected:
     }
     void Press(SDL_Keycode key)
     {
-        Hold(key);
-        engine->RunFrames(1);
-        Release(key);
+        Tap(key);
         engine->RunFrames(scPastCooldown);
     }
     // Points at the window pixel and runs two frames; true once the named button is highlighted. Leaving
