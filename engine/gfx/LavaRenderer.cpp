@@ -23,11 +23,6 @@ void LavaRenderer::PrepareRenderables()
         PrepareModelGroups(mGroupsByModel, *camera);
 }
 
-void LavaRenderer::PrepareShadowCasters()
-{
-    PrepareModelGroupCasters(mGroupsByModel);
-}
-
 void LavaRenderer::RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable)
 {
     AddToModelGroup(mGroupsByModel, renderable, "Gfx::LavaRenderer::RegisterRenderable");

@@ -38,7 +38,8 @@ public:
 
     void Render() override;
     void PrepareRenderables() override;
-    void PrepareShadowCasters() override;
+    // Lava casts no shadow.
+    void PrepareShadowCasters() override {}
     void RegisterRenderable(const std::shared_ptr<RenderableCmp>& renderable) override;
     void UnregisterRenderable(const std::shared_ptr<RenderableCmp>& renderable) override;
     std::uint32_t getRenderableCount() const override;

@@ -203,7 +203,7 @@ FrameBuffer& Layer::RenderGBuffer(FrameBuffer&)
 
 FrameBuffer& Layer::RenderLights(FrameBuffer& in)
 {
-    for (const char* name : {"StaticRenderer", "LavaRenderer", "InstancedRenderer", "DeferredRenderer"})
+    for (const char* name : {"StaticRenderer", "InstancedRenderer", "DeferredRenderer"})
         if (const std::shared_ptr<IRenderer> renderer = FindRenderer(name))
             renderer->PrepareShadowCasters();
     FrameBuffer& scene = mpGraphics->getFrameBuffers().mSceneBuffer;

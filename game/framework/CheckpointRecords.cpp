@@ -1,7 +1,8 @@
 #include "framework/CheckpointRecords.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <iterator>
+#include <set>
 #include <utility>
 
 #include "app/Scene.h"
@@ -51,6 +52,21 @@ std::string DocumentOf(const Entity& entity)
                 return "\"" + path + "\"";
     return "the space \"" + std::string(space->getName().c_str()) + "\"";
 }
+
+// True the first time it is asked for the entity. Entities are told apart by their control blocks, which
+// stay allocated while the set refers to them, so a later entity (of this level, a reloaded one or a later
+// engine's, whose run-time identifiers start again) is never taken for one already warned about.
+bool FirstWarning(const Entity& entity)
+{
+    static std::set<std::weak_ptr<const Entity>, std::owner_less<std::weak_ptr<const Entity>>> sWarned;
+    std::weak_ptr<const Entity> self = entity.weak_from_this();
+    if (self.expired())
+        return true; // not shared-owned: nothing to remember it by
+    if (sWarned.size() >= 256)
+        for (auto it = sWarned.begin(); it != sWarned.end();)
+            it = it->expired() ? sWarned.erase(it) : std::next(it);
+    return sWarned.insert(std::move(self)).second;
+}
 } // namespace
 
 bool CheckKey(const Entity& entity, const char* category)
@@ -60,9 +76,7 @@ bool CheckKey(const Entity& entity, const char* category)
     const std::shared_ptr<const Entity> root = entity.getRootParent();
     if (!root || !HasKey(*root))
         return false;
-    // Run-time identifiers are never handed out twice: a reloaded level warns again, once.
-    static std::unordered_set<std::uint32_t> sWarned;
-    if (sWarned.insert(entity.getID()).second)
+    if (FirstWarning(entity))
         detail::LogWarning("CheckpointRecords::CheckKey", "The entity \"", EntityPath(entity), "\" of ",
                            DocumentOf(entity), " has no \"id\", so its \"", category,
                            "\" checkpoint record is neither written nor read.");

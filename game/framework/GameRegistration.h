@@ -20,7 +20,7 @@
 //     GAME_CLASS_TYPE(BlockCmp, InteractiveObjectCmp);      // record "class BlockCmp", parent's record
 //     GAME_CREATOR(BlockCmp);                               // factory name "BlockCmp" (priority 4)
 //     PROPERTIES_BEGIN(BlockCmp)                            // property table (priority 7)
-//         PROPERTY("position", mPosition);
+//         GUARDED_PROPERTY("position", mPosition);
 //     PROPERTIES_END
 //
 //     GAME_STRUCT_TYPE(ReactiveButtonCmp::ActivableObject, ISerializable); // "struct ReactiveButtonCmp::..."

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture base of the tests that run the game's own levels, from the data folder the game ships (./data).
 // Built on LevelTest: StartGame starts the engine there at the step the test chooses, with the level-run
-// settings (a 640 x 360 window, the costly effects off; `settings` adds or replaces keys), and runs its
+// settings at 320 x 180 and a quarter scale (CheapRun; `settings` adds or replaces keys), and runs its
 // first frame (the game's intro); StartLevel then changes to a level's scene. Without an X display the
 // test is skipped: from SetUp nothing more runs, a test body that starts the game itself returns when
 // IsSkipped(). Helpers find the protagonist, set it down at rest, count the collectibles it carries, read
@@ -45,17 +45,19 @@ protected:
 
     static std::string GameDataFolder() { return std::string(LARKSPUR_SOURCE_DIR) + "/data"; }
 
-    // The engine on the game's data at `stepMs` after its first frame; the log mark is set there. The
-    // audio mixes in real time as in the game unless `mixAudioPerFrame`.
+    // The engine on the game's data (or `dataFolder`, when a test sets it first) at `stepMs` after its
+    // first frame. The log mark stands before the engine's start-up, so that the checks of the log see
+    // what the start-up and the first scene's load logged too. The audio mixes in real time as in the
+    // game unless `mixAudioPerFrame`.
     void StartGame(std::uint32_t stepMs, const Json::Value& settings = Json::Value(),
                    bool mixAudioPerFrame = false)
     {
         RequireDisplay();
         if (IsSkipped())
             return;
-        EngineHarness::UseLevelRunSettings(settings);
-        StartEngine(GameDataFolder(), stepMs, mixAudioPerFrame);
-        MarkLog();
+        EngineHarness::UseLevelRunSettings(CheapRun(settings));
+        StartEngine(dataFolder, stepMs, mixAudioPerFrame);
+        mLogMark = 0;
     }
     // StartGame, then the scene (its file name, as "Level2_Phase1.scene") and `frames` frames in all.
     void StartLevel(const std::string& sceneFile, std::uint32_t stepMs, unsigned frames = 2)
@@ -113,6 +115,24 @@ protected:
     {
         const std::string log = LogSinceMark();
         EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+    }
+
+    std::string dataFolder = GameDataFolder();
+
+    // What the level tests assert (positions, events, sounds, the log) does not hang on the picture, and
+    // the software rasteriser's time grows with the pixels: they run in the smallest test window at the
+    // lowest render scale the graphics menu offers, a sixty-fourth of the level-run settings' pixels. A
+    // test of the picture asks for its size and scale in `settings`.
+    static Json::Value CheapRun(const Json::Value& settings)
+    {
+        Json::Value run(Json::objectValue);
+        run["resolution"].append(320);
+        run["resolution"].append(180);
+        run["renderization_scale"] = 0.25;
+        if (settings.isObject())
+            for (const std::string& key : settings.getMemberNames())
+                run[key] = settings[key];
+        return run;
     }
 
 private:

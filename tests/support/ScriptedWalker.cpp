@@ -15,8 +15,6 @@ constexpr float PI = 3.14159265f;
 constexpr float STICKINESS = 8.0f * PI / 180.0f;
 // Frames of the trail kept for the message of a stuck segment (2 s).
 constexpr std::size_t TRAIL = 30;
-// Frames of held keys without a step after which the walker lets go of them and presses them again.
-constexpr unsigned RETRY = 15;
 // Running stops this far from the final waypoint, so that the protagonist does not overshoot it.
 constexpr float SLOW_DOWN = 2.0f;
 
@@ -60,11 +58,6 @@ glm::vec3 ScriptedWalker::Position() const
 std::string ScriptedWalker::SceneName() const
 {
     return mEngine.getScene() ? mEngine.getScene()->getName() : std::string();
-}
-
-void ScriptedWalker::Stop()
-{
-    Hold({});
 }
 
 void ScriptedWalker::Hold(const std::set<SDL_Keycode>& keys)
@@ -125,7 +118,6 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
     std::size_t next = 0;
     bool arrived = waypoints.empty();
     glm::vec3 previous = Position();
-    unsigned still = 0;
     for (unsigned frame = 0; frame < frames; ++frame)
     {
         if (done && done())
@@ -167,13 +159,6 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
             }
             Hold({});
         }
-        else if (still >= RETRY)
-        {
-            // Held keys that move nothing for a second (after a cut-scene, say): let go and press again,
-            // as a player does.
-            Hold({});
-            still = 0;
-        }
         else
         {
             const glm::vec3& target = waypoints[next];
@@ -181,7 +166,6 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
             Steer(at, target, pace == Pace::Run && !(last && Flat(at, target) < SLOW_DOWN));
         }
         mEngine.RunFrames(1);
-        still = !mHeld.empty() && Flat(at, Position()) < 1e-3f ? still + 1 : 0;
     }
     Hold({});
     if (done && done())
@@ -224,15 +208,6 @@ void ScriptedWalker::Steer(const glm::vec3& from, const glm::vec3& to, bool run)
         message << "; it has moved " << Flat(mTrail.front(), Position()) << " in the last " << mTrail.size()
                 << " frames (from " << mTrail.front() << ")";
     return ::testing::AssertionFailure() << message.str();
-}
-
-void ScriptedWalker::Tap(SDL_Keycode key)
-{
-    Hold({});
-    ScriptedInput::KeyDown(key);
-    mEngine.RunFrames(1);
-    ScriptedInput::KeyUp(key);
-    mEngine.RunFrames(1);
 }
 
 void ScriptedWalker::Click(int button)

@@ -7,8 +7,8 @@
 // x and z of a waypoint count). A segment has a frame budget: when it runs out the segment fails with
 // where the protagonist stuck, the waypoint it was heading for and the scene. The walker looks the
 // protagonist and the camera up by name before every frame, so it carries on across restarts and scene
-// changes. Held keys that move nothing for a second (a cut-scene held the protagonist) are let go and
-// pressed again, as a player does. Frames run on the harness's step: walkthroughs use scStepMs (1/15 s).
+// changes; keys stay held while nothing moves (a cut-scene holds the protagonist), as a player's do.
+// Frames run on the harness's step: walkthroughs use scStepMs (1/15 s).
 // Main thread only; the destructor lets go of every key still held.
 //
 //     ScriptedWalker walker(*engine);
@@ -82,8 +82,6 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // One press of a key: down before a frame, up before the next (the movement keys are let go first).
-    void Tap(SDL_Keycode key);
     // One click of a mouse button (1 left: interact).
     void Click(int button = 1);
     // A mouse button held through the following segments (1 left: pushing a block), and let go.
@@ -94,8 +92,6 @@ public:
     glm::vec3 Position() const;
     // The scene's name, empty between scenes.
     std::string SceneName() const;
-    // Lets go of the movement keys.
-    void Stop();
 
 private:
     std::shared_ptr<Entity> Protagonist() const;

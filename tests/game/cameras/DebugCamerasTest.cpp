@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <SDL_events.h>
 #include <SDL_mouse.h>
 #include <glm/geometric.hpp>
 
@@ -18,6 +19,11 @@ class DebugCamerasTest : public CutsceneLevel
 protected:
     void Switch(CameraType::CameraType type) { Messaging::trigger_event(CameraEvent(type)); }
     static void PressSeven() { Messaging::trigger_event(KeyDownEvent(SDLK_7, KeyType::Keyboard)); }
+    static void DropRealPointerMotions()
+    {
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_MOUSEMOTION);
+    }
 };
 
 TEST_F(DebugCamerasTest, KeySevenTogglesTheOrbitAroundTheAimPoint)
@@ -112,7 +118,9 @@ TEST_F(DebugCamerasTest, FreeFlyFliesAfterTypeOneAndIsSuspendedWithTheMouseFreed
     const glm::vec3 start = CameraPos();
     const glm::vec3 ahead = -camera->getTransform().getZAxis();
     Hold(SDLK_w);
-    engine->RunFrames(31);
+    // In mouse look the pointer of the X server, which parallel tests share and move, would turn the
+    // camera: its real motions are dropped before each frame.
+    engine->RunFrames(31, [](unsigned) { DropRealPointerMotions(); });
     EXPECT_TRUE(SDL_GetRelativeMouseMode()) << "mouse look, although the later controllers released it";
     EXPECT_NEAR(glm::dot(CameraPos() - start, ahead), 10.0f * 30 * DT, 0.4f);
     ReleaseKeys();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <json/value.h>
 
@@ -38,6 +39,7 @@
 #include "frontend/MenuButtonCmp.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
+#include "support/TempDataFolder.h"
 #include "world/Archetype.h"
 #include "world/EntitySystem.h"
 #include "platform/Input.h"
@@ -733,4 +735,32 @@ TEST_F(DataFolderRunTest, SandboxRunsAndItsCratesComeToRestOnTheFloor)
     EXPECT_LT(glm::dot(startView, camera->getTransform().getZAxis()), 0.95f) << "the mouse turned the view";
 
     ExpectCleanLog();
+}
+
+// The level tests' check of the log covers the engine's start-up and the first scene's load: on a copy of
+// the game's data whose first scene's layers hold a bad value, the check fails on that warning.
+TEST_F(DataFolderRunTest, AWarningFromTheStartUpFailsTheLevelTestsCheckOfTheLog)
+{
+    TempDataFolder copy("startup-warning");
+    copy.Copy(GameDataFolder(), "", std::filesystem::copy_options::recursive);
+    std::ofstream(copy / "settings/game_layers.json") << R"([
+        { "name": "World", "camera_name": "camera", "visible": true, "bloom_threshold": "bright" },
+        { "name": "Menu", "camera_name": "menu_camera", "visible": true }
+    ])";
+    dataFolder = copy.path();
+    StartGame(33);
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(SceneName(), "intro");
+
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        ExpectNoWarning();
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("\"bloom_threshold\""),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
 }

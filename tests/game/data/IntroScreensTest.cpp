@@ -19,6 +19,7 @@
 #include "gfx/TextCmp.h"
 #include "gfx/TextRenderer.h"
 #include "support/GameLevelTest.h"
+#include "support/JsonText.h"
 
 namespace
 {
@@ -116,7 +117,11 @@ void ExpectFitting(const std::string& screen, const std::vector<std::shared_ptr<
 class IntroScreensTest : public GameLevelTest
 {
 protected:
-    void SetUp() override { StartGame(33); }
+    // The smallest window of the range above, drawn at full scale.
+    void SetUp() override
+    {
+        StartGame(33, ParseJson(R"({ "resolution": [640, 360], "renderization_scale": 1.0 })"));
+    }
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Layer.h"
 #include "gfx/TextCmp.h"
+#include "platform/Window.h"
 #include "support/GameLevelTest.h"
 #include "support/ScriptedInput.h"
 #include "world/Entity.h"
@@ -28,8 +29,6 @@ namespace
 // a focus loss must not pause their levels.
 const bool scNoFocusPause = (PauseMenuCmp::setPauseOnFocusLoss(false), true);
 
-constexpr int scWidth = 640;
-constexpr int scHeight = 360;
 // Frames past a menu's input cool-down.
 constexpr unsigned scPastCooldown = 16;
 
@@ -73,8 +72,9 @@ protected:
     static glm::ivec2 TextPixel(const TextCmp& text)
     {
         const glm::vec2 ndc(text.getPosition().x, text.getPosition().y - 12.0f);
-        return glm::ivec2(static_cast<int>((1.0f + ndc.x) * 0.5f * scWidth),
-                          static_cast<int>((1.0f - ndc.y) * 0.5f * scHeight));
+        const glm::vec2 size(Window::getInstance().getWindowSize());
+        return glm::ivec2(static_cast<int>((1.0f + ndc.x) * 0.5f * size.x),
+                          static_cast<int>((1.0f - ndc.y) * 0.5f * size.y));
     }
 };
 

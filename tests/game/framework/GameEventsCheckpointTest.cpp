@@ -122,43 +122,48 @@ TEST(CheckpointRecordsTest, MissingOrMalformedEntriesReadAsNullAndAreRewritable)
 
 // Entries keyed by the shared "unset" key would overwrite each other: an entity without an id writes and
 // reads nothing. Inside an object the level placed it is a gap in the level's data, named once with its
-// document; one made while the level runs keeps no record by design and goes without a word.
+// document; one made while the level runs keeps no record by design and goes without a word. A later
+// engine in the same program (whose run-time identifiers start again) names its own gap once too.
 TEST(CheckpointRecordsTest, AnEntityWithoutAKeyWritesAndReadsNothingAndOneOfTheLevelIsNamedOnce)
 {
     EngineHarness::StartModules();
     if (!EngineHarness::HasDisplay())
         GTEST_SKIP() << "needs an X display (xvfb-run)";
-    EngineHarness engine(FixtureFolder());
-    ASSERT_EQ(engine.RunFrames(1), 1u);
-    std::shared_ptr<Entity> part = engine.FindByName("part");
-    ASSERT_TRUE(part);
-    ASSERT_EQ(part->getPrevID(), Entity::INVALID_ID);
-    std::shared_ptr<Entity> spawned =
-        engine.getScene()->getSpace("world")->InstantiateArchetype("thing.arche");
-    ASSERT_TRUE(spawned);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE("engine " + std::to_string(run + 1));
+        EngineHarness engine(FixtureFolder());
+        ASSERT_EQ(engine.RunFrames(1), 1u);
+        std::shared_ptr<Entity> part = engine.FindByName("part");
+        ASSERT_TRUE(part);
+        ASSERT_EQ(part->getPrevID(), Entity::INVALID_ID);
+        std::shared_ptr<Entity> spawned =
+            engine.getScene()->getSpace("world")->InstantiateArchetype("thing.arche");
+        ASSERT_TRUE(spawned);
 
-    Json::Value shared(Json::objectValue);
-    shared["triggers"][std::to_string(Entity::INVALID_ID)] = Activated(true);
-    ConsoleCapture console;
-    for (int round = 0; round < 2; ++round)
-        for (const std::shared_ptr<Entity>& entity : {part, spawned})
-        {
-            CheckpointTakenEvent taken(Json::Value(shared), entity, glm::vec3(0.0f));
-            taken.setEntityData("triggers", *entity, Activated(false));
-            Json::Value moved = Activated(false);
-            taken.setEntityData("triggers", *entity, std::move(moved));
-            EXPECT_EQ(taken.data, shared) << entity->getName() << ": nothing is written";
-            EXPECT_TRUE(CheckpointRecords::getEntityData(shared, "triggers", *entity).isNull())
-                << entity->getName() << ": the shared key is not read";
-        }
-    const std::string log = console.Take();
-    EXPECT_EQ(CountOf(log, "CheckpointRecords::CheckKey"), 1) << log;
-    EXPECT_NE(log.find("WARNING CheckpointRecords::CheckKey: The entity \"holder/part\" of \""),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("level.spaces\" has no \"id\", so its \"triggers\" checkpoint record is neither"),
-              std::string::npos)
-        << log;
+        Json::Value shared(Json::objectValue);
+        shared["triggers"][std::to_string(Entity::INVALID_ID)] = Activated(true);
+        ConsoleCapture console;
+        for (int round = 0; round < 2; ++round)
+            for (const std::shared_ptr<Entity>& entity : {part, spawned})
+            {
+                CheckpointTakenEvent taken(Json::Value(shared), entity, glm::vec3(0.0f));
+                taken.setEntityData("triggers", *entity, Activated(false));
+                Json::Value moved = Activated(false);
+                taken.setEntityData("triggers", *entity, std::move(moved));
+                EXPECT_EQ(taken.data, shared) << entity->getName() << ": nothing is written";
+                EXPECT_TRUE(CheckpointRecords::getEntityData(shared, "triggers", *entity).isNull())
+                    << entity->getName() << ": the shared key is not read";
+            }
+        const std::string log = console.Take();
+        EXPECT_EQ(CountOf(log, "CheckpointRecords::CheckKey"), 1) << log;
+        EXPECT_NE(log.find("WARNING CheckpointRecords::CheckKey: The entity \"holder/part\" of \""),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("level.spaces\" has no \"id\", so its \"triggers\" checkpoint record is neither"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 // The whole round: takes through the data manager of a running scene, restores at scene starts,
