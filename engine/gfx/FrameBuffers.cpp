@@ -63,7 +63,7 @@ void FrameBuffers::DestroyAll()
     mWidth = mHeight = 0;
 }
 
-void FrameBuffers::Resize(unsigned width, unsigned height, float lightingScale)
+void FrameBuffers::Resize(unsigned width, unsigned height, unsigned lightWidth, unsigned lightHeight)
 {
     for (FrameBuffer* buffer : {&mGBuffer, &mHalfBufferA, &mHalfBufferB, &mSceneBuffer, &mPostBuffer,
                                 &mSceneCopyBuffer, &mLightBuffer, &mBloomBuffer})
@@ -74,8 +74,7 @@ void FrameBuffers::Resize(unsigned width, unsigned height, float lightingScale)
     Make(mGBuffer, width, height, 5, scTransparent);
     mGBuffer.CreateDepthStencilBuffer();
 
-    mLightBuffer.Create(int(unsigned(float(width) * lightingScale)),
-                        int(unsigned(float(height) * lightingScale)));
+    mLightBuffer.Create(int(lightWidth), int(lightHeight));
     mLightBuffer.AddColorAttachment(false);
     mLightBuffer.AddColorAttachment(true);
     mLightBuffer.setClearColor(scTransparent);

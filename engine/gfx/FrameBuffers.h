@@ -24,8 +24,9 @@ public:
     static constexpr unsigned scCascadeLayers = 3;
 
     // Rebuilds every buffer except the shadow and reflection buffers for a render size of width x height
-    // (already scaled), the light buffer at lightingScale of it, then binds the window frame buffer.
-    void Resize(unsigned width, unsigned height, float lightingScale);
+    // and a light buffer of lightWidth x lightHeight (both already scaled and bounded by the graphics
+    // system), then binds the window frame buffer.
+    void Resize(unsigned width, unsigned height, unsigned lightWidth, unsigned lightHeight);
     // Rebuilds the cascade (2r x 2r, 3 layers) and the dynamic point (r x r, 15 cube maps), spot and
     // directional (r x r, 1 layer) shadow buffers.
     void ResizeDynamicShadows(unsigned resolution);

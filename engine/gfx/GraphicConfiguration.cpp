@@ -3,8 +3,10 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/Console.h"
+#include "core/LoadContext.h"
 #include "core/Parser.h"
 #include "core/TypeSerializer.h"
 #include "core/Utils.h"
@@ -69,7 +71,11 @@ void ReadInt(const Json::Value& value, int& out)
 }
 void ReadFloat(const Json::Value& value, float& out)
 {
-    out = value.asFloat();
+    // A number beyond a float's range has no float to become: the conversion would be undefined.
+    const double number = value.asDouble();
+    if (!detail::IsFiniteFloat(number))
+        throw std::range_error("beyond a float");
+    out = static_cast<float>(number);
 }
 void ReadBool(const Json::Value& value, bool& out)
 {

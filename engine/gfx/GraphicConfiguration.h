@@ -27,7 +27,8 @@ struct GraphicConfiguration : public IPersistable
     // value the JSON library cannot convert (a string for "v_sync", a negative "quality"), a
     // non-positive or non-finite scale or a non-positive resolution is ignored with a warning naming the
     // key, so a hand-edited file never stops the game. "gamma" and the volumes outside 0 to 100 are clamped
-    // with a warning naming the key. Other keys are ignored.
+    // with a warning naming the key. Other keys are ignored. A scale or resolution too large for the
+    // display and OpenGL is refused later, by the graphics system's start-up (Graphics::getRenderSizeLimit).
     void Load(const Json::Value& value) override;
     // All seventeen keys.
     Json::Value Save() override;

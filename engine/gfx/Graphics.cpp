@@ -51,14 +51,16 @@ bool HasGLContext()
            HasCurrentGLContext();
 }
 
-// The configured window size, when the display and OpenGL can serve it: no larger than the largest
-// display mode (when SDL lists any) nor than the viewport and texture limits (when a context exists),
-// which every frame buffer of the set must respect. Otherwise one warning, and the default size is used
-// instead (brought within the same bounds).
-glm::ivec2 ServableResolution(const glm::ivec2& wanted)
+// A render scale may make the frame buffers up to twice the largest display mode (rendering at twice the
+// screen's size, as the graphics menu's largest scale does at the largest resolution), and never beyond
+// OpenGL's limits.
+constexpr long long cMostDisplaysScaled = 2;
+
+// The largest width and the largest height among the modes of every display; unbounded when SDL lists
+// none.
+glm::ivec2 LargestDisplayMode()
 {
-    // The largest width and the largest height among the modes of every display.
-    glm::ivec2 limit(0);
+    glm::ivec2 largest(0);
     const int displays = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetNumVideoDisplays() : 0;
     for (int display = 0; display < displays; ++display)
     {
@@ -67,22 +69,36 @@ glm::ivec2 ServableResolution(const glm::ivec2& wanted)
         {
             SDL_DisplayMode mode;
             if (SDL_GetDisplayMode(display, i, &mode) == 0)
-                limit = glm::max(limit, glm::ivec2(mode.w, mode.h));
+                largest = glm::max(largest, glm::ivec2(mode.w, mode.h));
         }
     }
-    if (limit.x <= 0 || limit.y <= 0)
-        limit = glm::ivec2(std::numeric_limits<int>::max());
-    if (HasGLContext())
-    {
-        GLint viewport[2] = {0, 0};
-        GLint texture = 0;
-        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-        if (viewport[0] > 0 && viewport[1] > 0)
-            limit = glm::min(limit, glm::ivec2(viewport[0], viewport[1]));
-        if (texture > 0)
-            limit = glm::min(limit, glm::ivec2(texture));
-    }
+    if (largest.x <= 0 || largest.y <= 0)
+        return glm::ivec2(std::numeric_limits<int>::max());
+    return largest;
+}
+
+// The viewport and texture limits of the context, which every frame buffer must respect; unbounded
+// without a context.
+glm::ivec2 GLSizeLimit()
+{
+    glm::ivec2 limit(std::numeric_limits<int>::max());
+    if (!HasGLContext())
+        return limit;
+    GLint viewport[2] = {0, 0};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    if (viewport[0] > 0 && viewport[1] > 0)
+        limit = glm::min(limit, glm::ivec2(viewport[0], viewport[1]));
+    if (texture > 0)
+        limit = glm::min(limit, glm::ivec2(texture));
+    return limit;
+}
+
+// The configured window size when it is within `limit`; otherwise one warning, and the default size is
+// used instead (brought within the same bound).
+glm::ivec2 ServableResolution(const glm::ivec2& wanted, const glm::ivec2& limit)
+{
     if (wanted.x <= limit.x && wanted.y <= limit.y)
         return wanted;
     const glm::ivec2 fallback = glm::min(GraphicConfiguration().resolution, limit);
@@ -90,6 +106,30 @@ glm::ivec2 ServableResolution(const glm::ivec2& wanted)
                        "] is larger than the display and OpenGL can serve (", limit.x, " x ", limit.y,
                        "); the window opens at ", fallback.x, " x ", fallback.y, ".");
     return fallback;
+}
+
+// Whether a side of `pixels` (a float product, truncated when the buffer is made) is at most `limit`.
+// False for a product that is not a number.
+bool Within(float pixels, int limit)
+{
+    return static_cast<double>(pixels) < static_cast<double>(limit) + 1.0;
+}
+
+// Whether such a side can be made: at least one pixel and at most `limit`.
+bool Servable(float pixels, int limit)
+{
+    return pixels >= 1.0f && Within(pixels, limit);
+}
+
+// A side of `pixels` made within 0 to `limit`: the float may lie far beyond what an unsigned holds, where
+// the conversion would be undefined.
+unsigned Bounded(float pixels, int limit)
+{
+    if (!(pixels >= 0.0f))
+        return 0;
+    if (static_cast<double>(pixels) >= static_cast<double>(limit))
+        return static_cast<unsigned>(limit);
+    return static_cast<unsigned>(pixels);
 }
 
 struct ImageDeleter
@@ -146,13 +186,16 @@ void Graphics::Initialize()
         resources.AddImporter(".TTF", Memory::MakeShared<FontImporter>());
     }
 
+    mDisplayLimit = LargestDisplayMode();
+    mGLLimit = GLSizeLimit();
     if (ISingleton<Window>::hasInstance())
     {
         Window& window = ISingleton<Window>::getInstance();
-        mConfig.resolution = ServableResolution(mConfig.resolution);
+        mConfig.resolution = ServableResolution(mConfig.resolution, glm::min(mDisplayLimit, mGLLimit));
         window.setWindowMode(static_cast<Window::WindowMode>(mConfig.window_mode));
         window.setWindowSize(mConfig.resolution);
     }
+    CheckRenderScales();
     if (ISingleton<FRC>::hasInstance())
         ISingleton<FRC>::getInstance().EnableVSync(mConfig.v_sync);
 
@@ -173,6 +216,48 @@ void Graphics::Initialize()
     }
     else
         ResizeFrameBuffersToWindow();
+}
+
+glm::ivec2 Graphics::getRenderSizeLimit() const
+{
+    return glm::ivec2(std::min(cMostDisplaysScaled * mDisplayLimit.x, static_cast<long long>(mGLLimit.x)),
+                      std::min(cMostDisplaysScaled * mDisplayLimit.y, static_cast<long long>(mGLLimit.y)));
+}
+
+void Graphics::CheckRenderScales()
+{
+    const glm::ivec2 window = ISingleton<Window>::hasInstance()
+                                  ? ISingleton<Window>::getInstance().getWindowSize()
+                                  : mConfig.resolution;
+    if (window.x <= 0 || window.y <= 0)
+        return;
+    const glm::ivec2 limit = getRenderSizeLimit();
+    const GraphicConfiguration defaults;
+    // Warns that the setting makes `what` of width x height pixels, and uses its default.
+    const auto refuse =
+        [&limit](const char* key, float& setting, float fallback, const char* what, float width, float height)
+    {
+        detail::LogWarning("Gfx::Graphics::Initialize", "\"", key, "\" ", setting, " makes ", what, " ",
+                           width, " x ", height, ", outside what the display and OpenGL can serve (1 x 1 to ",
+                           limit.x, " x ", limit.y, "); the default ", fallback, " is used.");
+        setting = fallback;
+    };
+
+    float width = static_cast<float>(window.x) * mConfig.renderization_scale;
+    float height = static_cast<float>(window.y) * mConfig.renderization_scale;
+    if (!Servable(width, limit.x) || !Servable(height, limit.y))
+    {
+        refuse("renderization_scale", mConfig.renderization_scale, defaults.renderization_scale,
+               "the frame buffers", width, height);
+        width = static_cast<float>(window.x) * mConfig.renderization_scale;
+        height = static_cast<float>(window.y) * mConfig.renderization_scale;
+    }
+    // The light buffer is the scaled size times the light quality.
+    const float lightWidth = static_cast<float>(Bounded(width, limit.x)) * mConfig.light_quality;
+    const float lightHeight = static_cast<float>(Bounded(height, limit.y)) * mConfig.light_quality;
+    if (!Servable(lightWidth, limit.x) || !Servable(lightHeight, limit.y))
+        refuse("light_quality", mConfig.light_quality, defaults.light_quality, "the light buffer", lightWidth,
+               lightHeight);
 }
 
 void Graphics::LoadPrimitives()
@@ -567,7 +652,23 @@ void Graphics::ResizeFrameBuffers(unsigned width, unsigned height)
             lightingScale = layer->getLightingScale();
             break;
         }
-    mFrameBuffers.Resize(unsigned(float(width) * scale), unsigned(float(height) * scale), lightingScale);
+    // Start-up keeps the configured scales within the limits at the window's size; a larger window later,
+    // or a larger size asked for here, is brought within them.
+    const glm::ivec2 limit = getRenderSizeLimit();
+    const float scaled[2] = {float(width) * scale, float(height) * scale};
+    const unsigned renderWidth = Bounded(scaled[0], limit.x);
+    const unsigned renderHeight = Bounded(scaled[1], limit.y);
+    const float lit[2] = {float(renderWidth) * lightingScale, float(renderHeight) * lightingScale};
+    const unsigned lightWidth = Bounded(lit[0], limit.x);
+    const unsigned lightHeight = Bounded(lit[1], limit.y);
+    if (!Within(scaled[0], limit.x) || !Within(scaled[1], limit.y) || !Within(lit[0], limit.x) ||
+        !Within(lit[1], limit.y))
+        detail::LogWarning("Gfx::Graphics::ResizeFrameBuffers", "A window of ", width, " x ", height,
+                           " at renderization scale ", scale, " and lighting scale ", lightingScale,
+                           " asks for frame buffers beyond what the display and OpenGL can serve (", limit.x,
+                           " x ", limit.y, "); they are made at ", renderWidth, " x ", renderHeight,
+                           " (light buffer ", lightWidth, " x ", lightHeight, ").");
+    mFrameBuffers.Resize(renderWidth, renderHeight, lightWidth, lightHeight);
     // The shadow buffers follow the configured quality, not a fixed size, on every rebuild.
     const unsigned shadows = getShadowQualitySettings(mConfig.shadow_quality).resolution;
     ResizeDynamicShadowBuffers(shadows);
@@ -578,8 +679,18 @@ void Graphics::ResizeFrameBuffers(unsigned width, unsigned height)
 
 void Graphics::ResizeDynamicShadowBuffers(unsigned resolution)
 {
-    if (HasGLContext())
-        mFrameBuffers.ResizeDynamicShadows(resolution);
+    if (!HasGLContext())
+        return;
+    // The cascade map is twice the resolution a side.
+    const unsigned most = static_cast<unsigned>(std::min(mGLLimit.x, mGLLimit.y)) / 2;
+    if (resolution > most)
+    {
+        detail::LogWarning("Gfx::Graphics::ResizeDynamicShadowBuffers", "A shadow resolution of ", resolution,
+                           " is beyond OpenGL's limit (", most, " for the cascade map of twice its size); ",
+                           most, " is used.");
+        resolution = most;
+    }
+    mFrameBuffers.ResizeDynamicShadows(resolution);
 }
 
 void Graphics::ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals)

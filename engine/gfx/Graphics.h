@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "core/ISingleton.h"
 #include "core/Listener.h"
@@ -117,9 +120,15 @@ public:
     std::shared_ptr<Camera> getCamera(const std::string& name) const;
 
     // The shared frame buffers. Resize rebuilds them for a window size (times the renderization scale,
-    // the light buffer also times layer "World"'s lighting scale) and re-creates the dynamic shadow
-    // buffers at the configured shadow resolution; without a GL context nothing is made.
+    // the light buffer also times layer "World"'s lighting scale, each side brought within
+    // getRenderSizeLimit with a warning) and re-creates the dynamic shadow buffers at the configured
+    // shadow resolution; without a GL context nothing is made.
     FrameBuffers& getFrameBuffers() { return mFrameBuffers; }
+    // The largest frame-buffer size the set is made at: twice the largest display mode, within OpenGL's
+    // viewport and texture limits (each unbounded when unknown). Initialize refuses a renderization scale
+    // or light quality (one warning each, the default is used) whose buffers at the window's size would
+    // be beyond it or below one pixel, as it refuses a resolution beyond the display modes.
+    glm::ivec2 getRenderSizeLimit() const;
     // Per-stage GPU times, off unless switched on (StageTimes.h).
     StageTimes& getStageTimes() { return mStageTimes; }
     // Frames rendered (RenderScene calls) since start-up.
@@ -127,6 +136,8 @@ public:
     void ResizeFrameBuffers(unsigned width, unsigned height);
     // ResizeFrameBuffers at the window's recorded size (0 x 0 without a window).
     void ResizeFrameBuffersToWindow();
+    // The cascade map is made at twice the resolution: a resolution beyond half of OpenGL's limit is
+    // brought within it, with a warning.
     void ResizeDynamicShadowBuffers(unsigned resolution);
     void ResizeStaticShadowBuffers(unsigned points, unsigned spots, unsigned directionals);
     unsigned& getPointStaticShadowResolution() { return mPointStaticShadowResolution; }
@@ -220,6 +231,9 @@ private:
     void Initialize() override;
     void Shutdown() override;
 
+    // The start-up check of the renderization scale and light quality against getRenderSizeLimit at the
+    // window's size (the configured resolution without a window).
+    void CheckRenderScales();
     // Builds the nine primitive meshes and registers each as a mesh and as a one-mesh model.
     void LoadPrimitives();
     // Decodes the six faces (+X, -X, +Y, -Y, +Z, -Z) into a cube map registered as "Skybox".
@@ -278,6 +292,9 @@ private:
     float mAppliedLightQuality = 0.0f;
     float mAppliedRenderizationScale = 0.0f;
     unsigned mFrameBufferRebuilds = 0;
+    // The largest display mode and OpenGL's size limits, measured by Initialize.
+    glm::ivec2 mDisplayLimit{std::numeric_limits<int>::max()};
+    glm::ivec2 mGLLimit{std::numeric_limits<int>::max()};
     bool mbWarnedNoWorldLayer = false;
     bool mbBloomActionInverts = false;
     bool mbSSAOActionInverts = false;

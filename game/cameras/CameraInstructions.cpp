@@ -1,6 +1,7 @@
 #include "cameras/CameraInstructions.h"
 
 #include "core/Console.h"
+#include "core/InterpolatorFn.h"
 #include "core/LoadContext.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -280,22 +281,38 @@ bool Fits(const Json::Value&, const CameraInstruction*)
     return true;
 }
 
-bool CheckLoopTarget(InstructionList& list, std::size_t at, const char* place)
+bool CheckInstruction(InstructionList& list, std::size_t at, const char* place)
 {
-    if (at >= list.size() || !list[at].value.is<Loop>())
+    if (at >= list.size())
         return true;
-    const std::int32_t target = list[at].value.get<Loop>().go_to;
+    CameraInstruction::Held& held = list[at].value;
+    if (held.is<InstructionPositionRotation>())
+    {
+        std::uint8_t& easing = held.get<InstructionPositionRotation>().position_interpolation_fn;
+        if (easing < INTERP_FN_COUNT)
+            return true;
+        const std::uint8_t fallback = InstructionPositionRotation().position_interpolation_fn;
+        detail::LogWarning(place, "\"position_interpolation_fn\" ", static_cast<unsigned>(easing),
+                           " of the InstructionPositionRotation at ", at, " is past the easing table (0 to ",
+                           INTERP_FN_COUNT - 1, "); the default ", static_cast<unsigned>(fallback),
+                           " is used", detail::LoadPlace("position_interpolation_fn"), ".");
+        easing = fallback;
+        return false;
+    }
+    if (!held.is<Loop>())
+        return true;
+    const std::int32_t target = held.get<Loop>().go_to;
     if (target >= 0 && static_cast<std::size_t>(target) < list.size())
         return true;
     detail::LogWarning(place, "\"goto\" ", target, " of the Loop at ", at,
                        " names no instruction of the list (0 to ", list.size() - 1,
                        "); the loop is left empty", detail::LoadPlace("goto"), ".");
-    list[at].value.Reset();
+    held.Reset();
     return false;
 }
 
-void CheckLoopTargets(InstructionList& list, const char* place)
+void CheckInstructions(InstructionList& list, const char* place)
 {
     for (std::size_t at = 0; at < list.size(); ++at)
-        CheckLoopTarget(list, at, place);
+        CheckInstruction(list, at, place);
 }

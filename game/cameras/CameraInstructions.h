@@ -187,12 +187,16 @@ template <> const RTTI CameraInstruction::scType;
 // A guarded list property takes every element: an instruction checks its own data as it loads (above).
 bool Fits(const Json::Value& value, const CameraInstruction*);
 
-// A Loop at `at` whose "goto" names no instruction of `list` (0 to size - 1) is refused: logged once with
-// the value and `place` (and the document and entity being loaded), and the element is left empty, so the
-// script passes it. Used where a list arrives from data (a trigger's list, a checkpoint's snapshot); false
-// when the element was refused.
-bool CheckLoopTarget(InstructionList& list, std::size_t at, const char* place);
-void CheckLoopTargets(InstructionList& list, const char* place);
+// The checks of the element at `at` of a list that arrives from data (a trigger's list, a checkpoint's
+// snapshot), each refusal logged once with the value and `place` (and the document and entity being
+// loaded):
+//  - a Loop whose "goto" names no instruction of `list` (0 to size - 1) is left empty, so the script
+//    passes it;
+//  - an InstructionPositionRotation whose "position_interpolation_fn" lies past the easing table (0 to 8)
+//    takes the default easing (0, linear), as an interpolator refuses an easing out of range.
+// False when the element was refused.
+bool CheckInstruction(InstructionList& list, std::size_t at, const char* place);
+void CheckInstructions(InstructionList& list, const char* place);
 
 // A trigger asks the scripted camera to run a script. Points at the sender's list, which must outlive the
 // delivery; the scripted camera copies it. Sent with Messaging::trigger_event.

@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -13,12 +14,12 @@
 GAME_CLASS_TYPE(CameraLogicForwarderCmp, Component);
 GAME_CREATOR(CameraLogicForwarderCmp);
 
-// Each list's Loops are checked against the list as their elements load (CheckLoopTarget).
+// Each list's instructions are checked as their elements load (CheckInstruction).
 #define SCRIPT_PROPERTY(Name, Member)                                                                        \
     ::GuardedProperty::Register<PropertyOwner>(                                                              \
         Name, &PropertyOwner::Member,                                                                        \
         [](PropertyOwner& owner, unsigned at)                                                                \
-        { CheckLoopTarget(owner.Member, at, "CameraLogicForwarderCmp::LoadProperties"); })
+        { CheckInstruction(owner.Member, at, "CameraLogicForwarderCmp::LoadProperties"); })
 
 PROPERTIES_BEGIN(CameraLogicForwarderCmp)
 SCRIPT_PROPERTY("variadic_instructions_on_enter", variadic_instructions_on_enter);
@@ -118,6 +119,7 @@ void CameraLogicForwarderCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!record.isObject())
         return;

@@ -10,6 +10,7 @@
 #include "enemies/EnemyEvents.h"
 #include "enemies/EnemyGeometry.h"
 #include "enemies/ViewFieldCmp.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -287,6 +288,7 @@ void ShooterEnemyBehaviorCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     if (!HasRecordKey(CATEGORY))
         return;
     std::shared_ptr<Entity> owner = getOwner();
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CATEGORY, *owner);
     if (entry.isNull())
         return;

@@ -1,7 +1,11 @@
 #include "frontend/DataManagerCmp.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/Console.h"
 #include "core/ISingleton.h"
+#include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
@@ -62,12 +66,19 @@ void DataManagerCmp::LoadCheckpoints(const Json::Value& checkpoints)
 {
     mbJustLoaded = true;
     mCheckpointStack.clear();
+    mSlotDocuments = 0;
+    mSlotFile = mSavePath;
     if (checkpoints.isNull())
         return;
+    // The warnings name the slot file.
+    std::optional<detail::LoadScope> slot;
+    if (!mSlotFile.empty())
+        slot.emplace(detail::LoadScope::DOCUMENT, mSlotFile);
     if (!checkpoints.isArray())
     {
         detail::LogWarning("DataManagerCmp::LoadCheckpoints",
-                           "The checkpoint data is neither an array nor null; no checkpoint is loaded.");
+                           "The checkpoint data is neither an array nor null; no checkpoint is loaded",
+                           detail::LoadPlace(), ".");
         return;
     }
     for (Json::ArrayIndex i = 0; i < checkpoints.size(); ++i)
@@ -76,8 +87,9 @@ void DataManagerCmp::LoadCheckpoints(const Json::Value& checkpoints)
             mCheckpointStack.push_back(checkpoints[i]);
         else
             detail::LogWarning("DataManagerCmp::LoadCheckpoints", "The checkpoint document ", i,
-                               " is not an object; it is skipped.");
+                               " is not an object; it is skipped", detail::LoadPlace(), ".");
     }
+    mSlotDocuments = mCheckpointStack.size();
 }
 
 void DataManagerCmp::SendLanguage()
@@ -146,6 +158,10 @@ void DataManagerCmp::OnSceneInitializedEvent(const SceneInitializedEvent&)
     SendLanguage();
     if (mCheckpointStack.empty())
         return;
+    // A document of the slot file: the warnings of what the components refuse name the file.
+    std::optional<detail::LoadScope> slot;
+    if (mCheckpointStack.size() <= mSlotDocuments && !mSlotFile.empty())
+        slot.emplace(detail::LoadScope::DOCUMENT, mSlotFile);
     CheckpointLoadEvent load(mCheckpointStack.back());
     Messaging::trigger_event(load);
 }
@@ -154,6 +170,7 @@ void DataManagerCmp::OnRevertLastCheckpointEvent(const RevertLastCheckpointEvent
 {
     if (!mCheckpointStack.empty())
         mCheckpointStack.pop_back();
+    mSlotDocuments = std::min(mSlotDocuments, mCheckpointStack.size());
 }
 
 void DataManagerCmp::OnSceneChangeEvent(const SceneChangeEvent& event)
@@ -163,6 +180,7 @@ void DataManagerCmp::OnSceneChangeEvent(const SceneChangeEvent& event)
         mbJustLoaded = false;
         return;
     }
+    mSlotDocuments = 0;
     if (mSavePath.empty())
     {
         mCheckpointStack.clear();
@@ -182,6 +200,7 @@ void DataManagerCmp::OnChangeLanguageEvent(const ChangeLanguageEvent& event)
 void DataManagerCmp::OnLevelCompletedEvent(const LevelCompletedEvent& event)
 {
     mCheckpointStack.clear();
+    mSlotDocuments = 0;
     if (mSavePath.empty())
         return;
     const SaveData data(event.getSceneName(), mCheckpointStack);

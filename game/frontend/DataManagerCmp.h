@@ -9,7 +9,10 @@
 // framework/CheckpointRecords.h for the checkpoint protocol):
 //   SaveCheckpointManagerDataEvent       pushes a copy of the document; it becomes the newest;
 //   SceneInitializedEvent                sends the language tables (UpdateLanguageEvent), then
-//                                        CheckpointLoadEvent with the newest document, if any;
+//                                        CheckpointLoadEvent with the newest document, if any; while a
+//                                        document read from the slot file is delivered, the warnings of
+//                                        what the components refuse name that file (with the entity,
+//                                        CheckpointLoadPlace);
 //   SceneChangeEvent                     writes the slot with the scene left and the whole stack and
 //                                        empties the stack; without a slot it only empties the stack; an
 //                                        empty stack writes nothing; right after LoadCheckpoints it only
@@ -23,6 +26,7 @@
 // The slot menu sets the save path and loads a slot's checkpoints before it changes to the slot's scene.
 // Main thread only.
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -65,10 +69,10 @@ public:
     // "init_lang": the language until InternalInit takes the configured one.
     void Load(const Json::Value& value) override;
 
-    // A slot's "checkpoint_data": empties the stack, then pushes every object element in order (the last
-    // becomes the newest) and marks the stack as just loaded, so the coming scene change keeps it. Null
-    // loads nothing; an element that is no object is skipped and anything but null or an array loads
-    // nothing, each with a warning.
+    // A slot's "checkpoint_data", read from the file of the save path: empties the stack, then pushes
+    // every object element in order (the last becomes the newest) and marks the stack as just loaded, so
+    // the coming scene change keeps it. Null loads nothing; an element that is no object is skipped and
+    // anything but null or an array loads nothing, each with a warning naming the file.
     void LoadCheckpoints(const Json::Value& checkpoints);
 
     // The slot file written on scene changes and level completions; empty: none.
@@ -101,6 +105,9 @@ private:
 
     bool mbJustLoaded = false;
     CheckpointStack mCheckpointStack;
+    // The documents at the bottom of the stack that LoadCheckpoints read from the file mSlotFile.
+    std::size_t mSlotDocuments = 0;
+    std::string mSlotFile;
     ResourceWrapper<JsonResource> mLanguagesResource;
     std::string mCurrentLanguage = "English";
     std::string mSavePath;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -255,6 +256,7 @@ void FallingTileCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isObject() && !entry["destroy"].isNull())
         owner->Destroy();

@@ -1,6 +1,7 @@
 #include "hazards/FragileWallCmp.h"
 
 #include "core/Console.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/EventForwarderCmp.h"
 #include "framework/GameRegistration.h"
@@ -118,6 +119,7 @@ void FragileWallCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isNull())
         return;

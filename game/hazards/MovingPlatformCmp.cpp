@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/Console.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameMath.h"
 #include "framework/GameRegistration.h"
@@ -513,6 +514,7 @@ void MovingPlatformCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!record.isObject())
         return;

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/LoadContext.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/JsonMembers.h"
 #include "player/PlayerLightCmp.h"
@@ -119,7 +120,7 @@ void LoadScripted(const Json::Value& record, ScriptableCameraState& s)
     else if (!list.isNull())
         detail::LogWarning(LOAD_PLACE,
                            "\"camerascripted_instruction_vector\" must be an array; it is ignored.");
-    CheckLoopTargets(s.instructions, LOAD_PLACE);
+    CheckInstructions(s.instructions, LOAD_PLACE);
     int iterator = s.iterator;
     if (JsonMembers::Read(record, "camerascripted_iterator", iterator, LOAD_PLACE))
     {
@@ -219,6 +220,7 @@ void PlayerControlCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> player = root ? root->getChildByTag("Player") : nullptr;
     if (!player)
         return;
+    const CheckpointLoadPlace loading(*player);
     const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *player);
     if (record.isNull())
         return;

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/Scene.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "gfx/RenderableCmp.h"
@@ -157,6 +158,7 @@ void PowerContainerCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!entry.isObject())
         return;

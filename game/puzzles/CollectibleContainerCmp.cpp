@@ -6,6 +6,7 @@
 
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/JsonMembers.h"
@@ -81,6 +82,7 @@ void CollectibleContainerCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isNull())
         return;

@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -506,6 +507,7 @@ void ReactiveButtonCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!record.isObject())
         return;

@@ -1,6 +1,7 @@
 #include "puzzles/ReactiveTriggerCmp.h"
 
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -81,6 +82,7 @@ void ReactiveTriggerCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner || reactivable)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& record = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!record.isObject())
         return;

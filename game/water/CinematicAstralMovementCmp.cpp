@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Console.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -335,6 +336,7 @@ void CinematicAstralMovementCmp::OnCheckpointLoad(const CheckpointLoadEvent& eve
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!JsonMembers::IsDocument(entry, place))
         return;

@@ -5,6 +5,7 @@
 #include "app/Scene.h"
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameRegistration.h"
 #include "framework/GuardedProperty.h"
@@ -95,6 +96,7 @@ bool CinematicPlayerSeedCmp::isBornIn(const Json::Value& document) const
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return false;
+    const CheckpointLoadPlace loading(*owner);
     // The birth's own checkpoint.
     if (!CheckpointRecords::getEntityData(document, TAKEN_CATEGORY, *owner).isNull())
         return true;

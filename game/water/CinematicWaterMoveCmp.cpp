@@ -3,6 +3,7 @@
 #include "app/Scene.h"
 #include "core/Console.h"
 #include "core/LoadContext.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
@@ -194,6 +195,7 @@ void CinematicWaterMoveCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> water = water_entity.lock();
     if (!owner || !water)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!JsonMembers::IsDocument(entry, place))
         return;

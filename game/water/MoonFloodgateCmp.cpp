@@ -6,6 +6,7 @@
 #include "app/Scene.h"
 #include "core/Console.h"
 #include "core/Messaging.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/EventForwarderCmp.h"
 #include "framework/GameEvents.h"
@@ -437,6 +438,7 @@ void MoonFloodgateCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (!JsonMembers::IsDocument(entry, place))
         return;

@@ -7,6 +7,7 @@
 #include "core/LoadContext.h"
 #include "core/Messaging.h"
 #include "core/TypeSerializer.h"
+#include "framework/CheckpointLoadPlace.h"
 #include "framework/CheckpointRecords.h"
 #include "framework/GameEvents.h"
 #include "framework/GameRegistration.h"
@@ -279,6 +280,7 @@ void WaterMovementCmp::OnCheckpointLoad(const CheckpointLoadEvent& event)
     std::shared_ptr<Entity> owner = getOwner();
     if (!owner)
         return;
+    const CheckpointLoadPlace loading(*owner);
     const Json::Value& entry = CheckpointRecords::getEntityData(event.data, CHECKPOINT_CATEGORY, *owner);
     if (entry.isNull())
         return;

@@ -101,6 +101,21 @@ TEST_F(FrameBuffersTest, SizesFollowTheRenderSizeScaleAndLightQuality)
     EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(FrameBuffersTest, ARebuildBeyondTheLimitsIsMadeAtThemWithOneWarning)
+{
+    // Start-up refuses such settings; a live value (or a larger window later) is brought within the
+    // limits instead of converting a float far beyond an unsigned.
+    MakeWorld(1e20f);
+    ConsoleCapture log;
+    Graphics().ResizeFrameBuffers(320, 180);
+    const std::string text = log.Take();
+    EXPECT_EQ(CountOf(text, "WARNING"), 1) << text;
+    EXPECT_EQ(CountOf(text, "WARNING Gfx::Graphics::ResizeFrameBuffers: "), 1) << text;
+    EXPECT_EQ(SizeOf(Set().mGBuffer), glm::ivec2(320, 180));
+    EXPECT_EQ(SizeOf(Set().mLightBuffer), Graphics().getRenderSizeLimit());
+    EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(FrameBufferSetTest, TheBlurUsesOnlyTheLevelPairsThatExist)
 {
     const struct

@@ -329,6 +329,59 @@ TEST_F(GraphicsTest, ASettingsResolutionBeyondTheDisplayOrOpenGLKeepsTheDefault)
     }
 }
 
+TEST_F(GraphicsTest, ASettingsScaleWhoseBuffersCannotBeServedKeepsTheDefault)
+{
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display: run under xvfb-run";
+    // A 640 x 360 window; the frame buffers may reach twice the largest display mode (xvfb-run's screen).
+    const struct
+    {
+        const char* settings;
+        float scale, light;  // what the live settings hold
+        const char* warning; // null: taken as it is
+    } cases[] = {
+        {R"("renderization_scale": 0.0001)", 1.0f, 0.75f,
+         "\"renderization_scale\" 0.0001 makes the frame buffers 0.064 x 0.036, outside"},
+        {R"("light_quality": 1000)", 1.0f, 0.75f,
+         "\"light_quality\" 1000 makes the light buffer 640000 x 360000"},
+        {R"("light_quality": 0.001)", 1.0f, 0.75f,
+         "\"light_quality\" 0.001 makes the light buffer 0.64 x 0.36"},
+        {R"("renderization_scale": 2.5, "light_quality": 0.5)", 2.5f, 0.5f, nullptr}, // beyond the menu's 2
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        TempHome::WriteFile(Gfx::getGfxConfigPath(),
+                            std::string(R"({"window_mode": 0, "resolution": [640, 360], )") + c.settings +
+                                "}");
+        // The window first: the settings are checked against its size when the graphics start.
+        ISingleton<Window>::InitializeInstance();
+        ConsoleCapture opening;
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance();
+        const std::string log = opening.Take();
+        EXPECT_EQ(Graphics().getGfxConfig().renderization_scale, c.scale);
+        EXPECT_EQ(Graphics().getGfxConfig().light_quality, c.light);
+        EXPECT_EQ(CountOf(log, "WARNING Gfx::Graphics::Initialize"), c.warning ? 1 : 0) << log;
+        if (c.warning)
+        {
+            EXPECT_EQ(CountOf(log, "WARNING Gfx::Graphics::Initialize: " + std::string(c.warning)), 1) << log;
+        }
+
+        Graphics().CreateLayer("World");
+        Graphics().RenderScene();
+        const glm::ivec2 scaled(glm::vec2(640.0f, 360.0f) * c.scale);
+        Gfx::FrameBuffers& set = Graphics().getFrameBuffers();
+        EXPECT_EQ(set.mGBuffer.getSize(), scaled);
+        EXPECT_EQ(set.mLightBuffer.getSize(), glm::ivec2(glm::vec2(scaled) * c.light));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the frame is drawn";
+
+        ISingleton<Gfx::Graphics>::ShutdownInstance();
+        ISingleton<Window>::ShutdownInstance();
+        ISingleton<Gfx::Graphics>::InitializeInstance();
+    }
+}
+
 TEST_F(GraphicsTest, MeshCountsItsBytesAndNeverDropsTheTotalBelowZero)
 {
     Gfx::VideoMemoryUsage& memory = Graphics().getVideoMemoryUsage();

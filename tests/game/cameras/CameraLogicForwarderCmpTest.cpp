@@ -147,6 +147,12 @@ TEST_F(CameraLogicForwarderTest, HostileLevelValuesAreRefusedOnceEachAndTheLevel
          "the override \"position_interpolation_fn\" of struct InstructionPositionRotation has the wrong "
          "JSON "
          "type; it is ignored (value -1"},
+        {"intro_trigger", "class CameraLogicForwarderCmp", "variadic_instructions_on_enter",
+         std::string("[") + identify +
+             R"(, {"index": 4}, {"index": 1, "value": {"struct InstructionPositionRotation":
+             {"position1": [1, 4, 2], "position_interpolation_fn": 99, "time": 0.2}}}])",
+         "\"position_interpolation_fn\" 99 of the InstructionPositionRotation at 2 is past the "
+         "easing table (0 to 8); the default 0 is used"},
     };
 
     // The level's own warnings on a restart (animations and shaders the test data lacks), for the count
@@ -204,4 +210,9 @@ TEST_F(CameraLogicForwarderTest, HostileLevelValuesAreRefusedOnceEachAndTheLevel
     Touch(protagonist, true);
     Touch(protagonist, false);
     EXPECT_EQ(engine->RunFrames(30), 30u) << "the level plays on";
+    // The move whose easing was refused runs, linearly.
+    Touch(body, true);
+    EXPECT_TRUE(scripted->isActive());
+    EXPECT_EQ(engine->RunFrames(static_cast<unsigned>(0.3f / DT)), static_cast<unsigned>(0.3f / DT));
+    EXPECT_LT(glm::length(CameraPos() - glm::vec3(1, 4, 2)), 1e-3f);
 }

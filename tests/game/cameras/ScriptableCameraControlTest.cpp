@@ -327,6 +327,38 @@ TEST_F(ScriptableCameraTest, HostileSnapshotValuesAreRefusedOnceAndTheSlotStillL
     }
 }
 
+TEST_F(ScriptableCameraTest, ASavedPositionEasingPastTheTableIsRefusedOnceAndTheScriptRuns)
+{
+    InstructionList list = Script(StaticScript("eased", R"({"index": 1, "value":
+        {"struct InstructionPositionRotation": {"position1": [1, 4, 2], "position_interpolation_fn": 4, "time": 0.3}}},
+        {"index": 3})"));
+    Send(list);
+    engine->RunFrames(2);
+    Json::Value document = TakeCheckpoint();
+    Json::Value& easing =
+        document["player_control"][CheckpointRecords::EntityKey(*body)]["camerascripted_instruction_vector"]
+                [2]["value"]["position_interpolation_fn"];
+    ASSERT_EQ(easing, Json::Value(4));
+    easing = 99;
+
+    Start();
+    ConsoleCapture capture;
+    LoadCheckpoint(document);
+    const std::string log = capture.Take();
+    EXPECT_EQ(CountOf(log, "WARNING"), 1) << log;
+    EXPECT_EQ(CountOf(log,
+                      "WARNING PlayerControlCmp::OnCheckpointLoad: \"position_interpolation_fn\" 99 of the "
+                      "InstructionPositionRotation at 2 is past the easing table (0 to 8); the default 0 is "
+                      "used (entity \"body\", key \"position_interpolation_fn\")."),
+              1)
+        << log;
+    ASSERT_EQ(scripted->getInstructions().size(), 4u);
+    EXPECT_EQ(
+        scripted->getInstructions()[2].value.get<InstructionPositionRotation>().position_interpolation_fn, 0);
+    EXPECT_TRUE(engine->RunUntil([&] { return !scripted->isActive(); }, 60))
+        << "the script runs to its hand-back";
+}
+
 TEST_F(ScriptableCameraTest, AfterACheckpointLoadTheFirstMoveIsInstantInTheCameraOnly)
 {
     LoadCheckpoint(Json::Value(Json::objectValue));

@@ -1,6 +1,7 @@
 // The data manager in a running scene (tests/data/frontend: two scenes sharing the persistent space):
 // what a scene change and a level completion write into the chosen save slot, in the engine's scrambled
-// form; slots loaded back; failed writes; and the checkpoint stack across those moments.
+// form; slots loaded back, with their refused values named by file and entity; failed writes; and the
+// checkpoint stack across those moments.
 
 #include <filesystem>
 #include <fstream>
@@ -284,6 +285,49 @@ TEST_F(DataManagerCmpTest, LoadedCheckpointsSurviveTheNextSceneChangeOnly)
     const Json::Value saved = Parser::ParseFile(slot);
     EXPECT_EQ(saved["scene"], Json::Value("level_two.scene"));
     EXPECT_EQ(saved["checkpoint_data"].size(), 2u);
+}
+
+TEST_F(DataManagerCmpTest, ARefusedValueOfASlotNamesTheSlotFileAndTheEntity)
+{
+    // The level's cutscene trigger (id 21) restores its used cases; "yes" is no boolean.
+    Json::Value document(Json::objectValue);
+    document["camera_block_data"]["21"]["used_enter"] = "yes";
+    const std::string refusal = "WARNING CameraLogicForwarderCmp::OnCheckpointLoad: \"used_enter\" must be a "
+                                "boolean; it is ignored (";
+    const std::string named = "entity \"cutscene_trigger\", key \"used_enter\").";
+    // The log of a restart of the scene.
+    const auto restart = [this]
+    {
+        ConsoleCapture console;
+        mEngine->DuringNextFrame([this] { mEngine->app().RestartScene(); });
+        mEngine->RunFrames(2);
+        return console.Take();
+    };
+
+    // As the slot menu starts slot 2: its file, its checkpoints, then its scene.
+    const std::string slot = SaveData::SlotPath(2);
+    Json::Value checkpoints(Json::arrayValue);
+    checkpoints.append(document);
+    std::string log;
+    {
+        ConsoleCapture console;
+        mManager->setSavePath(slot);
+        mManager->LoadCheckpoints(checkpoints);
+        ChangeSceneTo("Level_Two.scene");
+        log = console.Take();
+    }
+    EXPECT_EQ(CountOf(log, "WARNING"), 1) << log;
+    EXPECT_EQ(CountOf(log, refusal + "document \"" + slot + "\", " + named), 1) << log;
+
+    // A checkpoint taken in play is the game's own document: the entity alone is named. Reverting it makes
+    // the slot's document the newest again.
+    Push(document);
+    log = restart();
+    EXPECT_EQ(CountOf(log, "WARNING"), 1) << log;
+    EXPECT_EQ(CountOf(log, refusal + named), 1) << log;
+    Messaging::trigger_event(RevertLastCheckpointEvent());
+    log = restart();
+    EXPECT_EQ(CountOf(log, refusal + "document \"" + slot + "\", " + named), 1) << log;
 }
 
 TEST_F(DataManagerCmpTest, RestartsLoadTheNewestAndRevertsDropIt)
